@@ -1,0 +1,46 @@
+#pragma once
+
+#include "model/firm.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The one JSON form of businesses, records and tasks.
+//
+// Writing: compact, keys in declaration order, "\/" for the slash, raw UTF-8,
+// control characters as \b \f \n \r \t or \u00xx, absent optionals omitted,
+// integers exact, instants in the shortest form that reads back as the same
+// double. Raises Problem when a text is not valid UTF-8 (nothing is written).
+//
+// Reading: any valid JSON, unknown keys ignored, the last of duplicate keys
+// wins, a leading UTF-8 byte-order mark skipped. A missing, null or mistyped
+// required key, a bad identifier, an integer outside 64 bits or a number
+// outside the double range raises DecodeError with a sentence that names the
+// file (`name`) and says what is wrong. Invariants are not checked here.
+namespace quillbox::codec {
+
+// Bytes of spare capacity after the text that let the reader parse in place.
+// A text with less spare capacity is copied once before parsing.
+inline constexpr std::size_t padding = 64;
+// Largest text the reader can decode.
+std::size_t capacity();
+
+std::string encode(const Firm& firm);
+std::string encode(const std::vector<Firm>& firms);
+
+// A JSON array of businesses (the index).
+std::vector<Firm> decodeFirms(const std::string& json, std::string_view name);
+// One business as a JSON object (a backup's "Business.json").
+Firm decodeFirm(const std::string& json, std::string_view name);
+
+// The three keys of a starter plan, read by the same rules; all three required.
+struct Plan {
+    std::int64_t version = 0;
+    std::string structure;
+    std::string location;
+};
+Plan decodePlan(const std::string& json, std::string_view name);
+
+} // namespace quillbox::codec

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "model/record.h"
+
+#include <string_view>
+#include <vector>
+
+namespace quillbox {
+
+// One business with its records and checklist. A plain value: copies are whole.
+struct Firm {
+    Uuid id;
+    std::string name;
+    std::string structure;
+    std::string location;
+    std::vector<Record> records;
+    std::vector<Step> steps;
+    std::int64_t version = 1;
+
+    // A new business with a fresh id and the starter checklist of `structure`
+    // (exact text match against `forms`). Never fails.
+    static Firm init(std::string name, std::string structure, std::string location);
+
+    // Records that count for `year`: not archived, and of that year or
+    // Permanent (0), in stored order.
+    std::vector<Record> report(std::int64_t year) const;
+    // Sum of `cents` over report(year) whose mode equals `mode` exactly.
+    std::int64_t total(std::string_view mode, std::int64_t year) const;
+    // Flips the first task with `id`; a yearly task with a due date that is
+    // checked off gets its next occurrence one calendar year later, appended
+    // unless an equal title with that exact due instant exists.
+    void finish(const Uuid& id);
+};
+
+} // namespace quillbox

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <filesystem>
+#include <string>
+
+namespace quillbox {
+
+// SHA-256 of a file's whole content as 64 lower-case hex digits, streamed in
+// 1 MiB blocks. Follows links; a device, FIFO or socket (after following)
+// raises Problem(messages::notRegular) without reading. Raises SystemError
+// when the file cannot be opened or read. The file is always closed.
+std::string digest(const std::filesystem::path& file);
+// The same over an open descriptor, read from its current position to the end.
+std::string digest(int fd);
+
+} // namespace quillbox

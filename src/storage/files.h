@@ -1,0 +1,65 @@
+#pragma once
+
+#include "storage/fd.h"
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The few functions through which the core reads and writes files. Every
+// failure raises SystemError with a sentence naming the file and the reason.
+namespace quillbox::files {
+
+using Path = std::filesystem::path;
+
+// Inside the library every mode and every folder fsync must succeed. Outside
+// it (export folders, the calendar file) EPERM/ENOTSUP/EOPNOTSUPP from fchmod
+// and EINVAL/ENOTSUP/EOPNOTSUPP from a folder fsync count as done, because
+// FAT sticks and network shares refuse them.
+enum class Place { library, outside };
+
+// Temporary files are named tempPrefix + random + tempSuffix, in the target's
+// folder; nothing else is ever swept.
+inline constexpr std::string_view tempPrefix = ".quillbox-";
+inline constexpr std::string_view tempSuffix = ".tmp";
+bool isTemporary(std::string_view fileName);
+
+// Reads a whole regular file of at most `limit` bytes. Opens with O_NONBLOCK
+// (a FIFO never hangs), checks the descriptor is a regular file (raises
+// Problem(messages::notRegular) otherwise), reads at most limit + 1 bytes.
+// Returns nothing when the file holds more than `limit` bytes. The returned
+// string keeps codec::padding bytes of spare capacity.
+std::optional<std::string> read(const Path& file, std::size_t limit);
+
+// Replaces `target` atomically and durably: a new temporary file (O_EXCL,
+// 0600) in the same folder, every byte written, fsync, rename over the
+// target, fsync of the folder. On any failure the temporary file is removed
+// and the old target is left as it was.
+void write(const Path& target, std::string_view bytes, Place place);
+
+// Creates one folder with mode 0700 (set exactly with fchmod on the opened
+// folder). Raises SystemError when it exists or cannot be made.
+void makeFolder(const Path& folder, Place place);
+// Creates `folder` and any missing parents, each with 0700; an existing
+// folder is accepted as it is. Returns the folders it created, outermost
+// first, so the caller can fsync their parents or remove them.
+std::vector<Path> makeFolders(const Path& folder, Place place);
+// fsync of a folder, so entries created or renamed in it survive a crash.
+void syncFolder(const Path& folder, Place place);
+
+// Whether any entry exists at `path`, without following a final link (a
+// dangling link counts as present).
+bool present(const Path& path);
+// Removes a file or a whole tree; never follows links; ignores failures.
+void remove(const Path& path) noexcept;
+
+// Opens a source document for reading once, with O_NOFOLLOW | O_NONBLOCK, and
+// checks the opened descriptor is a regular file. A link, folder, FIFO,
+// device or socket raises Problem(messages::notRegular).
+Fd openSource(const Path& file);
+// The same relative to an opened folder (restore reads "Documents" this way).
+Fd openSourceAt(int folder, const std::string& name);
+
+} // namespace quillbox::files

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <sys/stat.h>
+#include <sys/types.h>
+
+// The seam through which every file operation of the core reaches the kernel.
+// Production code calls these; a test may point an entry at a function that
+// fails (ENOSPC on the third write, EPERM from fchmod, ...) and restore it
+// afterwards with the `Sys::Override` guard. Nothing else in the core calls
+// these system functions directly.
+namespace quillbox::sys {
+
+struct Table {
+    int (*open)(const char* path, int flags, mode_t mode);
+    int (*openat)(int dir, const char* path, int flags, mode_t mode);
+    ssize_t (*read)(int fd, void* buffer, size_t size);
+    ssize_t (*write)(int fd, const void* buffer, size_t size);
+    int (*fsync)(int fd);
+    int (*fchmod)(int fd, mode_t mode);
+    int (*close)(int fd);
+    int (*renameat)(int fromDir, const char* from, int toDir, const char* to);
+    int (*mkdirat)(int dir, const char* path, mode_t mode);
+    int (*fstat)(int fd, struct stat* info);
+};
+
+// The process-wide table; starts out pointing at the real system calls.
+Table& table();
+
+// Replaces the table for the lifetime of the guard (tests only).
+class Override {
+public:
+    explicit Override(const Table& replacement) : saved_(table()) { table() = replacement; }
+    ~Override() { table() = saved_; }
+    Override(const Override&) = delete;
+    Override& operator=(const Override&) = delete;
+
+private:
+    Table saved_;
+};
+
+} // namespace quillbox::sys
