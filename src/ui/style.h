@@ -1,0 +1,82 @@
+#pragma once
+
+#include <QFrame>
+#include <QIcon>
+#include <QString>
+
+#include <string>
+#include <string_view>
+
+class QLabel;
+class QPainter;
+class QPushButton;
+class QVBoxLayout;
+
+// Shared look of the screens: the accent colour, the page header, the card
+// style, metric cards, icons by symbol name, and text conversion.
+namespace quillbox::ui {
+
+// sRGB 0.19, 0.46, 0.89.
+QColor accent();
+QString qs(std::string_view utf8);
+std::string str(const QString& text);
+
+// The icon for one of the screens' symbol names ("doc.fill", "note.text",
+// "circle", "checkmark.circle.fill", "repeat", "minus.circle", "folder",
+// "checklist", "shippingbox", "archivebox", "square.grid.2x2", "lock",
+// "lock.shield", "books.vertical.fill", "folder.badge.plus"). The user's
+// freedesktop theme wins; a built-in fallback covers bare sessions. Tinted to
+// the palette's text colour, or to `tint` when given.
+QIcon icon(std::string_view symbol, const QColor& tint = QColor());
+
+// Filled accent-coloured button (the prominent style).
+void makeProminent(QPushButton* button);
+// Secondary text colour on a label.
+void makeSecondary(QLabel* label);
+
+// A large bold title over a wrapping secondary subtitle (spacing 6). Updated
+// in place by set().
+class Header final : public QWidget {
+    Q_OBJECT
+public:
+    explicit Header(QWidget* parent = nullptr);
+    void set(const QString& title, const QString& subtitle);
+
+private:
+    QLabel* title_;
+    QLabel* subtitle_;
+};
+
+// The card style: content inset 18, filling the width, on the window colour in
+// a rounded rectangle (radius 14) stroked with a faint line. Put the content
+// into body().
+class Card : public QFrame {
+    Q_OBJECT
+public:
+    explicit Card(QWidget* parent = nullptr, int spacing = 12);
+    QVBoxLayout* body() const { return body_; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QVBoxLayout* body_;
+};
+
+// Paints the card shape into `rect` (for delegates that paint cards).
+void paintCard(QPainter& painter, const QRectF& rect, const QPalette& palette);
+
+// One labelled figure in a card; the value shrinks to 0.6 of its size before
+// it is elided.
+class Metric final : public Card {
+    Q_OBJECT
+public:
+    explicit Metric(QWidget* parent = nullptr);
+    void set(const QString& label, const QString& value);
+
+private:
+    QLabel* label_;
+    QLabel* value_;
+};
+
+} // namespace quillbox::ui
