@@ -1,0 +1,27 @@
+#pragma once
+
+#include "ui/style.h"
+
+namespace quillbox {
+class Desk;
+}
+
+namespace quillbox::ui {
+
+// The checklist card: the full checklist (tasks page) or the short "Up next"
+// card of at most five open tasks (overview page).
+class TaskPanel final : public Card {
+    Q_OBJECT
+public:
+    TaskPanel(Desk& desk, bool shortForm, QWidget* parent = nullptr);
+    ~TaskPanel() override;
+    void refresh();
+
+private:
+    struct Parts;
+    Desk& desk_;
+    bool short_;
+    Parts* parts_;
+};
+
+} // namespace quillbox::ui
