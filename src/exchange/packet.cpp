@@ -1,0 +1,131 @@
+#include "exchange/packet.h"
+
+#include "exchange/format.h"
+#include "model/codec.h"
+#include "model/problem.h"
+#include "model/uuid.h"
+#include "storage/files.h"
+#include "storage/sys.h"
+
+#include <cerrno>
+#include <charconv>
+#include <cstdio>
+#include <fcntl.h>
+#include <string>
+#include <vector>
+
+namespace quillbox {
+
+namespace {
+
+using files::Place;
+namespace fs = std::filesystem;
+
+std::string decimal(std::int64_t value) {
+    char digits[24];
+    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+    return std::string(digits, end);
+}
+
+const std::vector<std::string> headers{
+    "Title",      "Year",  "Transaction date", "Category", "Type",
+    "Amount USD", "Notes", "Original name",    "Copy",     "SHA256"};
+
+std::string row(const Record& rec) {
+    std::string copy = rec.filename.empty() ? std::string() : "Documents/" + rec.leaf();
+    return csv({rec.title, rec.year == 0 ? std::string("Permanent") : decimal(rec.year),
+                rec.posted ? dayString(*rec.posted, "yyyy-MM-dd") : std::string(), rec.category,
+                rec.mode, rec.mode == "Record" ? std::string() : usd(rec.cents), rec.note,
+                rec.filename, copy, rec.hash});
+}
+
+std::string summary(const Firm& firm, const std::string& label, std::int64_t year,
+                    std::size_t listed) {
+    const std::string lines[] = {
+        firm.name,
+        firm.structure,
+        firm.location,
+        label,
+        "",
+        "Entered income (USD)  " + usd(firm.total("Income", year)),
+        "Entered expenses (USD)  " + usd(firm.total("Expense", year)),
+        "Files and entries  " + decimal(static_cast<std::int64_t>(listed)),
+        "",
+        "Index.csv maps entries to copies in Documents. Permanent records are included. Amounts "
+        "are user-entered. Check for gaps and duplicates before tax preparation. This is not a "
+        "return or tax calculation."};
+    std::string text;
+    for (const auto& line : lines) {
+        if (&line != &lines[0])
+            text += '\n';
+        text += line;
+    }
+    return text;
+}
+
+// Moves the finished folder to its final name without ever replacing an entry
+// that appeared there meanwhile.
+void publish(const fs::path& from, const fs::path& to) {
+    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+        return;
+    int code = errno;
+    if (code != EINVAL && code != ENOSYS && code != ENOTSUP)
+        throw SystemError::of("create", to, code);
+    // The file system refuses the flag: rename only while the name is free.
+    if (files::present(to))
+        throw SystemError::of("create", to, EEXIST);
+    if (sys::table().renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) != 0)
+        throw SystemError::of("create", to, errno);
+}
+
+} // namespace
+
+fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destination,
+                    std::optional<std::int64_t> year) {
+    const std::string label = year ? "Tax packet " + decimal(*year) : "Business backup";
+    const fs::path final =
+        destination / ("Quillbox " + label + " " + Uuid::random().text().substr(0, 8));
+    // The folder is built under the temporary-name pattern, so a run that is
+    // killed half-way never leaves a folder that looks like a finished export.
+    const fs::path work = destination / (std::string(files::tempPrefix) + Uuid::random().text() +
+                                         std::string(files::tempSuffix));
+    try {
+        files::makeFolder(work, Place::outside);
+    } catch (const SystemError& e) {
+        // The temporary name means nothing to the user; name the destination.
+        throw SystemError::of("create a folder in", destination, e.code());
+    }
+
+    bool published = false;
+    try {
+        const std::vector<Record> listed = year ? firm.report(*year) : firm.records;
+        const fs::path documents = work / "Documents";
+        std::string index = csv(headers);
+        bool copied = false;
+        for (const auto& rec : listed) {
+            if (!rec.filename.empty()) {
+                lib.copy(lib.file(firm, rec), documents / rec.leaf(), rec.hash, Place::outside);
+                copied = true;
+            }
+            index += row(rec);
+        }
+        files::write(work / "Index.csv", index, Place::outside);
+        if (year)
+            files::write(work / "Summary.txt", summary(firm, label, *year, listed.size()),
+                         Place::outside);
+        else
+            files::write(work / "Business.json", codec::encode(firm), Place::outside);
+        if (copied)
+            files::syncFolder(documents, Place::outside);
+        files::syncFolder(work, Place::outside);
+        publish(work, final);
+        published = true;
+        files::syncFolder(destination, Place::outside);
+    } catch (...) {
+        files::remove(published ? final : work);
+        throw;
+    }
+    return final;
+}
+
+} // namespace quillbox
