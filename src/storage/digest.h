@@ -12,5 +12,7 @@ namespace quillbox {
 std::string digest(const std::filesystem::path& file);
 // The same over an open descriptor, read from its current position to the end.
 std::string digest(int fd);
+// The same, naming `name` in the sentence of a failure.
+std::string digest(int fd, const std::filesystem::path& name);
 
 } // namespace quillbox

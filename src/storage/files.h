@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The few functions through which the core reads and writes files. Every
 // failure raises SystemError with a sentence naming the file and the reason.
@@ -25,6 +26,8 @@ enum class Place { library, outside };
 inline constexpr std::string_view tempPrefix = ".quillbox-";
 inline constexpr std::string_view tempSuffix = ".tmp";
 bool isTemporary(std::string_view fileName);
+// A fresh name of that pattern (16 random lower-case hex digits between).
+std::string temporaryName();
 
 // Reads a whole regular file of at most `limit` bytes. Opens with O_NONBLOCK
 // (a FIFO never hangs), checks the descriptor is a regular file (raises

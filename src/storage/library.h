@@ -67,7 +67,9 @@ public:
     void attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm) const;
 
 private:
-    Library(Path root, Fd lock) : root_(std::move(root)), lock_(std::move(lock)) {}
+    Library(Path root, Fd lock)
+        : root_(std::move(root))
+        , lock_(std::move(lock)) {}
 
     Path root_;
     Fd lock_;

@@ -3,10 +3,12 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
+#include <cstddef>
+
 // The seam through which every file operation of the core reaches the kernel.
 // Production code calls these; a test may point an entry at a function that
 // fails (ENOSPC on the third write, EPERM from fchmod, ...) and restore it
-// afterwards with the `Sys::Override` guard. Nothing else in the core calls
+// afterwards with the `sys::Override` guard. Nothing else in the core calls
 // these system functions directly.
 namespace quillbox::sys {
 
@@ -21,6 +23,15 @@ struct Table {
     int (*renameat)(int fromDir, const char* from, int toDir, const char* to);
     int (*mkdirat)(int dir, const char* path, mode_t mode);
     int (*fstat)(int fd, struct stat* info);
+    // Follows a final link.
+    int (*stat)(const char* path, struct stat* info);
+    // Does not follow a final link.
+    int (*lstat)(const char* path, struct stat* info);
+    int (*fstatat)(int dir, const char* path, struct stat* info, int flags);
+    int (*unlinkat)(int dir, const char* path, int flags);
+    int (*flock)(int fd, int operation);
+    ssize_t (*copy_file_range)(int in, off_t* inOffset, int out, off_t* outOffset, size_t size,
+                               unsigned int flags);
 };
 
 // The process-wide table; starts out pointing at the real system calls.
@@ -29,7 +40,10 @@ Table& table();
 // Replaces the table for the lifetime of the guard (tests only).
 class Override {
 public:
-    explicit Override(const Table& replacement) : saved_(table()) { table() = replacement; }
+    explicit Override(const Table& replacement)
+        : saved_(table()) {
+        table() = replacement;
+    }
     ~Override() { table() = saved_; }
     Override(const Override&) = delete;
     Override& operator=(const Override&) = delete;

@@ -1,0 +1,362 @@
+#include "storage/files.h"
+
+#include "model/codec.h"
+#include "model/messages.h"
+#include "model/problem.h"
+#include "storage/sys.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdint>
+#include <dirent.h>
+#include <fcntl.h>
+#include <initializer_list>
+#include <random>
+#include <sys/random.h>
+#include <unistd.h>
+
+namespace quillbox::files {
+namespace {
+
+// The largest count one read or write call is asked for.
+constexpr std::size_t chunk = std::size_t{1} << 30;
+
+[[noreturn]] void fail(std::string_view action, const Path& path, int code) {
+    throw SystemError::of(action, path, code);
+}
+
+[[noreturn]] void notRegular() {
+    throw Problem(std::string(messages::notRegular));
+}
+
+// Outside the library some file systems refuse modes and folder syncs that do
+// not apply to them; those refusals count as done.
+bool tolerated(Place place, int code, std::initializer_list<int> codes) {
+    return place == Place::outside && std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+Path folderOf(const Path& target) {
+    Path folder = target.parent_path();
+    return folder.empty() ? Path(".") : folder;
+}
+
+Fd openFolder(const Path& folder) {
+    Fd fd(sys::table().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (!fd) {
+        fail("open", folder, errno);
+    }
+    return fd;
+}
+
+void setFolderMode(const Path& folder, Place place) {
+    Fd fd(sys::table().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (!fd) {
+        fail("open", folder, errno);
+    }
+    if (sys::table().fchmod(fd.get(), 0700) != 0 &&
+        !tolerated(place, errno, {EPERM, ENOTSUP, EOPNOTSUPP})) {
+        fail("set the permissions of", folder, errno);
+    }
+}
+
+void writeAll(int fd, std::string_view bytes, const Path& target) {
+    while (!bytes.empty()) {
+        const ssize_t n = sys::table().write(fd, bytes.data(), std::min(bytes.size(), chunk));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("write", target, errno);
+        }
+        if (n == 0) {
+            fail("write", target, EIO);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+Fd checkedSource(Fd fd, const Path& name) {
+    if (!fd) {
+        // ELOOP: the name is a link (O_NOFOLLOW); ENXIO: a socket.
+        if (errno == ELOOP || errno == ENXIO) {
+            notRegular();
+        }
+        fail("open", name, errno);
+    }
+    struct stat info {};
+    if (sys::table().fstat(fd.get(), &info) != 0) {
+        fail("read", name, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        notRegular();
+    }
+    return fd;
+}
+
+void removeAt(int dir, const char* name, int depth) noexcept {
+    if (sys::table().unlinkat(dir, name, 0) == 0) {
+        return;
+    }
+    if ((errno != EISDIR && errno != EPERM) || depth > 256) {
+        return;
+    }
+    const int fd =
+        sys::table().openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
+    if (fd < 0) {
+        return;
+    }
+    DIR* listing = ::fdopendir(fd);
+    if (listing == nullptr) {
+        sys::table().close(fd);
+        return;
+    }
+    // Names are collected first, so removing entries never disturbs the listing.
+    std::vector<std::string> names;
+    try {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view entryName = entry->d_name;
+            if (entryName != "." && entryName != "..") {
+                names.emplace_back(entryName);
+            }
+        }
+    } catch (...) {
+        names.clear();
+    }
+    for (const auto& entryName : names) {
+        removeAt(::dirfd(listing), entryName.c_str(), depth + 1);
+    }
+    ::closedir(listing);
+    sys::table().unlinkat(dir, name, AT_REMOVEDIR);
+}
+
+} // namespace
+
+bool isTemporary(std::string_view fileName) {
+    if (fileName.size() <= tempPrefix.size() + tempSuffix.size() ||
+        !fileName.starts_with(tempPrefix) || !fileName.ends_with(tempSuffix)) {
+        return false;
+    }
+    const std::string_view middle =
+        fileName.substr(tempPrefix.size(), fileName.size() - tempPrefix.size() - tempSuffix.size());
+    return std::all_of(middle.begin(), middle.end(), [](char c) {
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    });
+}
+
+std::string temporaryName() {
+    unsigned char bytes[8];
+    std::size_t filled = 0;
+    while (filled < sizeof bytes) {
+        const ssize_t n = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            std::random_device device;
+            for (auto& byte : bytes) {
+                byte = static_cast<unsigned char>(device());
+            }
+            break;
+        }
+        filled += static_cast<std::size_t>(n);
+    }
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string name(tempPrefix);
+    for (const unsigned char byte : bytes) {
+        name += hex[byte >> 4];
+        name += hex[byte & 15];
+    }
+    name += tempSuffix;
+    return name;
+}
+
+std::optional<std::string> read(const Path& file, std::size_t limit) {
+    Fd fd(sys::table().open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
+    if (!fd) {
+        if (errno == ENXIO) {
+            notRegular();
+        }
+        fail("open", file, errno);
+    }
+    struct stat info {};
+    if (sys::table().fstat(fd.get(), &info) != 0) {
+        fail("read", file, errno);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        notRegular();
+    }
+    // Reading stops after limit + 1 bytes: enough to know the file is too long.
+    const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;
+    const auto size = static_cast<std::uintmax_t>(std::max<off_t>(info.st_size, 0));
+    std::size_t room = static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, most));
+    std::string bytes(room + codec::padding, '\0');
+    std::size_t total = 0;
+    while (total < most) {
+        if (total == room) {
+            // The file grew since fstat.
+            room = std::min(most, std::max(total * 2, total + 65536));
+            bytes.resize(room + codec::padding);
+        }
+        const ssize_t n =
+            sys::table().read(fd.get(), bytes.data() + total, std::min(room - total, chunk));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail("read", file, errno);
+        }
+        if (n == 0) {
+            break;
+        }
+        total += static_cast<std::size_t>(n);
+    }
+    if (total > limit) {
+        return std::nullopt;
+    }
+    // Shrinking keeps the capacity, so the padding stays behind the text.
+    bytes.resize(total);
+    return bytes;
+}
+
+void write(const Path& target, std::string_view bytes, Place place) {
+    const Path folder = folderOf(target);
+    const Fd dir = openFolder(folder);
+    const std::string leaf = target.filename();
+    std::string temp;
+    Fd fd;
+    for (int attempt = 0;; ++attempt) {
+        temp = temporaryName();
+        fd = Fd(sys::table().openat(dir.get(), temp.c_str(),
+                                    O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+        if (fd) {
+            break;
+        }
+        if (errno != EEXIST || attempt == 8) {
+            fail("save", target, errno);
+        }
+    }
+    try {
+        if (sys::table().fchmod(fd.get(), 0600) != 0 &&
+            !tolerated(place, errno, {EPERM, ENOTSUP, EOPNOTSUPP})) {
+            fail("set the permissions of", target, errno);
+        }
+        writeAll(fd.get(), bytes, target);
+        if (sys::table().fsync(fd.get()) != 0) {
+            fail("save", target, errno);
+        }
+        if (fd.close() != 0) {
+            fail("save", target, errno);
+        }
+        if (sys::table().renameat(dir.get(), temp.c_str(), dir.get(), leaf.c_str()) != 0) {
+            fail("replace", target, errno);
+        }
+    } catch (...) {
+        fd.reset();
+        sys::table().unlinkat(dir.get(), temp.c_str(), 0);
+        throw;
+    }
+    if (sys::table().fsync(dir.get()) != 0 &&
+        !tolerated(place, errno, {EINVAL, ENOTSUP, EOPNOTSUPP})) {
+        fail("save changes to", folder, errno);
+    }
+}
+
+void makeFolder(const Path& folder, Place place) {
+    if (sys::table().mkdirat(AT_FDCWD, folder.c_str(), 0700) != 0) {
+        fail("create", folder, errno);
+    }
+    try {
+        // mkdir's mode passes through the umask; fchmod sets it exactly.
+        setFolderMode(folder, place);
+    } catch (...) {
+        sys::table().unlinkat(AT_FDCWD, folder.c_str(), AT_REMOVEDIR);
+        throw;
+    }
+}
+
+std::vector<Path> makeFolders(const Path& folder, Place place) {
+    Path target = folder.lexically_normal();
+    if (!target.has_filename() && target.has_parent_path() && target != target.root_path()) {
+        target = target.parent_path();
+    }
+    // The missing folders, innermost first.
+    std::vector<Path> missing;
+    for (Path at = target;;) {
+        struct stat info {};
+        if (sys::table().stat(at.c_str(), &info) == 0) {
+            if (!S_ISDIR(info.st_mode)) {
+                fail("create", folder, missing.empty() ? EEXIST : ENOTDIR);
+            }
+            break;
+        }
+        if (errno != ENOENT && errno != ENOTDIR) {
+            fail("create", folder, errno);
+        }
+        missing.push_back(at);
+        Path parent = at.parent_path();
+        if (parent.empty() || parent == at) {
+            break;
+        }
+        at = std::move(parent);
+    }
+    std::vector<Path> created;
+    try {
+        for (auto at = missing.rbegin(); at != missing.rend(); ++at) {
+            if (sys::table().mkdirat(AT_FDCWD, at->c_str(), 0700) != 0) {
+                const int code = errno;
+                struct stat info {};
+                // Another program may have made it meanwhile; a folder is fine.
+                if (code == EEXIST && sys::table().stat(at->c_str(), &info) == 0 &&
+                    S_ISDIR(info.st_mode)) {
+                    continue;
+                }
+                fail("create", *at, code);
+            }
+            created.push_back(*at);
+            setFolderMode(*at, place);
+        }
+    } catch (...) {
+        for (auto at = created.rbegin(); at != created.rend(); ++at) {
+            sys::table().unlinkat(AT_FDCWD, at->c_str(), AT_REMOVEDIR);
+        }
+        throw;
+    }
+    return created;
+}
+
+void syncFolder(const Path& folder, Place place) {
+    const Fd fd = openFolder(folder);
+    if (sys::table().fsync(fd.get()) != 0 &&
+        !tolerated(place, errno, {EINVAL, ENOTSUP, EOPNOTSUPP})) {
+        fail("save changes to", folder, errno);
+    }
+}
+
+bool present(const Path& path) {
+    struct stat info {};
+    if (sys::table().lstat(path.c_str(), &info) == 0) {
+        return true;
+    }
+    // Any other failure (no permission, an I/O error) may hide an entry, so it
+    // counts as present and the read that follows reports it.
+    return errno != ENOENT && errno != ENOTDIR;
+}
+
+void remove(const Path& path) noexcept {
+    removeAt(AT_FDCWD, path.c_str(), 0);
+}
+
+Fd openSource(const Path& file) {
+    return checkedSource(
+        Fd(sys::table().open(file.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0)),
+        file);
+}
+
+Fd openSourceAt(int folder, const std::string& name) {
+    return checkedSource(Fd(sys::table().openat(folder, name.c_str(),
+                                                O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0)),
+                         Path(name));
+}
+
+} // namespace quillbox::files

@@ -1,0 +1,62 @@
+#include "storage/sys.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+namespace quillbox::sys {
+namespace {
+
+// open and openat are variadic in libc; these give them the table's fixed form.
+int openFile(const char* path, int flags, mode_t mode) {
+    return ::open(path, flags, mode);
+}
+int openFileAt(int dir, const char* path, int flags, mode_t mode) {
+    return ::openat(dir, path, flags, mode);
+}
+int statFile(const char* path, struct stat* info) {
+    return ::stat(path, info);
+}
+int lstatFile(const char* path, struct stat* info) {
+    return ::lstat(path, info);
+}
+int fstatFile(int fd, struct stat* info) {
+    return ::fstat(fd, info);
+}
+int fstatFileAt(int dir, const char* path, struct stat* info, int flags) {
+    return ::fstatat(dir, path, info, flags);
+}
+int lockFile(int fd, int operation) {
+    return ::flock(fd, operation);
+}
+ssize_t copyRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t size,
+                  unsigned int flags) {
+    return ::copy_file_range(in, inOffset, out, outOffset, size, flags);
+}
+
+} // namespace
+
+Table& table() {
+    static Table real{
+        .open = openFile,
+        .openat = openFileAt,
+        .read = ::read,
+        .write = ::write,
+        .fsync = ::fsync,
+        .fchmod = ::fchmod,
+        .close = ::close,
+        .renameat = ::renameat,
+        .mkdirat = ::mkdirat,
+        .fstat = fstatFile,
+        .stat = statFile,
+        .lstat = lstatFile,
+        .fstatat = fstatFileAt,
+        .unlinkat = ::unlinkat,
+        .flock = lockFile,
+        .copy_file_range = copyRange,
+    };
+    return real;
+}
+
+} // namespace quillbox::sys
