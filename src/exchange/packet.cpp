@@ -87,8 +87,7 @@ fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destin
         destination / ("Quillbox " + label + " " + Uuid::random().text().substr(0, 8));
     // The folder is built under the temporary-name pattern, so a run that is
     // killed half-way never leaves a folder that looks like a finished export.
-    const fs::path work = destination / (std::string(files::tempPrefix) + Uuid::random().text() +
-                                         std::string(files::tempSuffix));
+    const fs::path work = destination / files::temporaryName();
     try {
         files::makeFolder(work, Place::outside);
     } catch (const SystemError& e) {

@@ -35,9 +35,9 @@ struct Folder {
 Folder inspect(const fs::path& documents) {
     struct stat info {};
     // The existence test follows links, so a link to nothing counts as nothing.
-    if (::stat(documents.c_str(), &info) != 0)
+    if (sys::table().stat(documents.c_str(), &info) != 0)
         return {false, errno};
-    if (::lstat(documents.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
+    if (sys::table().lstat(documents.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
         throw Problem(unsupported);
     return {true, 0, info.st_dev, info.st_ino};
 }

@@ -1,0 +1,199 @@
+// Moving documents in and out of the library against the standard tools that
+// do the same work: importing one 1 GiB file (digest, copy, proof) against
+// `openssl dgst` + `cp` + `openssl dgst`, and exporting a tax packet of 200
+// documents of 1 MiB against `cp` of the same files + `openssl dgst` of the
+// copies. Both sides see the same page-cache state; each side runs several
+// times, alternating, and the medians are compared. Prints `name: value`
+// lines, the two ratios last.
+
+#include "exchange/packet.h"
+#include "model/firm.h"
+#include "storage/library.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iostream>
+#include <linux/magic.h>
+#include <stdexcept>
+#include <string>
+#include <sys/resource.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quillbox;
+
+namespace {
+
+constexpr std::size_t mib = std::size_t{1} << 20;
+constexpr int runs = 5;
+
+// A folder on a disk-backed file system, removed with everything in it at the end.
+struct Work {
+    Work() {
+        fs::path base = "/var/tmp";
+        struct statfs info {};
+        if (::statfs(base.c_str(), &info) != 0 || info.f_type == TMPFS_MAGIC)
+            base = fs::current_path();
+        std::string pattern = (base / "quillbox-transfer-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("cannot create a work folder in " + base.string());
+        path = pattern;
+    }
+    ~Work() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+// Fast pseudo-random bytes (splitmix64), so generating 1 GiB takes little time.
+void writeRandom(const fs::path& file, std::size_t size, std::uint64_t seed) {
+    std::vector<std::uint64_t> block(mib / sizeof(std::uint64_t));
+    std::ofstream out(file, std::ios::binary);
+    for (std::size_t done = 0; done < size; done += mib) {
+        for (auto& word : block) {
+            seed += 0x9E3779B97F4A7C15ull;
+            std::uint64_t z = seed;
+            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
+            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
+            word = z ^ (z >> 31);
+        }
+        out.write(reinterpret_cast<const char*>(block.data()),
+                  static_cast<std::streamsize>(std::min(mib, size - done)));
+    }
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+double seconds(const std::function<void()>& work) {
+    auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+std::string quoted(const fs::path& path) {
+    std::string out = "'";
+    for (char c : path.string()) {
+        if (c == '\'')
+            out += "'\\''";
+        else
+            out += c;
+    }
+    return out + "'";
+}
+
+void run(const std::string& command) {
+    if (std::system(command.c_str()) != 0)
+        throw std::runtime_error("failed: " + command.substr(0, 200));
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+long peakRssKib() {
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_maxrss;
+}
+
+Record documentTemplate() {
+    Record tmpl;
+    tmpl.category = "Receipts";
+    tmpl.year = 2025;
+    tmpl.mode = "Record";
+    return tmpl;
+}
+
+double importRatio(const fs::path& work, const Library& lib) {
+    const fs::path source = work / "big.pdf";
+    writeRandom(source, 1024 * mib, 1);
+    const Firm empty = Firm::init("Transfer", "Other", "");
+    const long before = peakRssKib();
+
+    std::vector<double> ours, tools;
+    for (int i = 0; i < runs; ++i) {
+        const fs::path copy = work / "big-copy.pdf";
+        tools.push_back(seconds([&] {
+            run("openssl dgst -sha256 " + quoted(source) + " > /dev/null");
+            run("cp " + quoted(source) + " " + quoted(copy));
+            run("openssl dgst -sha256 " + quoted(copy) + " > /dev/null");
+        }));
+        fs::remove(copy);
+
+        Firm firm = empty;
+        ours.push_back(seconds([&] { lib.attach({source}, documentTemplate(), firm); }));
+        fs::remove_all(lib.root() / firm.id.text());
+    }
+    fs::remove(source);
+    std::cout << "import-1gib-tools-s: " << median(tools) << "\n"
+              << "import-1gib-quillbox-s: " << median(ours) << "\n"
+              << "import-1gib-peak-rss-growth-mib: " << (peakRssKib() - before) / 1024 << "\n";
+    return median(ours) / median(tools);
+}
+
+double exportRatio(const fs::path& work, const Library& lib) {
+    const fs::path sources = work / "sources";
+    fs::create_directory(sources);
+    std::vector<fs::path> files;
+    for (int i = 0; i < 200; ++i) {
+        files.push_back(sources / ("receipt-" + std::to_string(i) + ".pdf"));
+        writeRandom(files.back(), mib, 1000 + static_cast<std::uint64_t>(i));
+    }
+    Firm firm = Firm::init("Transfer", "Other", "");
+    lib.attach(files, documentTemplate(), firm);
+    fs::remove_all(sources);
+
+    // The tools copy the same stored copies that the export copies.
+    std::string copyAll = "cp";
+    for (const auto& rec : firm.records)
+        copyAll += " " + quoted(lib.file(firm, rec));
+    const fs::path out = work / "out";
+    fs::create_directory(out);
+
+    std::vector<double> ours, tools;
+    for (int i = 0; i < runs; ++i) {
+        const fs::path folder = out / "tools";
+        fs::create_directory(folder);
+        tools.push_back(seconds([&] {
+            run(copyAll + " " + quoted(folder));
+            run("cd " + quoted(folder) + " && openssl dgst -sha256 * > /dev/null");
+        }));
+        fs::remove_all(folder);
+
+        fs::path packet;
+        ours.push_back(seconds([&] { packet = exportFirm(lib, firm, out, 2025); }));
+        fs::remove_all(packet);
+    }
+    std::cout << "export-200-tools-s: " << median(tools) << "\n"
+              << "export-200-quillbox-s: " << median(ours) << "\n";
+    return median(ours) / median(tools);
+}
+
+} // namespace
+
+int main() {
+    try {
+        Work work;
+        std::cout << "work-folder: " << work.path.string() << "\n";
+        Library lib = Library::init(work.path / "library");
+        const double import = importRatio(work.path, lib);
+        const double exported = exportRatio(work.path, lib);
+        std::cout << "peak-rss-mib: " << peakRssKib() / 1024 << "\n";
+        std::cout << "import-1gib-vs-tools: " << import << "\n";
+        std::cout << "export-200-vs-tools: " << exported << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "transfer_bench: " << e.what() << "\n";
+        return 1;
+    }
+}

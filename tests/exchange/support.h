@@ -1,0 +1,90 @@
+#pragma once
+
+// Scratch folders and small file helpers shared by the exchange tests.
+
+#include "model/uuid.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <stdexcept>
+#include <string>
+
+namespace quillbox::test {
+
+namespace fs = std::filesystem;
+
+// A fresh folder, removed with everything in it when the test ends.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "quillbox-exchange-XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            throw std::runtime_error("mkdtemp failed");
+        path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const fs::path& part) const { return path_ / part; }
+
+private:
+    fs::path path_;
+};
+
+inline std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    if (!in)
+        throw std::runtime_error("cannot read " + file.string());
+    std::ostringstream out;
+    out << in.rdbuf();
+    return out.str();
+}
+
+inline void spit(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+    if (!out)
+        throw std::runtime_error("cannot write " + file.string());
+}
+
+// Every entry under `root` by relative path: a file's content, "<folder>" or
+// "<link>" for the others. Links are never followed.
+inline std::map<std::string, std::string> tree(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    if (!fs::exists(fs::symlink_status(root)))
+        return entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator();
+         ++it) {
+        std::string name = fs::relative(it->path(), root).string();
+        auto status = it->symlink_status();
+        if (fs::is_symlink(status))
+            entries[name] = "<link>";
+        else if (fs::is_directory(status))
+            entries[name] = "<folder>";
+        else
+            entries[name] = slurp(it->path());
+    }
+    return entries;
+}
+
+inline Uuid uuid(const char* text) {
+    auto id = Uuid::parse(text);
+    if (!id)
+        throw std::runtime_error(std::string("bad uuid ") + text);
+    return *id;
+}
+
+inline std::string fixtures() {
+    return QUILLBOX_FIXTURES "/exchange";
+}
+
+} // namespace quillbox::test
