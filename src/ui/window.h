@@ -22,6 +22,11 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    // Chooses the layout and updates every shown part in place.
+    void refresh();
+    // Shows, updates or closes the error alert to match the desk.
+    void refreshAlert();
+
     struct Parts;
     Desk& desk_;
     Parts* parts_;

@@ -1,0 +1,315 @@
+#include "ui/business_area.h"
+
+#include "desk/desk.h"
+#include "model/tables.h"
+#include "ui/overview.h"
+#include "ui/packet_card.h"
+#include "ui/records_view.h"
+#include "ui/style.h"
+#include "ui/summary.h"
+#include "ui/task_panel.h"
+
+#include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMimeData>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QSignalBlocker>
+#include <QStackedWidget>
+#include <QUrl>
+#include <QVBoxLayout>
+
+namespace quillbox::ui {
+
+namespace {
+
+// A page in a vertically scrolling area: a stack with spacing 16 and 6 of
+// extra room on its trailing side, next to the scroll bar.
+QScrollArea* scrolling(QWidget* content, QWidget* parent) {
+    auto* area = new QScrollArea(parent);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidget(content);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return area;
+}
+
+QVBoxLayout* pageStack(QWidget* page) {
+    auto* stack = new QVBoxLayout(page);
+    stack->setContentsMargins(0, 0, 6, 0);
+    stack->setSpacing(16);
+    return stack;
+}
+
+QString subtitleOf(const Firm& firm) {
+    QStringList parts;
+    for (const std::string* part : {&firm.structure, &firm.location}) {
+        if (!part->empty()) {
+            parts << qs(*part);
+        }
+    }
+    return parts.join(QStringLiteral("  ·  "));
+}
+
+// The years the picker offers: two ahead of the current one down to 2000 (or
+// 25 back when the clock says a year before 1998), with a stored year that
+// lies outside added in its place.
+std::vector<std::int64_t> yearsFor(std::int64_t selected) {
+    const std::int64_t top = nowYear() + 2;
+    const std::int64_t bottom = top < 2000 ? nowYear() - 25 : 2000;
+    std::vector<std::int64_t> years;
+    for (std::int64_t year = top; year >= bottom; --year) {
+        if (selected > year && (years.empty() || years.back() > selected)) {
+            years.push_back(selected);
+        }
+        years.push_back(year);
+    }
+    if (selected < bottom) {
+        years.push_back(selected);
+    }
+    return years;
+}
+
+} // namespace
+
+BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
+    : QWidget(parent)
+    , desk_(desk)
+    , header_(new Header(this))
+    , yearLabel_(new QLabel(QStringLiteral("Year"), this))
+    , years_(new QComboBox(this))
+    , newEntry_(new QPushButton(QStringLiteral("New entry"), this))
+    , addFiles_(new QPushButton(QStringLiteral("Add files…"), this))
+    , notice_(new QWidget(this))
+    , bannerText_(new QLabel(notice_))
+    , pages_(new QStackedWidget(this)) {
+    setAcceptDrops(true);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(24, 24, 24, 24);
+    stack->setSpacing(18);
+
+    auto* headerRow = new QHBoxLayout;
+    headerRow->addWidget(header_, 1, Qt::AlignVCenter);
+    headerRow->addSpacing(12);
+    yearLabel_->setBuddy(years_);
+    years_->setObjectName(QStringLiteral("yearPicker"));
+    years_->setFixedWidth(125);
+    newEntry_->setObjectName(QStringLiteral("newEntry"));
+    addFiles_->setObjectName(QStringLiteral("addFiles"));
+    makeProminent(addFiles_);
+    // The button carries its shortcut, so it is live only while the button is shown.
+    addFiles_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    addFiles_->setToolTip(QStringLiteral("Add files… (%1)")
+                              .arg(addFiles_->shortcut().toString(QKeySequence::NativeText)));
+    for (QWidget* control :
+         std::initializer_list<QWidget*>{yearLabel_, years_, newEntry_, addFiles_}) {
+        control->setMinimumHeight(std::max(control->sizeHint().height(), 32));
+        headerRow->addWidget(control, 0, Qt::AlignVCenter);
+    }
+    stack->addLayout(headerRow);
+    connect(years_, &QComboBox::activated, this, [this](int index) {
+        if (index >= 0) {
+            desk_.year = years_->itemData(index).toLongLong();
+            desk_.notify();
+        }
+    });
+    connect(newEntry_, &QPushButton::clicked, this, [this] { desk_.beginRecord(false); });
+    connect(addFiles_, &QPushButton::clicked, this, [this] { desk_.beginRecord(true); });
+
+    notice_->setObjectName(QStringLiteral("banner"));
+    auto* noticeRow = new QHBoxLayout(notice_);
+    noticeRow->setContentsMargins(0, 0, 0, 0);
+    bannerText_->setTextFormat(Qt::PlainText);
+    bannerText_->setWordWrap(true);
+    bannerText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    bannerText_->setObjectName(QStringLiteral("bannerText"));
+    makeSecondary(bannerText_);
+    auto* dismiss = new QPushButton(QStringLiteral("Dismiss"), notice_);
+    dismiss->setObjectName(QStringLiteral("dismissBanner"));
+    noticeRow->addWidget(bannerText_, 1);
+    noticeRow->addWidget(dismiss);
+    notice_->hide();
+    stack->addWidget(notice_);
+    connect(dismiss, &QPushButton::clicked, this, [this] { desk_.clearBanner(); });
+
+    overviewPage_ = new QWidget;
+    overview_ = new Overview(desk, overviewPage_);
+    pageStack(overviewPage_)->addWidget(overview_);
+
+    records_ = new RecordsView(desk, this);
+
+    tasksPage_ = new QWidget;
+    auto* tasksStack = pageStack(tasksPage_);
+    auto* intro = new QLabel(QStringLiteral("Add your confirmed due dates. Yearly tasks create "
+                                            "their next occurrence when completed. Check here for "
+                                            "upcoming dates."),
+                             tasksPage_);
+    intro->setWordWrap(true);
+    makeSecondary(intro);
+    checklist_ = new TaskPanel(desk, false, tasksPage_);
+    tasksStack->addWidget(intro);
+    tasksStack->addWidget(checklist_);
+    tasksStack->addStretch(1);
+
+    taxPage_ = new QWidget;
+    auto* taxStack = pageStack(taxPage_);
+    taxSummary_ = new Summary(taxPage_);
+    packet_ = new PacketCard(desk, taxPage_);
+    taxStack->addWidget(taxSummary_);
+    taxStack->addWidget(packet_);
+    taxStack->addStretch(1);
+
+    // The documents list scrolls itself; the other pages scroll as a whole.
+    pages_->addWidget(scrolling(overviewPage_, pages_));
+    pages_->addWidget(records_);
+    pages_->addWidget(scrolling(tasksPage_, pages_));
+    pages_->addWidget(scrolling(taxPage_, pages_));
+    pages_->setObjectName(QStringLiteral("pages"));
+    stack->addWidget(pages_, 1);
+}
+
+void BusinessArea::refreshYears() {
+    const std::vector<std::int64_t> years = yearsFor(desk_.year);
+    const QSignalBlocker blocker(years_);
+    bool same = years_->count() == int(years.size());
+    for (int i = 0; same && i < years_->count(); ++i) {
+        same = years_->itemData(i).toLongLong() == years[std::size_t(i)];
+    }
+    if (!same) {
+        years_->clear();
+        for (const std::int64_t year : years) {
+            years_->addItem(QString::number(year), QVariant::fromValue<qlonglong>(year));
+        }
+    }
+    const int index = years_->findData(QVariant::fromValue<qlonglong>(desk_.year));
+    if (years_->currentIndex() != index) {
+        years_->setCurrentIndex(index);
+    }
+}
+
+void BusinessArea::refresh() {
+    const Firm* firm = desk_.current();
+    if (!firm) {
+        return;
+    }
+    const Page page = desk_.page;
+    if (page == Page::home) {
+        header_->set(qs(firm->name), subtitleOf(*firm));
+    } else {
+        header_->set(qs(name(page)), qs(firm->name));
+    }
+    const bool yearShown = page != Page::tasks;
+    const bool entryShown = page == Page::home || page == Page::files;
+    yearLabel_->setVisible(yearShown);
+    years_->setVisible(yearShown);
+    newEntry_->setVisible(entryShown);
+    addFiles_->setVisible(entryShown);
+    refreshYears();
+
+    if (bannerText_->text() != qs(desk_.banner)) {
+        bannerText_->setText(qs(desk_.banner));
+    }
+    notice_->setVisible(!desk_.banner.empty());
+
+    switch (page) {
+    case Page::home:
+        pages_->setCurrentIndex(0);
+        overview_->refresh();
+        break;
+    case Page::files:
+    case Page::trash:
+        pages_->setCurrentIndex(1);
+        records_->refresh();
+        break;
+    case Page::tasks:
+        pages_->setCurrentIndex(2);
+        checklist_->refresh();
+        break;
+    case Page::tax:
+        pages_->setCurrentIndex(3);
+        taxSummary_->refresh(*firm, desk_.year);
+        packet_->refresh();
+        break;
+    }
+}
+
+std::vector<std::filesystem::path> BusinessArea::droppable(const QMimeData* data) const {
+    std::vector<std::filesystem::path> files;
+    if (!data || !data->hasUrls() || !desk_.current() || !desk_.lib || desk_.modal ||
+        desk_.busy() || !desk_.trouble.empty()) {
+        return files;
+    }
+    for (const QUrl& url : data->urls()) {
+        if (!url.isLocalFile()) {
+            return {};
+        }
+        const QString local = url.toLocalFile();
+        // Folders are refused here, as the chooser offers none; links and
+        // other non-regular files are refused by the import with its message.
+        if (QFileInfo(local).isDir()) {
+            return {};
+        }
+        files.emplace_back(QFile::encodeName(local).toStdString());
+    }
+    return files;
+}
+
+void BusinessArea::importFiles(const std::vector<std::filesystem::path>& files) {
+    if (files.empty() || !desk_.current() || desk_.modal) {
+        return;
+    }
+    // The same preparation as Desk::beginRecord after its chooser.
+    desk_.inputs = files;
+    desk_.amount.clear();
+    desk_.editing = false;
+    Record record;
+    // File names are bytes; the title is valid UTF-8 text.
+    if (files.size() == 1) {
+        record.title = str(QFile::decodeName(files.front().stem().c_str()));
+    }
+    record.category = desk_.cat == "All categories" ? std::string("Other") : desk_.cat;
+    record.year = desk_.year;
+    record.mode = "Record";
+    desk_.rec = record;
+    desk_.modal = Sheet::record;
+    desk_.notify();
+}
+
+void BusinessArea::dragEnterEvent(QDragEnterEvent* event) {
+    if (droppable(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void BusinessArea::dragMoveEvent(QDragMoveEvent* event) {
+    if (droppable(event->mimeData()).empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+}
+
+void BusinessArea::dropEvent(QDropEvent* event) {
+    const auto files = droppable(event->mimeData());
+    if (files.empty()) {
+        event->ignore();
+        return;
+    }
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
+    importFiles(files);
+}
+
+} // namespace quillbox::ui

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QWidget>
+
+#include <filesystem>
+#include <vector>
+
+class QComboBox;
+class QLabel;
+class QMimeData;
+class QPushButton;
+class QStackedWidget;
+
+namespace quillbox {
+class Desk;
+}
+
+namespace quillbox::ui {
+
+class Header;
+class Overview;
+class PacketCard;
+class RecordsView;
+class Summary;
+class TaskPanel;
+
+// The right-hand side of the window for the selected business: the header row
+// (page title, year picker, entry buttons), the notice row while there is a
+// banner, and the page itself. Local files dropped onto it start an import.
+class BusinessArea final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(BusinessArea)
+public:
+    explicit BusinessArea(Desk& desk, QWidget* parent = nullptr);
+    void refresh();
+
+    // The local files of a drag, or nothing when it may not be dropped: no
+    // business, a sheet open, the desk busy, or anything but regular files.
+    std::vector<std::filesystem::path> droppable(const QMimeData* data) const;
+    // Opens the entry sheet for importing `files`, as "Add files…" does
+    // once its chooser returned them.
+    void importFiles(const std::vector<std::filesystem::path>& files);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void refreshYears();
+
+    Desk& desk_;
+    Header* header_;
+    QLabel* yearLabel_;
+    QComboBox* years_;
+    QPushButton* newEntry_;
+    QPushButton* addFiles_;
+    QWidget* notice_;
+    QLabel* bannerText_;
+    QStackedWidget* pages_;
+    Overview* overview_;
+    RecordsView* records_;
+    TaskPanel* checklist_;
+    Summary* taxSummary_;
+    PacketCard* packet_;
+    QWidget* overviewPage_;
+    QWidget* tasksPage_;
+    QWidget* taxPage_;
+};
+
+} // namespace quillbox::ui

@@ -1,0 +1,100 @@
+#include "ui/packet_card.h"
+
+#include "desk/desk.h"
+#include "model/tables.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillbox::ui {
+
+PacketCard::PacketCard(Desk& desk, QWidget* parent)
+    : Card(parent, 13)
+    , desk_(desk)
+    , text_(new QLabel(this))
+    , export_(new QPushButton(QStringLiteral("Export tax packet…"), this)) {
+    setObjectName(QStringLiteral("packetCard"));
+    auto* title = new QLabel(QStringLiteral("What’s in the packet"), this);
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 22.0 / 13.0);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    body()->addWidget(title);
+
+    text_->setWordWrap(true);
+    text_->setTextFormat(Qt::PlainText);
+    text_->setObjectName(QStringLiteral("packetText"));
+    body()->addWidget(text_);
+
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        auto* row = new QWidget(this);
+        row->setObjectName(QStringLiteral("category-") + qs(categories[i]));
+        auto* layout = new QHBoxLayout(row);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(new QLabel(qs(categories[i]), row));
+        layout->addStretch(1);
+        auto* count = new QLabel(row);
+        count->setObjectName(QStringLiteral("count"));
+        layout->addWidget(count);
+        row->hide();
+        body()->addWidget(row);
+        rows_[i] = {row, count};
+    }
+
+    auto* divider = new QFrame(this);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    body()->addWidget(divider);
+
+    auto* review = new QLabel(
+        QStringLiteral("Review missing statements, payroll, owner contributions, loan balances "
+                       "and prior returns with your preparer. Amounts are entered manually. This "
+                       "does not calculate or file a tax return."),
+        this);
+    review->setWordWrap(true);
+    makeSecondary(review);
+    body()->addWidget(review);
+
+    auto* buttons = new QHBoxLayout;
+    auto* entries = new QPushButton(QStringLiteral("Review entries"), this);
+    entries->setObjectName(QStringLiteral("reviewEntries"));
+    export_->setObjectName(QStringLiteral("exportPacket"));
+    makeProminent(export_);
+    buttons->addWidget(entries);
+    buttons->addWidget(export_);
+    buttons->addStretch(1);
+    body()->addLayout(buttons);
+    connect(entries, &QPushButton::clicked, this, [this] { desk_.reviewEntries(); });
+    connect(export_, &QPushButton::clicked, this, [this] { desk_.openExport(false); });
+}
+
+void PacketCard::refresh() {
+    const Firm* firm = desk_.current();
+    if (!firm) {
+        return;
+    }
+    const QString text =
+        QStringLiteral("A summary, a spreadsheet-compatible index and copies of every active "
+                       "document for %1, including permanent records. Entries and notes are "
+                       "included. Archived files and other businesses stay out.")
+            .arg(desk_.year);
+    if (text_->text() != text) {
+        text_->setText(text);
+    }
+    const std::vector<Record> packet = firm->report(desk_.year);
+    for (std::size_t i = 0; i < categories.size(); ++i) {
+        const auto count = std::count_if(packet.begin(), packet.end(), [&](const Record& record) {
+            return record.category == categories[i];
+        });
+        rows_[i].count->setText(QString::number(count));
+        rows_[i].row->setVisible(count > 0);
+    }
+    export_->setEnabled(!packet.empty());
+}
+
+} // namespace quillbox::ui

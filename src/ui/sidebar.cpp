@@ -1,0 +1,158 @@
+#include "ui/sidebar.h"
+
+#include "desk/desk.h"
+#include "ui/style.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+namespace quillbox::ui {
+
+namespace {
+
+QString pageButtonStyle() {
+    const QColor shade = accent();
+    return QStringLiteral("QPushButton { text-align: left; padding: 10px; border: none; "
+                          "border-radius: 8px; background: transparent; font-weight: 500; }"
+                          "QPushButton:hover { background: rgba(%1, %2, %3, 0.08); }"
+                          "QPushButton:checked { background: rgba(%1, %2, %3, 0.18); }"
+                          "QPushButton:focus { border: 1px solid rgba(%1, %2, %3, 0.7); }")
+        .arg(shade.red())
+        .arg(shade.green())
+        .arg(shade.blue());
+}
+
+// A row of an icon and a text, as one label would show them.
+QWidget* iconRow(std::string_view symbol, QLabel* text, QWidget* parent) {
+    auto* row = new QWidget(parent);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(7);
+    auto* image = new QLabel(row);
+    const int side = text->fontMetrics().height();
+    image->setPixmap(icon(symbol, text->palette().color(QPalette::WindowText)).pixmap(side, side));
+    image->setFixedSize(side, side);
+    text->setParent(row);
+    layout->addWidget(image);
+    layout->addWidget(text, 1);
+    return row;
+}
+
+} // namespace
+
+Sidebar::Sidebar(Desk& desk, QWidget* parent)
+    : QWidget(parent)
+    , desk_(desk)
+    , picker_(new QComboBox(this)) {
+    setFixedWidth(222);
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(18, 18, 18, 18);
+    stack->setSpacing(12);
+
+    auto* title = new QLabel(QStringLiteral("Quillbox"));
+    QFont titleFont = title->font();
+    titleFont.setPointSizeF(titleFont.pointSizeF() * 17.0 / 13.0);
+    titleFont.setBold(true);
+    title->setFont(titleFont);
+    stack->addWidget(iconRow("books.vertical.fill", title, this));
+
+    // The picker's label is not shown, but names the picker for assistive tools.
+    auto* pickerLabel = new QLabel(QStringLiteral("Business"), this);
+    pickerLabel->setBuddy(picker_);
+    pickerLabel->hide();
+    picker_->setObjectName(QStringLiteral("firmPicker"));
+    picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    picker_->setMinimumContentsLength(8);
+    picker_->setMinimumHeight(picker_->sizeHint().height() + 4);
+    stack->addWidget(picker_);
+    connect(picker_, &QComboBox::activated, this, [this](int position) {
+        if (position >= 0) {
+            desk_.select(position);
+        }
+    });
+
+    auto* list = new QVBoxLayout;
+    list->setSpacing(2);
+    const QString style = pageButtonStyle();
+    for (std::size_t i = 0; i < allPages.size(); ++i) {
+        const Page page = allPages[i];
+        static constexpr std::array<std::string_view, 5> symbols{
+            "square.grid.2x2", "folder", "checklist", "shippingbox", "archivebox"};
+        auto* button = new QPushButton(icon(symbols[i]), qs(name(page)), this);
+        button->setObjectName(QStringLiteral("page-") + qs(name(page)));
+        button->setCheckable(true);
+        button->setFlat(true);
+        button->setStyleSheet(style);
+        button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        connect(button, &QPushButton::clicked, this, [this, page] { desk_.show(page); });
+        list->addWidget(button);
+        pages_[i] = button;
+    }
+    stack->addLayout(list);
+    stack->addStretch(1);
+
+    auto* settings = new QPushButton(QStringLiteral("Business settings"), this);
+    settings->setObjectName(QStringLiteral("settingsMenu"));
+    auto* menu = new QMenu(settings);
+    menu->setObjectName(QStringLiteral("settings"));
+    const auto item = [&](const QString& text, const char* objectName, auto action) {
+        QAction* entry = menu->addAction(text, this, action);
+        entry->setObjectName(QString::fromLatin1(objectName));
+    };
+    item(QStringLiteral("Edit business"), "editBusiness", [this] {
+        if (const Firm* firm = desk_.current()) {
+            desk_.editFirm(*firm);
+        }
+    });
+    item(QStringLiteral("Add a business"), "menuAddBusiness", [this] { desk_.newFirm(); });
+    item(QStringLiteral("Open a starter plan…"), "menuOpenPlan", [this] { desk_.openPlan(); });
+    menu->addSeparator();
+    item(QStringLiteral("Back up this business…"), "menuBackup",
+         [this] { desk_.openExport(true); });
+    item(QStringLiteral("Restore as new business…"), "menuRestore", [this] { desk_.restore(); });
+    settings->setMenu(menu);
+    stack->addWidget(settings);
+
+    auto* stored = new QLabel(QStringLiteral("Stored on this computer"));
+    QFont callout = stored->font();
+    callout.setPointSizeF(callout.pointSizeF() * 12.0 / 13.0);
+    stored->setFont(callout);
+    makeSecondary(stored);
+    stack->addWidget(iconRow("lock", stored, this));
+}
+
+void Sidebar::refresh() {
+    {
+        const QSignalBlocker blocker(picker_);
+        const int count = int(desk_.firms.size());
+        while (picker_->count() > count) {
+            picker_->removeItem(picker_->count() - 1);
+        }
+        for (int i = 0; i < count; ++i) {
+            const QString text = qs(desk_.firms[std::size_t(i)].name);
+            if (i < picker_->count()) {
+                if (picker_->itemText(i) != text) {
+                    picker_->setItemText(i, text);
+                }
+            } else {
+                picker_->addItem(text);
+            }
+        }
+        if (picker_->currentIndex() != desk_.pos) {
+            picker_->setCurrentIndex(desk_.pos < count ? desk_.pos : -1);
+        }
+    }
+    for (std::size_t i = 0; i < allPages.size(); ++i) {
+        const QSignalBlocker blocker(pages_[i]);
+        pages_[i]->setChecked(allPages[i] == desk_.page);
+    }
+}
+
+} // namespace quillbox::ui

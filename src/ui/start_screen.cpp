@@ -1,0 +1,97 @@
+#include "ui/start_screen.h"
+
+#include "desk/desk.h"
+#include "ui/style.h"
+
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPushButton>
+#include <QStyle>
+#include <QVBoxLayout>
+
+namespace quillbox::ui {
+
+namespace {
+
+QLabel* iconLabel(std::string_view symbol, int side, const QColor& tint, QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setPixmap(icon(symbol, tint).pixmap(side, side));
+    label->setFixedSize(side, side);
+    return label;
+}
+
+} // namespace
+
+StartScreen::StartScreen(Desk& desk, QWidget* parent)
+    : QWidget(parent)
+    , desk_(desk) {
+    auto* card = new Card(this, 22);
+    card->setObjectName(QStringLiteral("startCard"));
+    // At most 610 wide; the window's content is never narrower than 940.
+    card->setFixedWidth(610);
+    // The card's own inset is 18; the stack inside it is padded by 32 more.
+    card->body()->setContentsMargins(50, 50, 50, 50);
+    auto* stack = card->body();
+
+    // Size 52 in the body-relative scale of the fonts.
+    const int iconSide = std::max(40, fontMetrics().height() * 52 / 17);
+    stack->addWidget(iconLabel("folder.badge.plus", iconSide, accent(), card));
+
+    auto* header = new Header(card);
+    header->set(QStringLiteral("Your business, on this computer"),
+                QStringLiteral("Keep the records you need throughout the year. Start with a "
+                               "business name, then add documents and dates as you go."));
+    stack->addWidget(header);
+
+    auto* buttons = new QHBoxLayout;
+    auto* add = new QPushButton(QStringLiteral("Add a business"), card);
+    add->setObjectName(QStringLiteral("addBusiness"));
+    makeProminent(add);
+    auto* plan = new QPushButton(QStringLiteral("Open a starter plan…"), card);
+    plan->setObjectName(QStringLiteral("openPlan"));
+    auto* restore = new QPushButton(QStringLiteral("Restore backup…"), card);
+    restore->setObjectName(QStringLiteral("restoreBackup"));
+    for (QPushButton* button : {add, plan, restore}) {
+        button->setMinimumHeight(button->sizeHint().height() + 6);
+        buttons->addWidget(button);
+    }
+    buttons->addStretch(1);
+    stack->addLayout(buttons);
+    connect(add, &QPushButton::clicked, this, [this] { desk_.newFirm(); });
+    connect(plan, &QPushButton::clicked, this, [this] { desk_.openPlan(); });
+    connect(restore, &QPushButton::clicked, this, [this] { desk_.restore(); });
+
+    auto* divider = new QFrame(card);
+    divider->setFrameShape(QFrame::HLine);
+    divider->setFrameShadow(QFrame::Sunken);
+    stack->addWidget(divider);
+
+    auto* local = new QHBoxLayout;
+    local->setSpacing(8);
+    local->addWidget(iconLabel("lock.shield", fontMetrics().height(), QColor(), card), 0,
+                     Qt::AlignTop);
+    auto* localText = new QLabel(
+        QStringLiteral("No sign-in or server. Files stay in this user’s local library on this "
+                       "computer."),
+        card);
+    localText->setWordWrap(true);
+    local->addWidget(localText, 1);
+    stack->addLayout(local);
+
+    auto* advice = new QLabel(QStringLiteral("Use a private user account and full-disk encryption. "
+                                             "Back up each business regularly. Quillbox does not "
+                                             "file returns or send documents."),
+                              card);
+    advice->setWordWrap(true);
+    makeSecondary(advice);
+    stack->addWidget(advice);
+
+    auto* centre = new QVBoxLayout(this);
+    centre->setContentsMargins(24, 24, 24, 24);
+    centre->addStretch(1);
+    centre->addWidget(card, 0, Qt::AlignHCenter);
+    centre->addStretch(1);
+}
+
+} // namespace quillbox::ui

@@ -1,0 +1,186 @@
+#include "ui/window.h"
+
+#include "desk/desk.h"
+#include "ui/business_area.h"
+#include "ui/sheets.h"
+#include "ui/sidebar.h"
+#include "ui/start_screen.h"
+#include "ui/style.h"
+
+#include <QApplication>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPointer>
+#include <QStackedWidget>
+#include <QVBoxLayout>
+
+#include <optional>
+
+namespace quillbox::ui {
+
+struct Window::Parts {
+    QStackedWidget* layouts = nullptr;
+    QLabel* trouble = nullptr;
+    QWidget* troublePage = nullptr;
+    StartScreen* start = nullptr;
+    QWidget* business = nullptr;
+    Sidebar* sidebar = nullptr;
+    BusinessArea* area = nullptr;
+    QPointer<Sheets> sheets;
+    QPointer<QMessageBox> alert;
+    // Held while the alert is open: open requests wait for no dialog.
+    std::optional<Desk::Hold> hold;
+    bool started = false;
+};
+
+namespace {
+
+// The accent colour on every control of the program, dialogs included.
+void applyAccent() {
+    QPalette palette = QApplication::palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+        palette.setColor(group, QPalette::Highlight, accent());
+        palette.setColor(group, QPalette::HighlightedText, Qt::white);
+        palette.setColor(group, QPalette::Link, accent());
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        palette.setColor(group, QPalette::Accent, accent());
+#endif
+    }
+    QApplication::setPalette(palette);
+}
+
+} // namespace
+
+Window::Window(Desk& desk, QWidget* parent)
+    : QWidget(parent)
+    , desk_(desk)
+    , parts_(new Parts) {
+    applyAccent();
+    setWindowTitle(QStringLiteral("Quillbox"));
+    setObjectName(QStringLiteral("main"));
+    setMinimumSize(940, 630);
+    resize(1140, 760);
+
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    parts_->layouts = new QStackedWidget(this);
+    outer->addWidget(parts_->layouts);
+
+    parts_->troublePage = new QWidget;
+    auto* troubleStack = new QVBoxLayout(parts_->troublePage);
+    troubleStack->setContentsMargins(20, 20, 20, 20);
+    parts_->trouble = new QLabel(parts_->troublePage);
+    parts_->trouble->setObjectName(QStringLiteral("trouble"));
+    parts_->trouble->setTextFormat(Qt::PlainText);
+    parts_->trouble->setWordWrap(true);
+    parts_->trouble->setTextInteractionFlags(Qt::TextSelectableByMouse |
+                                             Qt::TextSelectableByKeyboard);
+    parts_->trouble->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    troubleStack->addWidget(parts_->trouble, 1);
+
+    parts_->start = new StartScreen(desk);
+
+    parts_->business = new QWidget;
+    auto* row = new QHBoxLayout(parts_->business);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    parts_->sidebar = new Sidebar(desk, parts_->business);
+    auto* divider = new QFrame(parts_->business);
+    divider->setFrameShape(QFrame::VLine);
+    divider->setFrameShadow(QFrame::Plain);
+    divider->setFixedWidth(1);
+    QPalette line = divider->palette();
+    line.setColor(QPalette::WindowText, line.color(QPalette::Mid));
+    divider->setPalette(line);
+    parts_->area = new BusinessArea(desk, parts_->business);
+    row->addWidget(parts_->sidebar);
+    row->addWidget(divider);
+    row->addWidget(parts_->area, 1);
+
+    parts_->layouts->addWidget(parts_->troublePage);
+    parts_->layouts->addWidget(parts_->start);
+    parts_->layouts->addWidget(parts_->business);
+
+    parts_->sheets = new Sheets(desk, this);
+    connect(&desk, &Desk::changed, this, &Window::refresh);
+    refresh();
+}
+
+Window::~Window() {
+    if (parts_->alert) {
+        parts_->alert->disconnect(this);
+        delete parts_->alert;
+    }
+    delete parts_->sheets;
+    delete parts_;
+}
+
+void Window::showEvent(QShowEvent* event) {
+    QWidget::showEvent(event);
+    if (!parts_->started) {
+        parts_->started = true;
+        desk_.start();
+        refresh();
+    }
+}
+
+void Window::refresh() {
+    if (!desk_.trouble.empty()) {
+        parts_->trouble->setText(qs(desk_.trouble));
+        parts_->layouts->setCurrentWidget(parts_->troublePage);
+    } else if (!desk_.current()) {
+        parts_->layouts->setCurrentWidget(parts_->start);
+    } else {
+        parts_->sidebar->refresh();
+        parts_->area->refresh();
+        parts_->layouts->setCurrentWidget(parts_->business);
+    }
+    parts_->sheets->refresh();
+    refreshAlert();
+}
+
+void Window::refreshAlert() {
+    const bool wanted = desk_.issue.has_value() && !desk_.modal;
+    if (!wanted) {
+        if (parts_->alert) {
+            // Closed by the desk (a sheet took the issue over): nothing to clear.
+            QMessageBox* alert = parts_->alert;
+            parts_->alert = nullptr;
+            alert->disconnect(this);
+            alert->done(QMessageBox::Ok);
+            alert->deleteLater();
+            parts_->hold.reset();
+        }
+        return;
+    }
+    const QString text = qs(*desk_.issue);
+    if (parts_->alert) {
+        if (parts_->alert->text() != text) {
+            parts_->alert->setText(text);
+        }
+        return;
+    }
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn’t complete that action"), text,
+                        QMessageBox::Ok, this);
+    alert->setObjectName(QStringLiteral("issueAlert"));
+    alert->setTextFormat(Qt::PlainText);
+    alert->setWindowModality(Qt::WindowModal);
+    parts_->alert = alert;
+    parts_->hold.emplace(desk_);
+    // Every way of closing it (OK, Escape, the window manager) ends here.
+    connect(alert, &QMessageBox::finished, this, [this, alert] {
+        if (parts_->alert != alert) {
+            return;
+        }
+        parts_->alert = nullptr;
+        parts_->hold.reset();
+        alert->deleteLater();
+        desk_.clearIssue();
+    });
+    alert->open();
+}
+
+} // namespace quillbox::ui
