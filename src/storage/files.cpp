@@ -140,7 +140,8 @@ bool isTemporary(std::string_view fileName) {
     const std::string_view middle =
         fileName.substr(tempPrefix.size(), fileName.size() - tempPrefix.size() - tempSuffix.size());
     return std::all_of(middle.begin(), middle.end(), [](char c) {
-        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+        return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') ||
+               c == '-';
     });
 }
 

@@ -22,7 +22,8 @@ using Path = std::filesystem::path;
 enum class Place { library, outside };
 
 // Temporary files are named tempPrefix + random + tempSuffix, in the target's
-// folder; nothing else is ever swept.
+// folder; nothing else is ever swept. The random part is ASCII letters, digits
+// and hyphens.
 inline constexpr std::string_view tempPrefix = ".quillbox-";
 inline constexpr std::string_view tempSuffix = ".tmp";
 bool isTemporary(std::string_view fileName);

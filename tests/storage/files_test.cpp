@@ -1,0 +1,119 @@
+#include "model/codec.h"
+#include "model/messages.h"
+#include "model/problem.h"
+#include "storage/files.h"
+#include "support.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillbox::testing {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+TEST(Files, ReadIsBoundedAndKeepsPadding) {
+    const Scratch scratch;
+    struct Case {
+        std::size_t size;
+        std::size_t limit;
+        bool whole;
+    };
+    const Case cases[] = {{0, 0, true},         {0, 10, true},      {10, 10, true},
+                          {11, 10, false},      {8191, 8191, true}, {8192, 8191, false},
+                          {1 << 20, 100, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << c.size << " bytes, limit " << c.limit);
+        const std::string bytes(c.size, 'j');
+        put(scratch / "plan.quillboxplan", bytes);
+        const auto read = files::read(scratch / "plan.quillboxplan", c.limit);
+        ASSERT_EQ(read.has_value(), c.whole);
+        if (read) {
+            EXPECT_EQ(*read, bytes);
+            EXPECT_GE(read->capacity(), read->size() + codec::padding);
+        }
+    }
+}
+
+TEST(Files, ReadRefusesWhatIsNotARegularFile) {
+    const Scratch scratch;
+    ASSERT_EQ(::mkfifo((scratch / "pipe").c_str(), 0600), 0);
+    fs::create_directory(scratch / "folder");
+    for (const auto* name : {"pipe", "folder"}) {
+        SCOPED_TRACE(name);
+        EXPECT_THAT([&] { files::read(scratch / name, 100); },
+                    ThrowsMessage<Problem>(StrEq(messages::notRegular)));
+    }
+    EXPECT_THAT([&] { files::read("/dev/zero", 100); },
+                ThrowsMessage<Problem>(StrEq(messages::notRegular)));
+}
+
+TEST(Files, WriteReplacesWholeWithOwnerOnlyMode) {
+    const Scratch scratch;
+    const mode_t saved = ::umask(0277);
+    put(scratch / "Summary.txt", "old and longer");
+    ::chmod((scratch / "Summary.txt").c_str(), 0644);
+    files::write(scratch / "Summary.txt", "new", files::Place::library);
+    ::umask(saved);
+    EXPECT_EQ(slurp(scratch / "Summary.txt"), "new");
+    EXPECT_EQ(modeOf(scratch / "Summary.txt"), 0600u);
+    EXPECT_THAT(listing(scratch.path()), ElementsAre("Summary.txt"));
+}
+
+TEST(Files, MakeFoldersCreatesOnlyWhatIsMissing) {
+    const Scratch scratch;
+    fs::create_directory(scratch / "kept");
+    fs::permissions(scratch / "kept", fs::perms(0755));
+    const mode_t saved = ::umask(0777);
+    const auto created = files::makeFolders(scratch / "kept" / "a" / "b/", files::Place::library);
+    ::umask(saved);
+    EXPECT_THAT(created, ElementsAre(scratch / "kept" / "a", scratch / "kept" / "a" / "b"));
+    EXPECT_EQ(modeOf(scratch / "kept"), 0755u);
+    EXPECT_EQ(modeOf(scratch / "kept" / "a"), 0700u);
+    EXPECT_EQ(modeOf(scratch / "kept" / "a" / "b"), 0700u);
+    EXPECT_THAT(files::makeFolders(scratch / "kept" / "a" / "b", files::Place::library),
+                ::testing::IsEmpty());
+
+    put(scratch / "file", "x");
+    EXPECT_THAT(
+        [&] { files::makeFolders(scratch / "file" / "Documents", files::Place::library); },
+        ThrowsMessage<SystemError>(StrEq("Could not create “Documents”: Not a directory.")));
+    EXPECT_THAT([&] { files::makeFolder(scratch / "kept", files::Place::library); },
+                ThrowsMessage<SystemError>(StrEq("Could not create “kept”: File exists.")));
+}
+
+TEST(Files, MakeFoldersTakesBackWhatItMadeWhenAModeFails) {
+    const Scratch scratch;
+    const sys::Override guard(failOn<&sys::Table::fchmod>(2, EIO));
+    EXPECT_THAT([&] { files::makeFolders(scratch / "a" / "b" / "c", files::Place::library); },
+                ThrowsMessage<SystemError>(
+                    StrEq("Could not set the permissions of “b”: Input/output error.")));
+    EXPECT_FALSE(fs::exists(scratch / "a"));
+}
+
+TEST(Files, PresentDoesNotFollowTheLink) {
+    const Scratch scratch;
+    fs::create_symlink(scratch / "nowhere", scratch / "dangling");
+    EXPECT_TRUE(files::present(scratch / "dangling"));
+    EXPECT_FALSE(files::present(scratch / "nowhere"));
+    EXPECT_FALSE(files::present(scratch / "nowhere" / "deeper"));
+}
+
+TEST(Files, RemoveTakesTheTreeButNothingALinkPointsAt) {
+    const Scratch scratch;
+    fs::create_directories(scratch / "outside");
+    put(scratch / "outside" / "keep.pdf", "keep");
+    fs::create_directories(scratch / "tree" / "Documents");
+    put(scratch / "tree" / "Documents" / "a.pdf", "a");
+    fs::create_directory_symlink(scratch / "outside", scratch / "tree" / "Documents" / "link");
+    fs::create_symlink(scratch / "outside" / "keep.pdf", scratch / "tree" / "file-link");
+    files::remove(scratch / "tree");
+    files::remove(scratch / "not there");
+    EXPECT_FALSE(files::present(scratch / "tree"));
+    EXPECT_EQ(slurp(scratch / "outside" / "keep.pdf"), "keep");
+}
+
+} // namespace
+} // namespace quillbox::testing

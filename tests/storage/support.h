@@ -1,0 +1,138 @@
+#pragma once
+
+#include "model/firm.h"
+#include "storage/sys.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <sys/stat.h>
+#include <vector>
+
+namespace quillbox::testing {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "quillbox-storage-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
+        fs::remove_all(path_, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    const fs::path& path() const { return path_; }
+    fs::path operator/(const fs::path& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+inline std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void put(const fs::path& file, const std::string& bytes) {
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+inline mode_t modeOf(const fs::path& path) {
+    struct stat info {};
+    return ::lstat(path.c_str(), &info) == 0 ? info.st_mode & 07777 : 0;
+}
+
+// Names in a folder, sorted; empty when the folder does not exist.
+inline std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline const std::string someHash(64, 'a');
+
+inline Record entry() {
+    Record record;
+    record.title = "Lease";
+    record.category = "Formation";
+    record.year = 2024;
+    record.mode = "Record";
+    return record;
+}
+
+inline Record document(std::string filename, std::string hash = someHash) {
+    Record record = entry();
+    record.filename = std::move(filename);
+    record.hash = std::move(hash);
+    return record;
+}
+
+inline Step task(std::string title) {
+    Step step;
+    step.title = std::move(title);
+    return step;
+}
+
+inline Firm business(std::string name = "Harbor Bakery") {
+    Firm firm;
+    firm.id = Uuid::random();
+    firm.name = std::move(name);
+    firm.structure = "Single-member LLC";
+    firm.location = "Maine";
+    firm.records = {entry(), document("Invoice 12.pdf")};
+    firm.steps = {task("File the annual report")};
+    return firm;
+}
+
+// Fault injection: the nth call of one table entry fails with `code`; every
+// other call reaches the real system.
+struct Fault {
+    int nth = 0;
+    int code = 0;
+    int calls = 0;
+    bool hit() { return ++calls == nth; }
+};
+inline Fault fault;
+inline const sys::Table real = sys::table();
+
+template <auto Member> struct Failing;
+template <typename R, typename... A, R (*sys::Table::*Member)(A...)> struct Failing<Member> {
+    static R call(A... args) {
+        if (fault.hit()) {
+            errno = fault.code;
+            return R(-1);
+        }
+        return (real.*Member)(args...);
+    }
+};
+
+// The current table with `Member` failing on its nth call.
+template <auto Member> sys::Table failOn(int nth, int code) {
+    fault = Fault{nth, code};
+    sys::Table table = sys::table();
+    table.*Member = &Failing<Member>::call;
+    return table;
+}
+
+} // namespace quillbox::testing
