@@ -1,0 +1,156 @@
+// Loading and saving the largest index a business may have: 99,999 records in
+// one business. Compares Library::load (read, decode, validate) with simdjson's
+// DOM parser reading and parsing the same file alone, Library::save (validate,
+// encode, atomic durable write) with a plain write and fsync of as many bytes,
+// and the resident memory that the loaded list holds with the file's size.
+// Prints `name: value` lines, the four figures last.
+
+#include "index_gen.h"
+#include "model/codec.h"
+#include "storage/library.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <malloc.h>
+#include <stdexcept>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quillbox;
+
+namespace {
+
+constexpr int runs = 7;
+
+struct Work {
+    Work() {
+        fs::path base = "/var/tmp";
+        if (!fs::is_directory(base)) {
+            base = fs::temp_directory_path();
+        }
+        std::string pattern = (base / "quillbox-index-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a work folder in " + base.string());
+        }
+        path = pattern;
+    }
+    ~Work() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    fs::path path;
+};
+
+double milliseconds(const std::function<void()>& work) {
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+        .count();
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values[values.size() / 2];
+}
+
+// Resident bytes of this process.
+std::size_t resident() {
+    ::malloc_trim(0);
+    std::ifstream statm("/proc/self/statm");
+    std::size_t pages = 0;
+    std::size_t residentPages = 0;
+    statm >> pages >> residentPages;
+    return residentPages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+void plainWrite(const fs::path& file, const std::string& bytes) {
+    const int fd = ::open(file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        throw std::runtime_error("cannot open " + file.string());
+    }
+    std::size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n <= 0) {
+            throw std::runtime_error("cannot write " + file.string());
+        }
+        done += static_cast<std::size_t>(n);
+    }
+    if (::fsync(fd) != 0 || ::close(fd) != 0) {
+        throw std::runtime_error("cannot sync " + file.string());
+    }
+}
+
+} // namespace
+
+int main() {
+    const Work work;
+    const Library lib = Library::init(work.path / "Quillbox");
+    std::size_t fileSize = 0;
+    {
+        const std::vector<Firm> firms{bench::largeBusiness()};
+        lib.save(firms);
+        fileSize = fs::file_size(lib.index());
+    }
+    std::printf("index-bytes: %zu\n", fileSize);
+
+    std::vector<double> load;
+    std::vector<double> parse;
+    for (int i = 0; i < runs; ++i) {
+        load.push_back(milliseconds([&] {
+            const auto firms = lib.load();
+            if (firms.size() != 1 || firms[0].records.size() != 99'999) {
+                throw std::runtime_error("the index did not load whole");
+            }
+        }));
+        parse.push_back(milliseconds([&] {
+            simdjson::dom::parser parser;
+            const auto json = simdjson::padded_string::load(lib.index().string());
+            simdjson::dom::element root;
+            if (json.error() || parser.parse(json.value()).get(root)) {
+                throw std::runtime_error("simdjson could not parse the index");
+            }
+        }));
+    }
+
+    std::vector<Firm> firms = lib.load();
+    const std::string bytes = codec::encode(firms);
+    std::vector<double> save;
+    std::vector<double> raw;
+    for (int i = 0; i < runs; ++i) {
+        save.push_back(milliseconds([&] { lib.save(firms); }));
+        raw.push_back(milliseconds([&] { plainWrite(work.path / "plain.json", bytes); }));
+    }
+    firms.clear();
+    firms.shrink_to_fit();
+
+    const std::size_t before = resident();
+    const std::vector<Firm> kept = lib.load();
+    const std::size_t after = resident();
+
+    const double loadMs = median(load);
+    const double parseMs = median(parse);
+    const double saveMs = median(save);
+    const double rawMs = median(raw);
+    std::printf("index-parse-ms: %.2f\n", parseMs);
+    std::printf("index-save-ms: %.2f\n", saveMs);
+    std::printf("index-raw-write-ms: %.2f\n", rawMs);
+    std::printf("index-memory-bytes: %zu\n", after > before ? after - before : 0);
+    std::printf("index-load-ms: %.2f\n", loadMs);
+    std::printf("index-load-vs-raw-parse: %.2f\n", loadMs / parseMs);
+    std::printf("index-save-vs-raw-write: %.2f\n", saveMs / rawMs);
+    std::printf("index-memory-vs-file: %.2f\n",
+                static_cast<double>(after > before ? after - before : 0) /
+                    static_cast<double>(fileSize));
+    return kept.empty() ? 1 : 0;
+}
