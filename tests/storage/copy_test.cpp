@@ -247,7 +247,7 @@ TEST_F(Copying, AttachNamesAndTypes) {
 TEST_F(Copying, FailedBatchLeavesNoCopyAndNoNewFolder) {
     const auto first = source("one.pdf", "one");
     const auto second = source("two.csv", "two");
-    fs::create_symlink(first, in / "link.pdf");
+    fs::create_symlink(source("three.pdf", "three"), in / "link.pdf");
     struct Case {
         const char* name;
         fs::path third;
