@@ -1,0 +1,94 @@
+// Files dropped onto the business area start the same import as "Add files…".
+
+#include "shell_support.h"
+#include "ui/business_area.h"
+
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFile>
+#include <QMimeData>
+#include <QUrl>
+
+using namespace quillbox;
+using namespace quillbox::test;
+
+namespace {
+
+QString touch(const Shell& shell, const QString& name) {
+    const QString path = shell.folder.filePath(name);
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write("data");
+    return path;
+}
+
+// Sends a drag and then a drop of `urls`; true when the drag was accepted.
+bool drop(QWidget* target, const QList<QUrl>& urls) {
+    QMimeData data;
+    data.setUrls(urls);
+    const QPoint inside = target->rect().center();
+    QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &enter);
+    if (!enter.isAccepted()) {
+        return false;
+    }
+    QDropEvent dropped(QPointF(inside), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &dropped);
+    return dropped.isAccepted();
+}
+
+} // namespace
+
+class DropTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void droppedFilesOpenTheEntrySheet();
+    void refusedDrops();
+};
+
+void DropTest::droppedFilesOpenTheEntrySheet() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.desk->year = 2024;
+    shell.desk->cat = "Receipts";
+    shell.desk->amount = "12";
+    shell.desk->notify();
+    auto* area = shell.window->findChild<ui::BusinessArea*>();
+    const QString one = touch(shell, QStringLiteral("March rent.pdf"));
+    QVERIFY(drop(area, {QUrl::fromLocalFile(one)}));
+    QCOMPARE(shell.desk->modal, std::optional(Sheet::record));
+    QCOMPARE(shell.desk->inputs, std::vector<std::filesystem::path>{pathOf(one)});
+    QCOMPARE(shell.desk->rec.title, std::string("March rent"));
+    QCOMPARE(shell.desk->rec.category, std::string("Receipts"));
+    QCOMPARE(shell.desk->rec.year, std::int64_t(2024));
+    QCOMPARE(shell.desk->rec.mode, std::string("Record"));
+    QCOMPARE(shell.desk->amount, std::string());
+    QVERIFY(!shell.desk->editing);
+    QVERIFY(shell.platform.asked.empty());
+
+    shell.desk->dismiss();
+    shell.desk->cat = "All categories";
+    const QString two = touch(shell, QStringLiteral("b.png"));
+    QVERIFY(drop(area, {QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)}));
+    QCOMPARE(shell.desk->inputs.size(), std::size_t(2));
+    QCOMPARE(shell.desk->rec.title, std::string());
+    QCOMPARE(shell.desk->rec.category, std::string("Other"));
+}
+
+void DropTest::refusedDrops() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    auto* area = shell.window->findChild<ui::BusinessArea*>();
+    const QString file = touch(shell, QStringLiteral("a.pdf"));
+    QVERIFY(!drop(area, {QUrl(QStringLiteral("https://example.com/a.pdf"))}));
+    QVERIFY(!drop(area, {QUrl::fromLocalFile(file), QUrl::fromLocalFile(shell.folder.path())}));
+    QVERIFY(!shell.desk->modal);
+    shell.desk->modal = Sheet::task;
+    shell.desk->notify();
+    QVERIFY(!drop(area, {QUrl::fromLocalFile(file)}));
+    QCOMPARE(shell.desk->modal, std::optional(Sheet::task));
+    QVERIFY(shell.desk->inputs.empty());
+}
+
+QTEST_MAIN(DropTest)
+#include "test_drop.moc"

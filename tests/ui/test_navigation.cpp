@@ -1,0 +1,130 @@
+// Moving between businesses and pages: what is shown, and what each move clears.
+
+#include "shell_support.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QPushButton>
+
+using namespace quillbox;
+using namespace quillbox::test;
+
+namespace {
+
+std::vector<Firm> twoFirms() {
+    return {Firm::init("Harbor Books", "Partnership", ""), Firm::init("Harbor Books", "", "")};
+}
+
+// Puts filter values and a notice in place, as earlier actions would.
+void dirty(Desk& desk) {
+    desk.query = "rent";
+    desk.cat = "Receipts";
+    desk.allYears = true;
+    desk.banner = "Saved 2 verified copies. Your originals are unchanged.";
+    desk.notify();
+}
+
+void expectClean(const Desk& desk) {
+    QCOMPARE(desk.query, std::string());
+    QCOMPARE(desk.cat, std::string("All categories"));
+    QVERIFY(!desk.allYears);
+    QCOMPARE(desk.banner, std::string());
+}
+
+QString headerTitle(const Shell& shell) {
+    return shell.find<QWidget>(QStringLiteral("pages"))
+        ->parentWidget()
+        ->findChild<QLabel*>(QStringLiteral("headerTitle"))
+        ->text();
+}
+
+} // namespace
+
+class NavigationTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void pickerSelectsByPositionAndResets();
+    void refreshNeverActsAsAChoice();
+    void pageButtonsShowThePageAndReset();
+    void noticeRowFollowsTheBanner();
+};
+
+void NavigationTest::pickerSelectsByPositionAndResets() {
+    Shell shell;
+    shell.open(twoFirms());
+    auto* picker = shell.find<QComboBox>(QStringLiteral("firmPicker"));
+    QVERIFY(picker->isVisible());
+    QCOMPARE(picker->count(), 2);
+    QCOMPARE(picker->currentIndex(), 0);
+    QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("page-Checklist")), Qt::LeftButton);
+    dirty(*shell.desk);
+    // Two businesses of the same name: the choice goes by position.
+    picker->setFocus();
+    QTest::keyClick(picker, Qt::Key_Down);
+    QCOMPARE(shell.desk->pos, 1);
+    QCOMPARE(shell.desk->page, Page::home);
+    expectClean(*shell.desk);
+    QCOMPARE(headerTitle(shell), QStringLiteral("Harbor Books"));
+}
+
+void NavigationTest::refreshNeverActsAsAChoice() {
+    Shell shell;
+    shell.open(twoFirms());
+    shell.desk->page = Page::tax;
+    dirty(*shell.desk);
+    shell.desk->pos = 1;
+    shell.desk->notify();
+    QCOMPARE(shell.find<QComboBox>(QStringLiteral("firmPicker"))->currentIndex(), 1);
+    QCOMPARE(shell.desk->page, Page::tax);
+    QCOMPARE(shell.desk->query, std::string("rent"));
+}
+
+void NavigationTest::pageButtonsShowThePageAndReset() {
+    const struct {
+        const char* button;
+        Page page;
+        const char* title;
+    } cases[] = {{"page-Documents", Page::files, "Documents"},
+                 {"page-Checklist", Page::tasks, "Checklist"},
+                 {"page-Tax packet", Page::tax, "Tax packet"},
+                 {"page-Archive", Page::trash, "Archive"},
+                 {"page-Overview", Page::home, "Harbor Books"}};
+    Shell shell;
+    shell.open(twoFirms());
+    for (const auto& c : cases) {
+        dirty(*shell.desk);
+        QTest::mouseClick(shell.find<QPushButton>(QString::fromUtf8(c.button)), Qt::LeftButton);
+        QCOMPARE(shell.desk->page, c.page);
+        QCOMPARE(shell.desk->pos, 0);
+        expectClean(*shell.desk);
+        QCOMPARE(headerTitle(shell), QString::fromUtf8(c.title));
+        for (const Page each : allPages) {
+            const auto* button =
+                shell.find<QPushButton>(QStringLiteral("page-") + QString::fromUtf8(name(each)));
+            QCOMPARE(button->isChecked(), each == c.page);
+        }
+    }
+    // The page already shown clears the filters again.
+    dirty(*shell.desk);
+    QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("page-Overview")), Qt::LeftButton);
+    expectClean(*shell.desk);
+    QVERIFY(shell.find<QPushButton>(QStringLiteral("page-Overview"))->isChecked());
+}
+
+void NavigationTest::noticeRowFollowsTheBanner() {
+    Shell shell;
+    shell.open(twoFirms());
+    auto* notice = shell.find<QWidget>(QStringLiteral("banner"));
+    QVERIFY(!notice->isVisible());
+    shell.desk->banner = "Backup verified and restored as a separate business.";
+    shell.desk->notify();
+    QVERIFY(notice->isVisible());
+    QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("bannerText"))->text(),
+             QStringLiteral("Backup verified and restored as a separate business."));
+    QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("dismissBanner")), Qt::LeftButton);
+    QCOMPARE(shell.desk->banner, std::string());
+    QVERIFY(!notice->isVisible());
+}
+
+QTEST_MAIN(NavigationTest)
+#include "test_navigation.moc"

@@ -1,0 +1,98 @@
+// The tax packet page: the year's category rows and when an export may start.
+
+#include "shell_support.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+using namespace quillbox;
+using namespace quillbox::test;
+
+namespace {
+
+// The visible category rows of the card, top to bottom, as "name count".
+QStringList shownRows(const Shell& shell) {
+    QStringList rows;
+    auto* card = shell.find<QWidget>(QStringLiteral("packetCard"));
+    for (QObject* child : card->children()) {
+        auto* row = qobject_cast<QWidget*>(child);
+        if (row && row->objectName().startsWith(QStringLiteral("category-")) && row->isVisible()) {
+            rows << row->objectName().mid(9) + QLatin1Char(' ') +
+                        row->findChild<QLabel*>(QStringLiteral("count"))->text();
+        }
+    }
+    return rows;
+}
+
+} // namespace
+
+class PacketCardTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void rowsAndExportFollowTheYearsRecords();
+    void reviewEntriesShowsAClearedDocumentsPage();
+};
+
+void PacketCardTest::rowsAndExportFollowTheYearsRecords() {
+    const struct {
+        const char* what;
+        std::vector<Record> records;
+        QStringList rows;
+        bool exportable;
+    } cases[] = {
+        {"nothing", {}, {}, false},
+        {"only archived",
+         {entry("Old rent", "Receipts", 2025, true), entry("Old bill", "Invoices", 2025, true)},
+         {},
+         false},
+        {"one permanent", {entry("Articles", "Formation", 0)}, {"Formation 1"}, true},
+        {"other years stay out", {entry("Rent", "Receipts", 2024)}, {}, false},
+        {"table order, whatever the record order",
+         {entry("Bill", "Invoices", 2025), entry("Rent", "Receipts", 2025),
+          entry("Fuel", "Receipts", 2025), entry("Desk", "Receipts", 2025),
+          entry("Loose", "Misc", 2025)},
+         {"Receipts 3", "Invoices 1"},
+         true},
+    };
+    Shell shell;
+    shell.open();
+    for (const auto& c : cases) {
+        Firm firm = Firm::init("Harbor Books", "Partnership", "");
+        firm.records = c.records;
+        shell.desk->firms = {firm};
+        shell.desk->pos = 0;
+        shell.desk->year = 2025;
+        shell.desk->page = Page::tax;
+        shell.desk->notify();
+        QCOMPARE(shownRows(shell), c.rows);
+        QCOMPARE(shell.find<QPushButton>(QStringLiteral("exportPacket"))->isEnabled(),
+                 c.exportable);
+    }
+    QCOMPARE(shell.find<QLabel>(QStringLiteral("packetText"))->text(),
+             QStringLiteral("A summary, a spreadsheet-compatible index and copies of every active "
+                            "document for 2025, including permanent records. Entries and notes "
+                            "are included. Archived files and other businesses stay out."));
+    QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("exportPacket")), Qt::LeftButton);
+    QCOMPARE(shell.desk->modal, std::optional(Sheet::exporting));
+    QVERIFY(!shell.desk->backup);
+}
+
+void PacketCardTest::reviewEntriesShowsAClearedDocumentsPage() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.desk->page = Page::tax;
+    shell.desk->query = "rent";
+    shell.desk->cat = "Receipts";
+    shell.desk->allYears = true;
+    shell.desk->banner = "Saved “Harbor Books 2025”.";
+    shell.desk->notify();
+    QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("reviewEntries")), Qt::LeftButton);
+    QCOMPARE(shell.desk->page, Page::files);
+    QCOMPARE(shell.desk->query, std::string());
+    QCOMPARE(shell.desk->cat, std::string("All categories"));
+    QVERIFY(!shell.desk->allYears);
+    QVERIFY(!shell.find<QWidget>(QStringLiteral("banner"))->isVisible());
+}
+
+QTEST_MAIN(PacketCardTest)
+#include "test_packet_card.moc"
