@@ -51,11 +51,24 @@ Fd openFolder(const Path& folder) {
 
 void setFolderMode(const Path& folder, Place place) {
     Fd fd(sys::table().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
-    if (!fd) {
+    int result = 0;
+    if (fd) {
+        result = sys::table().fchmod(fd.get(), 0700);
+    } else if (errno == EACCES) {
+        // A umask without owner read leaves a folder that cannot be opened;
+        // it is set by name, once it is known to be a folder and not a link.
+        struct stat info {};
+        if (sys::table().lstat(folder.c_str(), &info) != 0) {
+            fail("open", folder, errno);
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            fail("open", folder, ENOTDIR);
+        }
+        result = sys::table().fchmodat(AT_FDCWD, folder.c_str(), 0700, 0);
+    } else {
         fail("open", folder, errno);
     }
-    if (sys::table().fchmod(fd.get(), 0700) != 0 &&
-        !tolerated(place, errno, {EPERM, ENOTSUP, EOPNOTSUPP})) {
+    if (result != 0 && !tolerated(place, errno, {EPERM, ENOTSUP, EOPNOTSUPP})) {
         fail("set the permissions of", folder, errno);
     }
 }

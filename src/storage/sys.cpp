@@ -54,6 +54,7 @@ Table& table() {
         .fstatat = fstatFileAt,
         .unlinkat = ::unlinkat,
         .flock = lockFile,
+        .fchmodat = ::fchmodat,
         .copy_file_range = copyRange,
     };
     return real;

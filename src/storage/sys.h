@@ -30,6 +30,7 @@ struct Table {
     int (*fstatat)(int dir, const char* path, struct stat* info, int flags);
     int (*unlinkat)(int dir, const char* path, int flags);
     int (*flock)(int fd, int operation);
+    int (*fchmodat)(int dir, const char* path, mode_t mode, int flags);
     ssize_t (*copy_file_range)(int in, off_t* inOffset, int out, off_t* outOffset, size_t size,
                                unsigned int flags);
 };

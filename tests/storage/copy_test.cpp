@@ -37,17 +37,6 @@ std::string oracle(const std::string& bytes) {
     return text;
 }
 
-// Sets the process umask for one test; modes must come out exact anyway.
-class Umask {
-public:
-    explicit Umask(mode_t mask)
-        : saved_(::umask(mask)) {}
-    ~Umask() { ::umask(saved_); }
-
-private:
-    mode_t saved_;
-};
-
 TEST(Digest, WholeContentInLowerHex) {
     const Scratch scratch;
     std::string large(2 * 0x100000 + 3, '\0');

@@ -123,10 +123,17 @@ TEST(Faults, OutsideTheLibraryModeAndFolderSyncRefusalsCountAsDone) {
     EXPECT_THAT(listing(scratch.path()), ::testing::IsEmpty());
 }
 
-// Runs `body` in a child whose view of `folder` is a read-only bind mount.
-// Returns the child's report, or nothing when this machine cannot do that.
-std::optional<std::string> inReadOnlyView(const fs::path& folder,
-                                          const std::function<std::string()>& body) {
+struct Report {
+    std::string reason; // the system's reason the folder refuses new files
+    std::string text;   // what `body` returned
+};
+
+// Runs `body` in a child that cannot add files to `folder`: a read-only bind
+// mount in a private mount namespace (root), or else the folder's mode without
+// write permission (any other user; root would ignore that). Returns nothing
+// when neither is enforced on this machine.
+std::optional<Report> inReadOnlyView(const fs::path& folder,
+                                     const std::function<std::string()>& body) {
     int pipe[2];
     if (::pipe(pipe) != 0) {
         return std::nullopt;
@@ -135,18 +142,26 @@ std::optional<std::string> inReadOnlyView(const fs::path& folder,
     if (child == 0) {
         ::close(pipe[0]);
         std::string report;
-        if (::unshare(CLONE_NEWNS) != 0 ||
-            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
-            ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) != 0 ||
-            ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) !=
-                0) {
-            report = "\1no mount";
-        } else if (const int probe = ::open((folder / "probe").c_str(), O_CREAT | O_WRONLY, 0600);
-                   probe >= 0) {
+        const bool mounted =
+            ::unshare(CLONE_NEWNS) == 0 &&
+            ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0 &&
+            ::mount(folder.c_str(), folder.c_str(), nullptr, MS_BIND, nullptr) == 0 &&
+            ::mount(nullptr, folder.c_str(), nullptr, MS_BIND | MS_REMOUNT | MS_RDONLY, nullptr) ==
+                0;
+        if (!mounted) {
+            ::chmod(folder.c_str(), 0500);
+        }
+        if (const int probe = ::open((folder / "probe").c_str(), O_CREAT | O_WRONLY, 0600);
+            probe >= 0) {
             ::close(probe);
-            report = "\1not enforced";
+            ::unlink((folder / "probe").c_str());
+            report = "\1";
         } else {
-            report = body();
+            report = std::string(mounted ? "Read-only file system" : "Permission denied") + '\n' +
+                     body();
+        }
+        if (!mounted) {
+            ::chmod(folder.c_str(), 0700);
         }
         [[maybe_unused]] auto written = ::write(pipe[1], report.data(), report.size());
         ::_exit(0);
@@ -164,10 +179,11 @@ std::optional<std::string> inReadOnlyView(const fs::path& folder,
     ::close(pipe[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
-    if (report.starts_with('\1')) {
+    const auto line = report.find('\n');
+    if (line == std::string::npos) {
         return std::nullopt;
     }
-    return report;
+    return Report{report.substr(0, line), report.substr(line + 1)};
 }
 
 TEST(Faults, ReadOnlyFolderLeavesTheOldIndex) {
@@ -185,10 +201,10 @@ TEST(Faults, ReadOnlyFolderLeavesTheOldIndex) {
         }
     });
     if (!report) {
-        GTEST_SKIP() << "This machine cannot make a read-only bind mount in a private mount "
-                        "namespace, so the read-only folder cannot be enforced here.";
+        GTEST_SKIP() << "Neither a read-only bind mount nor a folder without write permission "
+                        "stops new files here, so the read-only folder cannot be made.";
     }
-    EXPECT_EQ(*report, "Could not save “library.json”: Read-only file system.");
+    EXPECT_EQ(report->text, "Could not save “library.json”: " + report->reason + ".");
     EXPECT_EQ(slurp(lib.index()), before);
     EXPECT_EQ(listing(lib.root()), names);
 }

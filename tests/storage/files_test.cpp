@@ -52,11 +52,12 @@ TEST(Files, ReadRefusesWhatIsNotARegularFile) {
 
 TEST(Files, WriteReplacesWholeWithOwnerOnlyMode) {
     const Scratch scratch;
-    const mode_t saved = ::umask(0277);
     put(scratch / "Summary.txt", "old and longer");
     ::chmod((scratch / "Summary.txt").c_str(), 0644);
-    files::write(scratch / "Summary.txt", "new", files::Place::library);
-    ::umask(saved);
+    {
+        const Umask mask(0277);
+        files::write(scratch / "Summary.txt", "new", files::Place::library);
+    }
     EXPECT_EQ(slurp(scratch / "Summary.txt"), "new");
     EXPECT_EQ(modeOf(scratch / "Summary.txt"), 0600u);
     EXPECT_THAT(listing(scratch.path()), ElementsAre("Summary.txt"));
@@ -66,9 +67,11 @@ TEST(Files, MakeFoldersCreatesOnlyWhatIsMissing) {
     const Scratch scratch;
     fs::create_directory(scratch / "kept");
     fs::permissions(scratch / "kept", fs::perms(0755));
-    const mode_t saved = ::umask(0777);
-    const auto created = files::makeFolders(scratch / "kept" / "a" / "b/", files::Place::library);
-    ::umask(saved);
+    std::vector<fs::path> created;
+    {
+        const Umask mask(0777);
+        created = files::makeFolders(scratch / "kept" / "a" / "b/", files::Place::library);
+    }
     EXPECT_THAT(created, ElementsAre(scratch / "kept" / "a", scratch / "kept" / "a" / "b"));
     EXPECT_EQ(modeOf(scratch / "kept"), 0755u);
     EXPECT_EQ(modeOf(scratch / "kept" / "a"), 0700u);

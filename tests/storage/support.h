@@ -44,6 +44,17 @@ private:
     fs::path path_;
 };
 
+// Sets the process umask for a scope; modes must come out exact anyway.
+class Umask {
+public:
+    explicit Umask(mode_t mask)
+        : saved_(::umask(mask)) {}
+    ~Umask() { ::umask(saved_); }
+
+private:
+    mode_t saved_;
+};
+
 inline std::string slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
