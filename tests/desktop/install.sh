@@ -31,13 +31,15 @@ appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >/dev/null ||
 Name=$id
 Exec=$prefix/bin/quillbox" ] || fail "the D-Bus service file does not name the installed program"
 
-# The plan type, as the file manager sees it. xdg-mime asks the desktop
-# environment's own tool where there is one, so none is named.
-update-mime-database "$share/mime"
+# The plan type, as a GIO file manager sees it: xdg-mime asks `gio` on GNOME.
+# (File::MimeInfo's `mimetype`, its generic fallback, ignores case-sensitive
+# globs, so it cannot show the case rule.) The note about the search path is
+# expected here.
+update-mime-database "$share/mime" 2>/dev/null
 printf '{"version":1,"structure":"Partnership","location":"Texas"}' >"$tmp/texas.quillboxplan"
 cp "$tmp/texas.quillboxplan" "$tmp/upper.QUILLBOXPLAN"
 filetype() {
-    env -u XDG_CURRENT_DESKTOP -u DESKTOP_SESSION -u KDE_FULL_SESSION -u GNOME_DESKTOP_SESSION_ID \
+    env -u DESKTOP_SESSION -u KDE_FULL_SESSION XDG_CURRENT_DESKTOP=GNOME \
         XDG_DATA_HOME="$tmp/home" XDG_DATA_DIRS="$share:/usr/share" xdg-mime query filetype "$1"
 }
 [ "$(filetype "$tmp/texas.quillboxplan")" = application/x-quillbox-plan ] ||
