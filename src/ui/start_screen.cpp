@@ -89,8 +89,14 @@ StartScreen::StartScreen(Desk& desk, QWidget* parent)
 
     auto* centre = new QVBoxLayout(this);
     centre->setContentsMargins(24, 24, 24, 24);
+    // Stretches around the card rather than an alignment: an aligned item
+    // would get the height its wrapped texts need at the full width.
+    auto* middle = new QHBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(card);
+    middle->addStretch(1);
     centre->addStretch(1);
-    centre->addWidget(card, 0, Qt::AlignHCenter);
+    centre->addLayout(middle);
     centre->addStretch(1);
 }
 

@@ -139,7 +139,7 @@ Card::Card(QWidget* parent, int spacing)
     body_->setContentsMargins(18, 18, 18, 18);
     body_->setSpacing(spacing);
     body_->setAlignment(Qt::AlignTop);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Maximum);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
 void Card::paintEvent(QPaintEvent*) {
