@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
@@ -62,14 +64,40 @@ bool acceptedName(std::string_view filename) {
     return contains(types, text::lower(extension));
 }
 
+std::uint64_t mix(std::uint64_t x) {
+    x ^= x >> 33;
+    x *= 0xff51afd7ed558ccdULL;
+    x ^= x >> 33;
+    x *= 0xc4ceb9fe1a85ec53ULL;
+    return x ^ (x >> 33);
+}
+
+// Whether no two items share an id: one pass over an open-addressing table of
+// item positions, which is several times faster than sorting 100,000 ids.
 template <typename Items> bool uniqueIds(const Items& items) {
-    std::vector<std::array<unsigned char, 16>> ids;
-    ids.reserve(items.size());
-    for (const auto& item : items) {
-        ids.push_back(item.id.bytes);
+    std::size_t size = 16;
+    while (size < 2 * items.size()) {
+        size *= 2;
     }
-    std::sort(ids.begin(), ids.end());
-    return std::adjacent_find(ids.begin(), ids.end()) == ids.end();
+    const std::size_t mask = size - 1;
+    std::vector<std::uint32_t> slots(size, 0); // position + 1; 0 is empty
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        const auto& bytes = items[i].id.bytes;
+        std::uint64_t low = 0;
+        std::uint64_t high = 0;
+        std::memcpy(&low, bytes.data(), 8);
+        std::memcpy(&high, bytes.data() + 8, 8);
+        for (std::size_t at = mix(low ^ mix(high)) & mask;; at = (at + 1) & mask) {
+            if (slots[at] == 0) {
+                slots[at] = static_cast<std::uint32_t>(i + 1);
+                break;
+            }
+            if (items[slots[at] - 1].id.bytes == bytes) {
+                return false;
+            }
+        }
+    }
+    return true;
 }
 
 std::filesystem::path nameOf(int fd) {
