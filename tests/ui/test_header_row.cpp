@@ -109,7 +109,7 @@ void HeaderRowTest::yearPickerOffersTheRangeAndAStoredYear() {
 
     // The user's choice sets the year; the out-of-range one then goes.
     picker->setFocus();
-    QTest::keyClick(picker, Qt::Key_Home);
+    QTest::keyClick(picker, Qt::Key_Down);
     QCOMPARE(shell.desk->year, nowYear() + 2);
     QCOMPARE(items(picker), offered({}));
 }
@@ -129,11 +129,17 @@ void HeaderRowTest::ctrlIStartsAnImportOnlyWhereAddFilesShows() {
         shell.desk->show(c.page);
         shell.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
-        QTest::keyClick(shell.window.get(), Qt::Key_I, Qt::ControlModifier);
-        QCOMPARE(shell.platform.asked.size(), std::size_t(c.live ? 1 : 0));
+        // Through the window system, as a key press arrives, so shortcuts apply.
+        QTest::keyClick(shell.window->windowHandle(), Qt::Key_I, Qt::ControlModifier);
+        // A shortcut presses the button at once and clicks it when released.
+        auto* addFiles = shell.find<QPushButton>(QStringLiteral("addFiles"));
+        QCOMPARE(addFiles->isDown(), c.live);
         if (c.live) {
+            QTRY_COMPARE(shell.platform.asked.size(), std::size_t(1));
             QVERIFY(!shell.platform.asked[0].folders);
             QVERIFY(shell.platform.asked[0].several);
+        } else {
+            QVERIFY(shell.platform.asked.empty());
         }
     }
 }
