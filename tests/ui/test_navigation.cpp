@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 
 using namespace quillbox;
@@ -47,6 +48,7 @@ private slots:
     void refreshNeverActsAsAChoice();
     void pageButtonsShowThePageAndReset();
     void noticeRowFollowsTheBanner();
+    void settingsMenuItems();
 };
 
 void NavigationTest::pickerSelectsByPositionAndResets() {
@@ -124,6 +126,36 @@ void NavigationTest::noticeRowFollowsTheBanner() {
     QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("dismissBanner")), Qt::LeftButton);
     QCOMPARE(shell.desk->banner, std::string());
     QVERIFY(!notice->isVisible());
+}
+
+void NavigationTest::settingsMenuItems() {
+    Shell shell;
+    shell.open(twoFirms());
+    QMenu* menu = shell.find<QPushButton>(QStringLiteral("settingsMenu"))->menu();
+    QVERIFY(menu);
+    QStringList items;
+    for (const QAction* action : menu->actions()) {
+        items << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    }
+    QCOMPARE(items, (QStringList{QStringLiteral("Edit business"), QStringLiteral("Add a business"),
+                                 QStringLiteral("Open a starter plan…"), QStringLiteral("-"),
+                                 QStringLiteral("Back up this business…"),
+                                 QStringLiteral("Restore as new business…")}));
+    const auto trigger = [&](const char* name) {
+        menu->findChild<QAction*>(QString::fromLatin1(name))->trigger();
+    };
+    trigger("menuBackup");
+    QCOMPARE(shell.desk->modal, std::optional(Sheet::exporting));
+    QVERIFY(shell.desk->backup);
+    shell.desk->dismiss();
+    trigger("editBusiness");
+    QCOMPARE(shell.desk->modal, std::optional(Sheet::firm));
+    QVERIFY(shell.desk->editing);
+    QCOMPARE(shell.desk->firm.structure, std::string("Partnership"));
+    shell.desk->dismiss();
+    trigger("menuRestore");
+    QCOMPARE(shell.platform.asked.size(), std::size_t(1));
+    QVERIFY(shell.platform.asked[0].folders);
 }
 
 QTEST_MAIN(NavigationTest)
