@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QUrl>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -96,9 +97,9 @@ public:
     void exportFirm();
 
     // Checklist actions on the selected business.
-    void beginTask();                 // "Add task"
-    void editTask(const Step& step);  // "Edit"
-    void toggleTask(const Uuid& id);  // the check-off button
+    void beginTask();                // "Add task"
+    void editTask(const Step& step); // "Edit"
+    void toggleTask(const Uuid& id); // the check-off button
     void removeTask(const Step& step);
     void undoRemove();
     void saveCalendar(); // "Save upcoming dates for Calendar…"
@@ -108,11 +109,11 @@ public:
     void toggleArchive(const Record& record);
 
     // Selection, sheets and messages.
-    void select(int position);       // the business picker: reset, page home
-    void show(Page target);          // a page button: page, then reset
-    void openExport(bool fullBackup);// sets `backup`, opens the export sheet
-    void reviewEntries();            // reset, then page files
-    void dismiss();                  // closes the sheet and empties `inputs`
+    void select(int position);        // the business picker: reset, page home
+    void show(Page target);           // a page button: page, then reset
+    void openExport(bool fullBackup); // sets `backup`, opens the export sheet
+    void reviewEntries();             // reset, then page files
+    void dismiss();                   // closes the sheet and empties `inputs`
     void clearIssue();
     void clearBanner();
 
@@ -120,7 +121,10 @@ public:
     // open requests that arrive meanwhile are ignored.
     class Hold {
     public:
-        explicit Hold(Desk& desk) : desk_(desk) { ++desk_.busy_; }
+        explicit Hold(Desk& desk)
+            : desk_(desk) {
+            ++desk_.busy_;
+        }
         ~Hold() { --desk_.busy_; }
         Hold(const Hold&) = delete;
         Hold& operator=(const Hold&) = delete;
@@ -137,10 +141,38 @@ signals:
     void changed();
 
 private:
+    // Emits changed() once, when the outermost action running ends.
+    class Change {
+    public:
+        explicit Change(Desk& desk)
+            : desk_(desk) {
+            ++desk_.depth_;
+        }
+        ~Change() {
+            if (--desk_.depth_ == 0) {
+                emit desk_.changed();
+            }
+        }
+        Change(const Change&) = delete;
+        Change& operator=(const Change&) = delete;
+
+    private:
+        Desk& desk_;
+    };
+
+    void saveFirm();
+    void saveTask();
+    void saveRecord();
+    // The part of the export that runs after the sheet has closed.
+    void finishExport(const Firm& business, std::optional<std::int64_t> packetYear);
+
     Platform& platform_;
     bool started_ = false;
     int busy_ = 0;
+    int depth_ = 0;
     std::vector<QUrl> held_; // open requests that arrived before start-up
+    // The structure the business sheet's new working copy got its checklist for.
+    std::string madeWith_;
 };
 
 } // namespace quillbox

@@ -1,0 +1,115 @@
+#include "desk/desk.h"
+
+#include "exchange/packet.h"
+#include "exchange/restore.h"
+#include "exchange/starter.h"
+#include "model/tables.h"
+#include "model/text.h"
+#include "storage/files.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QMetaObject>
+
+#include <memory>
+
+namespace quillbox {
+
+void Desk::newFirm(const std::optional<Path>& plan) {
+    Change change(*this);
+    attempt([&] {
+        editing = false;
+        firm = Firm::init("", std::string(forms.front()), "");
+        madeWith_ = firm.structure;
+        if (plan) {
+            // No access scopes on this system: the plan is read directly.
+            const Starter starter = Starter::init(*plan);
+            // The checklist follows the structure when the business is saved.
+            firm.structure = starter.structure;
+            firm.location = starter.location;
+        }
+        modal = Sheet::firm;
+    });
+}
+
+void Desk::openPlan() {
+    Change change(*this);
+    Hold hold(*this);
+    const std::vector<Path> chosen = chooser(false, false);
+    if (chosen.empty()) {
+        return;
+    }
+    newFirm(chosen.front());
+}
+
+void Desk::openRequest(const QUrl& url) {
+    Change change(*this);
+    if (!url.isLocalFile()) {
+        return;
+    }
+    const QString local = url.toLocalFile();
+    const std::string name = QFileInfo(local).fileName().toStdString();
+    if (text::extension(name) != "quillboxplan") {
+        return;
+    }
+    if (modal || !trouble.empty() || busy()) {
+        return;
+    }
+    if (!started_) {
+        held_.push_back(url);
+        return;
+    }
+    newFirm(Path(QFile::encodeName(local).toStdString()));
+}
+
+void Desk::restore() {
+    Change change(*this);
+    Hold hold(*this);
+    const std::vector<Path> chosen = chooser(true, false);
+    if (chosen.empty() || !lib) {
+        return;
+    }
+    attempt([&] {
+        const Firm restored = restoreFirm(*lib, chosen.front());
+        try {
+            commit(restored, true);
+        } catch (...) {
+            // No business of the index names these copies; take them out again.
+            files::remove(lib->root() / restored.id.text());
+            throw;
+        }
+        banner = "Backup verified and restored as a separate business.";
+    });
+}
+
+void Desk::exportFirm() {
+    Change change(*this);
+    const Firm* selected = current();
+    if (!selected || !lib) {
+        return;
+    }
+    // Held until the deferred part has run, so no open request slips in between.
+    auto hold = std::make_shared<Hold>(*this);
+    modal.reset();
+    const std::optional<std::int64_t> packetYear =
+        backup ? std::nullopt : std::optional<std::int64_t>(year);
+    QMetaObject::invokeMethod(
+        this,
+        [this, hold, business = *selected, packetYear] { finishExport(business, packetYear); },
+        Qt::QueuedConnection);
+}
+
+void Desk::finishExport(const Firm& business, std::optional<std::int64_t> packetYear) {
+    Change change(*this);
+    const std::vector<Path> chosen = chooser(true, false);
+    if (chosen.empty()) {
+        return;
+    }
+    attempt([&] {
+        const Path folder = quillbox::exportFirm(*lib, business, chosen.front(), packetYear);
+        banner = "Saved " + text::toValidUtf8(folder.filename().native()) + ".";
+        platform_.reveal(folder);
+    });
+}
+
+} // namespace quillbox
