@@ -97,7 +97,9 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     stack->setSpacing(18);
 
     auto* headerRow = new QHBoxLayout;
-    headerRow->addWidget(header_, 1, Qt::AlignVCenter);
+    // No alignment for the header: an aligned item would not get the height
+    // its wrapped lines need.
+    headerRow->addWidget(header_, 1);
     headerRow->addSpacing(12);
     yearLabel_->setBuddy(years_);
     years_->setObjectName(QStringLiteral("yearPicker"));

@@ -111,6 +111,7 @@ Header::Header(QWidget* parent)
     stack->setSpacing(6);
     title_->setFont(scaled(font(), 28, true));
     title_->setTextFormat(Qt::PlainText);
+    title_->setWordWrap(true);
     title_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     subtitle_->setTextFormat(Qt::PlainText);
     subtitle_->setWordWrap(true);
