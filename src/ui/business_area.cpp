@@ -2,6 +2,7 @@
 
 #include "desk/desk.h"
 #include "model/tables.h"
+#include "model/text.h"
 #include "ui/overview.h"
 #include "ui/packet_card.h"
 #include "ui/records_view.h"
@@ -273,9 +274,11 @@ void BusinessArea::importFiles(const std::vector<std::filesystem::path>& files) 
     desk_.amount.clear();
     desk_.editing = false;
     Record record;
-    // File names are bytes; the title is valid UTF-8 text.
+    // The title as the chooser path gives it: the one file's name, made valid
+    // UTF-8, without its extension.
     if (files.size() == 1) {
-        record.title = str(QFile::decodeName(files.front().stem().c_str()));
+        const std::string name = text::toValidUtf8(files.front().filename().native());
+        record.title = std::string(text::stem(name));
     }
     record.category = desk_.cat == "All categories" ? std::string("Other") : desk_.cat;
     record.year = desk_.year;
