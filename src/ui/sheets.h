@@ -2,6 +2,7 @@
 
 #include <QObject>
 
+class QDialog;
 class QWidget;
 
 namespace quillbox {
@@ -20,8 +21,13 @@ public:
     ~Sheets() override;
     // Opens, updates or closes the dialog to match the desk.
     void refresh();
+    // The open sheet's dialog, or null.
+    QDialog* dialog() const;
 
 private:
+    void refreshAlert();
+    void closeAlert();
+
     struct Parts;
     Desk& desk_;
     Parts* parts_;

@@ -1,0 +1,259 @@
+#include "ui/record_delegate.h"
+
+#include "ui/record_model.h"
+#include "ui/style.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+#include <QTextLayout>
+
+#include <algorithm>
+
+namespace quillbox::ui {
+
+namespace {
+
+constexpr int inset = 18;
+constexpr int gap = 12;    // between cards
+constexpr int lineGap = 4; // between the text lines of a card
+constexpr int buttonGap = 6;
+
+QFont sized(const QFont& base, double size, bool bold) {
+    QFont font = base;
+    const double body = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
+    font.setPointSizeF(body * size / 13.0);
+    font.setBold(bold);
+    return font;
+}
+
+// Line breaks of a note become line separators, which QTextLayout honours.
+QString laidOut(QString text) {
+    text.replace(QLatin1String("\r\n"), QString(QChar::LineSeparator));
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    text.replace(QLatin1Char('\r'), QChar::LineSeparator);
+    return text;
+}
+
+// How many lines (1 or 2) `text` needs in `width`: a cheap estimate from its
+// advance, which the painting then honours exactly.
+int linesFor(const QString& text, const QFont& font, int width) {
+    if (text.contains(QChar::LineSeparator)) {
+        return 2;
+    }
+    return QFontMetrics(font).horizontalAdvance(text) > width ? 2 : 1;
+}
+
+// Draws `text` wrapped into at most `lines` lines from `top`, eliding the last.
+void drawLines(QPainter& painter, const QFont& font, const QString& text, int left, int top,
+               int width, int lines) {
+    const QFontMetrics metrics(font);
+    QTextLayout layout(text, font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int y = top;
+    for (int i = 0; i < lines; ++i) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) {
+            break;
+        }
+        line.setLineWidth(width);
+        const int end = line.textStart() + line.textLength();
+        if (i == lines - 1 && end < text.size()) {
+            QString rest = text.mid(line.textStart());
+            rest.replace(QChar::LineSeparator, QLatin1Char(' '));
+            painter.drawText(QPoint(left, y + metrics.ascent()),
+                             metrics.elidedText(rest, Qt::ElideRight, width));
+        } else {
+            QString part = text.mid(line.textStart(), line.textLength());
+            part.remove(QChar::LineSeparator);
+            painter.drawText(QPoint(left, y + metrics.ascent()), part);
+        }
+        y += metrics.lineSpacing();
+    }
+    layout.endLayout();
+}
+
+QColor secondary(const QPalette& palette) {
+    const QColor text = palette.color(QPalette::WindowText);
+    const QColor back = palette.color(QPalette::Window);
+    const double w = 0.62;
+    return QColor::fromRgbF(float(text.redF() * w + back.redF() * (1 - w)),
+                            float(text.greenF() * w + back.greenF() * (1 - w)),
+                            float(text.blueF() * w + back.blueF() * (1 - w)));
+}
+
+} // namespace
+
+QString actionText(RecordAction action, bool archived) {
+    switch (action) {
+    case RecordAction::preview:
+        return QStringLiteral("Preview");
+    case RecordAction::edit:
+        return QStringLiteral("Edit");
+    case RecordAction::archive:
+        return archived ? QStringLiteral("Restore") : QStringLiteral("Archive");
+    }
+    return {};
+}
+
+RecordDelegate::RecordDelegate(QAbstractItemView* view)
+    : QStyledItemDelegate(view)
+    , view_(view)
+    , title_(sized(view->font(), 13, true))
+    , icon_(sized(view->font(), 22, false)) {}
+
+RecordDelegate::Geometry RecordDelegate::geometry(const QRect& row,
+                                                  const QModelIndex& index) const {
+    Geometry g;
+    g.card = row.adjusted(0, 0, 0, -gap);
+    const QRect inner = g.card.adjusted(inset, inset, -inset, -inset);
+    const QFontMetrics body(view_->font());
+    const QFontMetrics head(title_);
+
+    const bool archived = index.data(RecordModel::ArchivedRole).toBool();
+    std::vector<RecordAction> actions;
+    if (index.data(RecordModel::FileRole).toBool()) {
+        actions.push_back(RecordAction::preview);
+    }
+    if (!archived) {
+        actions.push_back(RecordAction::edit);
+    }
+    actions.push_back(RecordAction::archive);
+
+    const int buttonHeight = body.height() + 12;
+    int right = inner.right() + 1;
+    for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
+        const QString text = actionText(*it, archived);
+        const int width = body.horizontalAdvance(text) + 24;
+        g.buttons.insert(g.buttons.begin(),
+                         Button{*it, text, QRect(right - width, 0, width, buttonHeight)});
+        right -= width + buttonGap;
+    }
+    const QString amount = index.data(RecordModel::AmountRole).toString();
+    if (!amount.isEmpty()) {
+        const int width = body.horizontalAdvance(amount);
+        right -= gap - buttonGap;
+        g.amount = QRect(right - width, 0, width, body.height());
+        right -= width;
+    }
+    right -= gap;
+
+    const int iconSize = QFontMetrics(icon_).height();
+    const int textLeft = inner.left() + iconSize + 10;
+    const int textWidth = std::max(40, right - textLeft);
+    g.titleLines = linesFor(index.data(RecordModel::TitleRole).toString(), title_, textWidth);
+    const QString note = laidOut(index.data(RecordModel::NoteRole).toString());
+    g.noteLines = note.isEmpty() ? 0 : linesFor(note, view_->font(), textWidth);
+    int textHeight = g.titleLines * head.lineSpacing() + lineGap + body.height();
+    if (g.noteLines > 0) {
+        textHeight += lineGap + g.noteLines * body.lineSpacing();
+    }
+    const int content = std::max({textHeight, buttonHeight, iconSize});
+    g.card.setHeight(content + 2 * inset);
+    const int middle = g.card.top() + inset + content / 2;
+    g.text = QRect(textLeft, middle - textHeight / 2, textWidth, textHeight);
+    g.icon = QRect(inner.left(), middle - iconSize / 2, iconSize, iconSize);
+    g.amount.moveTop(middle - g.amount.height() / 2);
+    for (Button& button : g.buttons) {
+        button.rect.moveTop(middle - buttonHeight / 2);
+    }
+    return g;
+}
+
+std::vector<RecordDelegate::Button> RecordDelegate::buttons(const QModelIndex& index) const {
+    return geometry(view_->visualRect(index), index).buttons;
+}
+
+QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
+    const QRect row(0, 0, view_->viewport()->width(), 0);
+    const Geometry g = geometry(row, index);
+    return {row.width(), g.card.height() + gap};
+}
+
+void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                           const QModelIndex& index) const {
+    const Geometry g = geometry(option.rect, index);
+    const QPalette& palette = option.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    paintCard(*painter, QRectF(g.card), palette);
+    if (option.state & QStyle::State_HasFocus && view_->hasFocus()) {
+        QPen pen(accent(), 2);
+        painter->setPen(pen);
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(g.card).adjusted(1.5, 1.5, -1.5, -1.5), 13, 13);
+    }
+
+    const bool file = index.data(RecordModel::FileRole).toBool();
+    icon(file ? "doc.fill" : "note.text", accent()).paint(painter, g.icon);
+
+    const QFontMetrics head(title_);
+    const QFontMetrics body(option.font);
+    int y = g.text.top();
+    painter->setPen(palette.color(QPalette::WindowText));
+    painter->setFont(title_);
+    drawLines(*painter, title_, index.data(RecordModel::TitleRole).toString(), g.text.left(), y,
+              g.text.width(), g.titleLines);
+    y += g.titleLines * head.lineSpacing() + lineGap;
+    painter->setFont(option.font);
+    painter->setPen(secondary(palette));
+    painter->drawText(QPoint(g.text.left(), y + body.ascent()),
+                      body.elidedText(index.data(RecordModel::MetaRole).toString(), Qt::ElideRight,
+                                      g.text.width()));
+    y += body.height() + lineGap;
+    if (g.noteLines > 0) {
+        painter->setPen(palette.color(QPalette::WindowText));
+        drawLines(*painter, option.font, laidOut(index.data(RecordModel::NoteRole).toString()),
+                  g.text.left(), y, g.text.width(), g.noteLines);
+    }
+
+    const QString amount = index.data(RecordModel::AmountRole).toString();
+    if (!amount.isEmpty()) {
+        // The default digits of the UI fonts are tabular already (font
+        // features need Qt 6.7).
+        painter->setFont(option.font);
+        painter->setPen(palette.color(QPalette::WindowText));
+        painter->drawText(g.amount, Qt::AlignRight | Qt::AlignVCenter, amount);
+        painter->setFont(option.font);
+    }
+
+    QStyle* style = view_->style();
+    for (const Button& button : g.buttons) {
+        QStyleOptionButton look;
+        look.initFrom(view_);
+        look.rect = button.rect;
+        look.text = button.text;
+        look.state = QStyle::State_Enabled | QStyle::State_Raised;
+        look.palette = palette;
+        style->drawControl(QStyle::CE_PushButton, &look, painter, view_);
+    }
+    painter->restore();
+}
+
+bool RecordDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+                                 const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress &&
+        event->type() != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) {
+        return false;
+    }
+    for (const Button& button : geometry(option.rect, index).buttons) {
+        if (button.rect.contains(mouse->position().toPoint())) {
+            if (event->type() == QEvent::MouseButtonRelease) {
+                emit triggered(button.action, index);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace quillbox::ui

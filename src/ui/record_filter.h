@@ -1,0 +1,47 @@
+#pragma once
+
+#include "model/record.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace quillbox::ui {
+
+// What the documents and archive pages filter by.
+struct RecordQuery {
+    bool archived = false; // the archive page lists archived entries, the others active ones
+    bool allYears = false;
+    std::int64_t year = 0;
+    std::string cat = "All categories";
+    std::string query; // as typed: not trimmed
+};
+
+// The records of one business with each record's search text folded once:
+// title, filename, note and category joined by single spaces, case-folded
+// (accents kept). Rebuilt only when the records change, so a keystroke costs
+// one pass of substring search.
+class RecordIndex final {
+public:
+    // Brings the index up to date with `records`; refolds only when a record
+    // differs from the one held. Returns true when anything changed.
+    bool update(const std::vector<Record>& records);
+    void clear();
+
+    // Positions, in stored order, of the records that match `query`.
+    std::vector<int> refilter(const RecordQuery& query) const;
+
+    // The records as last updated, shared with the list model so that it never
+    // points into the desk's list.
+    std::shared_ptr<const std::vector<Record>> records() const { return records_; }
+
+private:
+    std::shared_ptr<const std::vector<Record>> records_ = std::make_shared<std::vector<Record>>();
+    std::vector<std::string> folded_;
+};
+
+// True when every field of the two records is equal.
+bool same(const Record& a, const Record& b);
+
+} // namespace quillbox::ui

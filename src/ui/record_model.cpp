@@ -1,0 +1,107 @@
+#include "ui/record_model.h"
+
+#include "exchange/format.h"
+#include "ui/style.h"
+
+namespace quillbox::ui {
+
+QString metaText(const Record& record) {
+    return qs(record.category) + QStringLiteral("  ·  ") +
+           (record.year == 0 ? QStringLiteral("Permanent") : QString::number(record.year));
+}
+
+QString amountText(const Record& record) {
+    if (record.mode == "Record") {
+        return {};
+    }
+    return qs(record.mode) + QStringLiteral("  $") + qs(usd(record.cents));
+}
+
+RecordModel::RecordModel(QObject* parent)
+    : QAbstractListModel(parent)
+    , records_(std::make_shared<std::vector<Record>>()) {}
+
+void RecordModel::set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows) {
+    bool sameRows = rows.size() == rows_.size();
+    for (std::size_t i = 0; sameRows && i < rows.size(); ++i) {
+        sameRows = (*records)[std::size_t(rows[i])].id == (*records_)[std::size_t(rows_[i])].id;
+    }
+    if (sameRows) {
+        const bool changed = records != records_;
+        records_ = std::move(records);
+        rows_ = std::move(rows);
+        if (changed && !rows_.empty()) {
+            emit dataChanged(index(0), index(int(rows_.size()) - 1));
+        }
+        return;
+    }
+    beginResetModel();
+    records_ = std::move(records);
+    rows_ = std::move(rows);
+    endResetModel();
+}
+
+const Record* RecordModel::record(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || index.column() != 0 || index.row() < 0 ||
+        std::size_t(index.row()) >= rows_.size()) {
+        return nullptr;
+    }
+    return &(*records_)[std::size_t(rows_[std::size_t(index.row())])];
+}
+
+int RecordModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(rows_.size());
+}
+
+QVariant RecordModel::data(const QModelIndex& index, int role) const {
+    const Record* entry = record(index);
+    if (!entry) {
+        return {};
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return qs(entry->title);
+    case Qt::AccessibleTextRole: {
+        // What the card shows, in reading order.
+        QStringList parts{qs(entry->title), metaText(*entry)};
+        if (!entry->note.empty()) {
+            parts << qs(entry->note);
+        }
+        if (const QString amount = amountText(*entry); !amount.isEmpty()) {
+            parts << amount;
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+    case Qt::ToolTipRole:
+        return entry->filename.empty() ? QVariant() : QVariant(qs(entry->filename));
+    case MetaRole:
+        return metaText(*entry);
+    case NoteRole:
+        return qs(entry->note);
+    case AmountRole:
+        return amountText(*entry);
+    case FileRole:
+        return !entry->filename.empty();
+    case ArchivedRole:
+        return entry->archived;
+    case IdRole:
+        return qs(entry->id.text());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> RecordModel::roleNames() const {
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(TitleRole, "title");
+    names.insert(MetaRole, "meta");
+    names.insert(NoteRole, "note");
+    names.insert(AmountRole, "amount");
+    names.insert(FileRole, "file");
+    names.insert(ArchivedRole, "archived");
+    names.insert(IdRole, "id");
+    return names;
+}
+
+} // namespace quillbox::ui

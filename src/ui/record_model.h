@@ -1,0 +1,50 @@
+#pragma once
+
+#include "model/record.h"
+
+#include <QAbstractListModel>
+
+#include <memory>
+#include <vector>
+
+namespace quillbox::ui {
+
+// The filtered entries of the documents or archive page, one row each, in
+// stored order. Holds its own snapshot of the records, so a row never points
+// into a list the desk has since replaced.
+class RecordModel final : public QAbstractListModel {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RecordModel)
+public:
+    enum Role {
+        TitleRole = Qt::UserRole, // QString
+        MetaRole,                 // "category  ·  year" or "category  ·  Permanent"
+        NoteRole,                 // QString, may be empty
+        AmountRole,               // "Income  $125.50", empty for "Record"
+        FileRole,                 // bool: the entry has a stored copy
+        ArchivedRole,             // bool
+        IdRole,                   // QString, the upper-case id
+    };
+
+    explicit RecordModel(QObject* parent = nullptr);
+
+    // Shows `rows` of `records`. Keeps the rows (and so the view's scroll
+    // position and current row) when the same entries are shown again.
+    void set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows);
+    // The entry of a row; null for an invalid index.
+    const Record* record(const QModelIndex& index) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QHash<int, QByteArray> roleNames() const override;
+
+private:
+    std::shared_ptr<const std::vector<Record>> records_;
+    std::vector<int> rows_;
+};
+
+// The texts a card shows.
+QString metaText(const Record& record);
+QString amountText(const Record& record);
+
+} // namespace quillbox::ui

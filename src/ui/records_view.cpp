@@ -1,0 +1,285 @@
+#include "ui/records_view.h"
+
+#include "desk/desk.h"
+#include "model/tables.h"
+#include "ui/record_delegate.h"
+#include "ui/record_filter.h"
+#include "ui/record_model.h"
+#include "ui/style.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QMenu>
+#include <QScrollBar>
+#include <QVBoxLayout>
+
+namespace quillbox::ui {
+
+namespace {
+
+// The list of entry cards: Return runs the card's first action (Preview, or
+// Edit for a manual entry), and the context menu (right click, the menu key,
+// Shift+F10) offers the card's buttons.
+class RecordList final : public QListView {
+public:
+    RecordList(QWidget* parent)
+        : QListView(parent) {}
+
+    std::function<void(RecordAction, const QModelIndex&)> run;
+    RecordDelegate* delegate = nullptr;
+
+    // The card's menu at `at` (view coordinates).
+    void showMenu(const QModelIndex& index, const QPoint& at) {
+        if (!index.isValid()) {
+            return;
+        }
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("recordMenu"));
+        const QPersistentModelIndex row(index);
+        for (const auto& button : delegate->buttons(index)) {
+            const RecordAction action = button.action;
+            menu.addAction(button.text, this, [this, action, row] { run(action, row); });
+        }
+        menu.exec(viewport()->mapToGlobal(at));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QModelIndex index = currentIndex();
+        const bool menuKey =
+            event->key() == Qt::Key_Menu ||
+            (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+        if (menuKey && index.isValid()) {
+            event->accept();
+            showMenu(index, visualRect(index).center());
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
+            event->modifiers() == Qt::NoModifier && index.isValid()) {
+            event->accept();
+            const auto buttons = delegate->buttons(index);
+            if (!buttons.empty()) {
+                run(buttons.front().action, index);
+            }
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        QModelIndex index = event->reason() == QContextMenuEvent::Mouse
+                                ? indexAt(viewport()->mapFrom(this, event->pos()))
+                                : currentIndex();
+        if (!index.isValid()) {
+            return;
+        }
+        setCurrentIndex(index);
+        const QPoint at = event->reason() == QContextMenuEvent::Mouse
+                              ? viewport()->mapFrom(this, event->pos())
+                              : visualRect(index).center();
+        showMenu(index, at);
+    }
+};
+
+} // namespace
+
+struct RecordsView::Parts {
+    QLineEdit* search = nullptr;
+    QComboBox* category = nullptr;
+    QCheckBox* allYears = nullptr;
+    QLabel* empty = nullptr;
+    RecordList* list = nullptr;
+    RecordModel* model = nullptr;
+    RecordDelegate* delegate = nullptr;
+    RecordIndex index;
+    Uuid firm;
+};
+
+RecordsView::RecordsView(Desk& desk, QWidget* parent)
+    : QWidget(parent)
+    , desk_(desk)
+    , parts_(new Parts) {
+    Parts& p = *parts_;
+    auto* stack = new QVBoxLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->setSpacing(12);
+
+    auto* bar = new QHBoxLayout;
+    p.search = new QLineEdit(this);
+    p.search->setObjectName(QStringLiteral("search"));
+    p.search->setPlaceholderText(QStringLiteral("Find a document, entry or note"));
+    p.search->setAccessibleName(QStringLiteral("Find a document, entry or note"));
+    p.search->setClearButtonEnabled(true);
+    bar->addWidget(p.search, 1);
+
+    // The picker is named through a buddy label, which stays hidden.
+    auto* categoryLabel = new QLabel(QStringLiteral("Category"), this);
+    categoryLabel->setObjectName(QStringLiteral("categoryLabel"));
+    p.category = new QComboBox(this);
+    p.category->setObjectName(QStringLiteral("category"));
+    p.category->setMaximumWidth(185);
+    p.category->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    p.category->setMinimumContentsLength(12);
+    categoryLabel->setBuddy(p.category);
+    categoryLabel->hide();
+    bar->addWidget(categoryLabel);
+    bar->addWidget(p.category);
+
+    p.allYears = new QCheckBox(QStringLiteral("All years"), this);
+    p.allYears->setObjectName(QStringLiteral("allYears"));
+    bar->addWidget(p.allYears);
+    stack->addLayout(bar);
+
+    p.empty =
+        new QLabel(QStringLiteral("No entries here. Add a file or change the filters."), this);
+    p.empty->setObjectName(QStringLiteral("emptyRecords"));
+    p.empty->setWordWrap(true);
+    p.empty->setContentsMargins(0, 32, 0, 32);
+    p.empty->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    makeSecondary(p.empty);
+    stack->addWidget(p.empty);
+
+    p.list = new RecordList(this);
+    p.list->setObjectName(QStringLiteral("records"));
+    p.list->setAccessibleName(QStringLiteral("Entries"));
+    p.model = new RecordModel(p.list);
+    p.delegate = new RecordDelegate(p.list);
+    p.list->delegate = p.delegate;
+    p.list->setModel(p.model);
+    p.list->setItemDelegate(p.delegate);
+    p.list->setFrameShape(QFrame::NoFrame);
+    p.list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    p.list->verticalScrollBar()->setSingleStep(24);
+    p.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    p.list->setResizeMode(QListView::Adjust);
+    p.list->setSelectionMode(QAbstractItemView::NoSelection);
+    p.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    p.list->setMouseTracking(true);
+    p.list->viewport()->setAutoFillBackground(false);
+    p.list->setAutoFillBackground(false);
+    QPalette clear = p.list->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    p.list->setPalette(clear);
+    stack->addWidget(p.list, 1);
+
+    connect(p.search, &QLineEdit::textChanged, this, [this](const QString& text) {
+        desk_.query = str(text);
+        desk_.notify();
+    });
+    connect(p.category, &QComboBox::currentIndexChanged, this, [this](int index) {
+        if (index >= 0) {
+            desk_.cat = str(parts_->category->itemText(index));
+            desk_.notify();
+        }
+    });
+    connect(p.allYears, &QCheckBox::toggled, this, [this](bool on) {
+        desk_.allYears = on;
+        desk_.notify();
+    });
+    // The action runs one turn later: it changes the desk, which resets the
+    // model, and the view must first finish handling the click or key.
+    p.list->run = [this](RecordAction action, const QModelIndex& index) {
+        const Record* entry = parts_->model->record(index);
+        if (!entry) {
+            return;
+        }
+        const Record copy = *entry;
+        QMetaObject::invokeMethod(
+            this,
+            [this, action, copy] {
+                switch (action) {
+                case RecordAction::preview:
+                    desk_.openPreview(copy);
+                    break;
+                case RecordAction::edit:
+                    desk_.editRecord(copy);
+                    break;
+                case RecordAction::archive:
+                    desk_.toggleArchive(copy);
+                    break;
+                }
+            },
+            Qt::QueuedConnection);
+    };
+    connect(p.delegate, &RecordDelegate::triggered, this,
+            [this](RecordAction action, const QModelIndex& index) {
+                parts_->list->run(action, index);
+            });
+    refresh();
+}
+
+RecordsView::~RecordsView() {
+    delete parts_;
+}
+
+void RecordsView::refresh() {
+    Parts& p = *parts_;
+    const QString query = qs(desk_.query);
+    if (p.search->text() != query) {
+        const QSignalBlocker block(p.search);
+        p.search->setText(query);
+    }
+
+    // "All categories", the ten categories, and the stored filter when it is
+    // none of them.
+    QStringList items{QStringLiteral("All categories")};
+    for (const std::string_view category : categories) {
+        items << qs(category);
+    }
+    const QString cat = qs(desk_.cat);
+    if (!items.contains(cat)) {
+        items << cat;
+    }
+    {
+        const QSignalBlocker block(p.category);
+        QStringList shown;
+        for (int i = 0; i < p.category->count(); ++i) {
+            shown << p.category->itemText(i);
+        }
+        if (shown != items) {
+            p.category->clear();
+            p.category->addItems(items);
+        }
+        p.category->setCurrentIndex(int(items.indexOf(cat)));
+    }
+    if (p.allYears->isChecked() != desk_.allYears) {
+        const QSignalBlocker block(p.allYears);
+        p.allYears->setChecked(desk_.allYears);
+    }
+
+    const Firm* firm = desk_.current();
+    if (!firm) {
+        p.index.clear();
+    } else {
+        p.index.update(firm->records);
+    }
+    RecordQuery filter;
+    filter.archived = desk_.page == Page::trash;
+    filter.allYears = desk_.allYears;
+    filter.year = desk_.year;
+    filter.cat = desk_.cat;
+    filter.query = desk_.query;
+
+    // A new business or page starts at the top; otherwise the list stays where
+    // the user scrolled it.
+    const Uuid shownFirm = firm ? firm->id : Uuid();
+    const bool sameList = shownFirm == p.firm;
+    p.firm = shownFirm;
+    const int scroll = p.list->verticalScrollBar()->value();
+    const int rowsBefore = p.model->rowCount();
+    p.model->set(p.index.records(), p.index.refilter(filter));
+    if (sameList && rowsBefore > 0 && p.model->rowCount() > 0) {
+        p.list->doItemsLayout();
+        p.list->verticalScrollBar()->setValue(scroll);
+    }
+    const bool empty = p.model->rowCount() == 0;
+    p.empty->setVisible(empty);
+    p.list->setVisible(!empty);
+}
+
+} // namespace quillbox::ui

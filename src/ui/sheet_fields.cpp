@@ -1,0 +1,135 @@
+#include "ui/sheet_fields.h"
+
+#include "model/dates.h"
+#include "ui/style.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QRegularExpression>
+#include <QSignalBlocker>
+#include <QTextBlock>
+
+#include <algorithm>
+
+namespace quillbox::ui::fields {
+
+void bindLine(QLineEdit* field, std::function<void(const std::string&)> write) {
+    QObject::connect(field, &QLineEdit::textChanged, field, [field, write](const QString& text) {
+        static const QRegularExpression breaks(QStringLiteral("\r\n|[\r\n\u2028\u2029\v\f]"));
+        QString single = text;
+        if (single.contains(breaks)) {
+            const int cursor = field->cursorPosition();
+            single.replace(breaks, QStringLiteral(" "));
+            const QSignalBlocker block(field);
+            field->setText(single);
+            field->setCursorPosition(std::min(cursor, int(single.size())));
+        }
+        write(str(single));
+    });
+}
+
+void setLine(QLineEdit* field, const std::string& value) {
+    const QString text = qs(value);
+    if (field->text() != text) {
+        const QSignalBlocker block(field);
+        field->setText(text);
+    }
+}
+
+namespace {
+
+void fitNote(QPlainTextEdit* field) {
+    const int lines = std::clamp(int(field->document()->size().height()), 2, 5);
+    const QMargins margins = field->contentsMargins();
+    const int height = lines * field->fontMetrics().lineSpacing() +
+                       int(2 * field->document()->documentMargin()) + margins.top() +
+                       margins.bottom() + 2 * field->frameWidth();
+    if (field->height() != height || field->minimumHeight() != height) {
+        field->setFixedHeight(height);
+    }
+}
+
+} // namespace
+
+void bindNote(QPlainTextEdit* field, std::function<void(const std::string&)> write) {
+    field->setTabChangesFocus(true);
+    fitNote(field);
+    QObject::connect(field->document(), &QTextDocument::contentsChanged, field,
+                     [field] { fitNote(field); });
+    QObject::connect(field, &QPlainTextEdit::textChanged, field,
+                     [field, write] { write(str(field->toPlainText())); });
+}
+
+void setNote(QPlainTextEdit* field, const std::string& value) {
+    const QString text = qs(value);
+    if (field->toPlainText() != text) {
+        const QSignalBlocker block(field);
+        field->setPlainText(text);
+    }
+    fitNote(field);
+}
+
+void setChoices(QComboBox* picker, const QStringList& items, const QString& current) {
+    QStringList wanted = items;
+    if (!wanted.contains(current)) {
+        wanted << current;
+    }
+    const QSignalBlocker block(picker);
+    QStringList shown;
+    for (int i = 0; i < picker->count(); ++i) {
+        shown << picker->itemText(i);
+    }
+    if (shown != wanted) {
+        picker->clear();
+        picker->addItems(wanted);
+    }
+    picker->setCurrentIndex(int(wanted.indexOf(current)));
+}
+
+std::vector<std::int64_t> pickerYears(std::int64_t now) {
+    const std::int64_t last = now < 1998 ? now - 25 : 2000;
+    std::vector<std::int64_t> years;
+    for (std::int64_t year = now + 2; year >= last; --year) {
+        years.push_back(year);
+    }
+    return years;
+}
+
+void setYears(QComboBox* picker, const std::vector<std::int64_t>& years, std::int64_t current) {
+    std::vector<std::int64_t> wanted{0};
+    wanted.insert(wanted.end(), years.begin(), years.end());
+    if (std::find(wanted.begin(), wanted.end(), current) == wanted.end()) {
+        auto at = std::find_if(wanted.begin() + 1, wanted.end(),
+                               [current](std::int64_t year) { return year < current; });
+        wanted.insert(at, current);
+    }
+    const QSignalBlocker block(picker);
+    bool same = picker->count() == int(wanted.size());
+    for (int i = 0; same && i < picker->count(); ++i) {
+        same = picker->itemData(i).toLongLong() == wanted[std::size_t(i)];
+    }
+    if (!same) {
+        picker->clear();
+        for (const std::int64_t year : wanted) {
+            picker->addItem(year == 0 ? QStringLiteral("Permanent") : QString::number(year),
+                            QVariant::fromValue<qlonglong>(year));
+        }
+    }
+    picker->setCurrentIndex(picker->findData(QVariant::fromValue<qlonglong>(current)));
+}
+
+void setDay(QDateEdit* picker, std::optional<double> instant) {
+    const std::optional<dates::Civil> day = dates::local(instant ? *instant : dates::now());
+    QDate date = day ? QDate(int(day->year), day->month, day->day) : QDate();
+    if (!date.isValid() || date < picker->minimumDate() || date > picker->maximumDate()) {
+        date = picker->minimumDate();
+    }
+    if (picker->date() != date) {
+        const QSignalBlocker block(picker);
+        picker->setDate(date);
+    }
+}
+
+} // namespace quillbox::ui::fields

@@ -1,0 +1,280 @@
+#include "ui/task_model.h"
+
+#include "model/dates.h"
+#include "ui/style.h"
+
+#include <QAbstractItemView>
+#include <QDateTime>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyleOptionButton>
+
+#include <unicode/datefmt.h>
+#include <unicode/timezone.h>
+#include <unicode/unistr.h>
+
+#include <algorithm>
+#include <memory>
+
+namespace quillbox::ui {
+
+std::vector<Step> ordered(const std::vector<Step>& steps, bool openOnly) {
+    std::vector<Step> shown;
+    shown.reserve(steps.size());
+    for (const Step& step : steps) {
+        if (!openOnly || !step.done) {
+            shown.push_back(step);
+        }
+    }
+    std::stable_sort(shown.begin(), shown.end(), [](const Step& a, const Step& b) {
+        if (a.done != b.done) {
+            return !a.done;
+        }
+        if (!a.due || !b.due) {
+            return a.due.has_value() && !b.due.has_value();
+        }
+        return *a.due < *b.due;
+    });
+    return shown;
+}
+
+QString dueText(Instant due) {
+    const std::optional<dates::Civil> day = dates::local(due);
+    if (!day) {
+        return {};
+    }
+    // The civil day is formatted at noon in GMT, so ICU's own zone and
+    // calendar arithmetic cannot move it to another day.
+    static std::unique_ptr<icu::DateFormat> format = [] {
+        std::unique_ptr<icu::DateFormat> made(
+            icu::DateFormat::createDateInstance(icu::DateFormat::kLong, icu::Locale::getDefault()));
+        if (made) {
+            made->adoptTimeZone(icu::TimeZone::getGMT()->clone());
+        }
+        return made;
+    }();
+    const QDate date(int(day->year), day->month, day->day);
+    if (!format || !date.isValid()) {
+        return QString::number(day->year) + QLatin1Char('-') +
+               QStringLiteral("%1-%2")
+                   .arg(day->month, 2, 10, QLatin1Char('0'))
+                   .arg(day->day, 2, 10, QLatin1Char('0'));
+    }
+    const QDateTime noon(date, QTime(12, 0), Qt::UTC);
+    icu::UnicodeString text;
+    format->format(double(noon.toMSecsSinceEpoch()), text);
+    return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
+}
+
+bool overdue(const Step& step, Instant now) {
+    if (step.done || !step.due) {
+        return false;
+    }
+    const std::optional<Instant> today = dates::startOfDay(now);
+    return today && *step.due < *today;
+}
+
+QColor overdueColour() {
+    return QColor(230, 120, 0);
+}
+
+TaskModel::TaskModel(QObject* parent)
+    : QAbstractListModel(parent) {}
+
+void TaskModel::set(std::vector<Step> steps, Instant now) {
+    bool sameRows = steps.size() == steps_.size();
+    for (std::size_t i = 0; sameRows && i < steps.size(); ++i) {
+        sameRows = steps[i].id == steps_[i].id;
+    }
+    std::vector<QString> due;
+    due.reserve(steps.size());
+    for (const Step& step : steps) {
+        due.push_back(step.due ? dueText(*step.due) : QString());
+    }
+    if (sameRows) {
+        steps_ = std::move(steps);
+        due_ = std::move(due);
+        now_ = now;
+        if (!steps_.empty()) {
+            emit dataChanged(index(0), index(int(steps_.size()) - 1));
+        }
+        return;
+    }
+    beginResetModel();
+    steps_ = std::move(steps);
+    due_ = std::move(due);
+    now_ = now;
+    endResetModel();
+}
+
+const Step* TaskModel::step(const QModelIndex& index) const {
+    if (!index.isValid() || index.model() != this || index.row() < 0 ||
+        std::size_t(index.row()) >= steps_.size()) {
+        return nullptr;
+    }
+    return &steps_[std::size_t(index.row())];
+}
+
+int TaskModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : int(steps_.size());
+}
+
+QVariant TaskModel::data(const QModelIndex& index, int role) const {
+    const Step* task = step(index);
+    if (!task) {
+        return {};
+    }
+    const QString& due = due_[std::size_t(index.row())];
+    switch (role) {
+    case Qt::DisplayRole:
+    case TitleRole:
+        return qs(task->title);
+    case Qt::AccessibleTextRole: {
+        QStringList parts{qs(task->title)};
+        if (task->done) {
+            parts << QStringLiteral("done");
+        }
+        if (!due.isEmpty()) {
+            parts << due;
+        }
+        return parts.join(QStringLiteral(", "));
+    }
+    case DueRole:
+        return due;
+    case OverdueRole:
+        return overdue(*task, now_);
+    case DoneRole:
+        return task->done;
+    case RepeatRole:
+        return task->repeatYearly;
+    case IdRole:
+        return qs(task->id.text());
+    default:
+        return {};
+    }
+}
+
+QHash<int, QByteArray> TaskModel::roleNames() const {
+    QHash<int, QByteArray> names = QAbstractListModel::roleNames();
+    names.insert(TitleRole, "title");
+    names.insert(DueRole, "due");
+    names.insert(OverdueRole, "overdue");
+    names.insert(DoneRole, "done");
+    names.insert(RepeatRole, "repeat");
+    names.insert(IdRole, "id");
+    return names;
+}
+
+namespace {
+
+constexpr int iconSide = 20;
+
+} // namespace
+
+TaskDelegate::TaskDelegate(QAbstractItemView* view)
+    : QStyledItemDelegate(view)
+    , view_(view) {}
+
+int TaskDelegate::rowHeight() const {
+    return std::max(view_->fontMetrics().height() + 12, iconSide + 8) + 13;
+}
+
+std::vector<TaskDelegate::Button> TaskDelegate::buttons(const QRect& row,
+                                                        const QModelIndex&) const {
+    const QRect line = row.adjusted(0, 13, 0, 0);
+    const int middle = line.center().y();
+    const QFontMetrics body(view_->font());
+    const int editWidth = body.horizontalAdvance(QStringLiteral("Edit")) + 24;
+    const int editHeight = body.height() + 12;
+    const QRect remove(line.right() - iconSide + 1, middle - iconSide / 2, iconSide, iconSide);
+    const QRect edit(remove.left() - 8 - editWidth, middle - editHeight / 2, editWidth, editHeight);
+    const QRect toggle(line.left(), middle - iconSide / 2, iconSide, iconSide);
+    return {{TaskAction::toggle, toggle}, {TaskAction::edit, edit}, {TaskAction::remove, remove}};
+}
+
+QSize TaskDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex&) const {
+    return {view_->viewport()->width(), rowHeight()};
+}
+
+void TaskDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
+                         const QModelIndex& index) const {
+    const QPalette& palette = option.palette;
+    const auto parts = buttons(option.rect, index);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QColor text = palette.color(QPalette::WindowText);
+    QColor faint = text;
+    faint.setAlphaF(0.14f);
+    painter->setPen(QPen(faint, 1));
+    painter->drawLine(QPointF(option.rect.left(), option.rect.top() + 6.5),
+                      QPointF(option.rect.right(), option.rect.top() + 6.5));
+    if (option.state & QStyle::State_HasFocus && view_->hasFocus()) {
+        painter->setPen(QPen(accent(), 2));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawRoundedRect(QRectF(option.rect.adjusted(1, 14, -1, -1)), 6, 6);
+    }
+
+    const bool done = index.data(TaskModel::DoneRole).toBool();
+    icon(done ? "checkmark.circle.fill" : "circle").paint(painter, parts[0].rect);
+
+    const QFontMetrics body(option.font);
+    QColor secondary = text;
+    secondary.setAlphaF(0.62f);
+    int right = parts[1].rect.left() - 12;
+    if (index.data(TaskModel::RepeatRole).toBool()) {
+        const QRect mark(right - 16, parts[0].rect.center().y() - 8, 16, 16);
+        icon("repeat").paint(painter, mark);
+        right = mark.left() - 8;
+    }
+    const QString due = index.data(TaskModel::DueRole).toString();
+    if (!due.isEmpty()) {
+        const int width = body.horizontalAdvance(due);
+        painter->setPen(index.data(TaskModel::OverdueRole).toBool() ? overdueColour() : secondary);
+        painter->setFont(option.font);
+        painter->drawText(QRect(right - width, parts[0].rect.top(), width, iconSide),
+                          Qt::AlignRight | Qt::AlignVCenter, due);
+        right -= width + 12;
+    }
+    QFont title = option.font;
+    title.setStrikeOut(done);
+    painter->setFont(title);
+    painter->setPen(text);
+    const int left = parts[0].rect.right() + 10;
+    painter->drawText(QRect(left, parts[0].rect.top() - 4, std::max(0, right - left), iconSide + 8),
+                      Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(title).elidedText(index.data(TaskModel::TitleRole).toString(),
+                                                     Qt::ElideRight, std::max(0, right - left)));
+
+    QStyleOptionButton look;
+    look.initFrom(view_);
+    look.rect = parts[1].rect;
+    look.text = QStringLiteral("Edit");
+    look.state = QStyle::State_Enabled | QStyle::State_Raised;
+    look.palette = palette;
+    view_->style()->drawControl(QStyle::CE_PushButton, &look, painter, view_);
+    icon("minus.circle").paint(painter, parts[2].rect);
+    painter->restore();
+}
+
+bool TaskDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
+                               const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress &&
+        event->type() != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    const auto* mouse = static_cast<QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton) {
+        return false;
+    }
+    for (const Button& button : buttons(option.rect, index)) {
+        if (button.rect.contains(mouse->position().toPoint())) {
+            if (event->type() == QEvent::MouseButtonRelease) {
+                emit triggered(button.action, index);
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace quillbox::ui

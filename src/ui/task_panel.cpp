@@ -1,0 +1,379 @@
+#include "ui/task_panel.h"
+
+#include "desk/desk.h"
+#include "model/dates.h"
+#include "ui/task_model.h"
+
+#include <QContextMenuEvent>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListView>
+#include <QMenu>
+#include <QPushButton>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <functional>
+
+namespace quillbox::ui {
+
+namespace {
+
+QFrame* divider(QWidget* parent) {
+    auto* line = new QFrame(parent);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Plain);
+    line->setFixedHeight(1);
+    QPalette palette = line->palette();
+    QColor faint = palette.color(QPalette::WindowText);
+    faint.setAlphaF(0.14f);
+    palette.setColor(QPalette::WindowText, faint);
+    line->setPalette(palette);
+    return line;
+}
+
+QFont headline(const QFont& base) {
+    QFont font = base;
+    font.setBold(true);
+    return font;
+}
+
+// One task row as widgets; the panel keeps a pool and updates rows in place,
+// so a focused button survives a refresh.
+class TaskRow final : public QWidget {
+public:
+    TaskRow(bool full, QWidget* parent)
+        : QWidget(parent) {
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(0, 0, 0, 0);
+        stack->setSpacing(12);
+        stack->addWidget(divider(this));
+        auto* line = new QHBoxLayout;
+        toggle = new QToolButton(this);
+        toggle->setObjectName(QStringLiteral("toggleTask"));
+        toggle->setAutoRaise(true);
+        toggle->setIconSize(QSize(20, 20));
+        toggle->setFocusPolicy(Qt::StrongFocus);
+        title = new QLabel(this);
+        title->setObjectName(QStringLiteral("taskTitle"));
+        title->setTextFormat(Qt::PlainText);
+        title->setWordWrap(true);
+        due = new QLabel(this);
+        due->setObjectName(QStringLiteral("taskDue"));
+        due->setTextFormat(Qt::PlainText);
+        repeat = new QLabel(this);
+        repeat->setObjectName(QStringLiteral("taskRepeat"));
+        repeat->setPixmap(icon("repeat").pixmap(16, 16));
+        repeat->setToolTip(QStringLiteral("Reappears next year when checked off"));
+        repeat->setAccessibleName(QStringLiteral("Reappears next year when checked off"));
+        edit = new QPushButton(QStringLiteral("Edit"), this);
+        edit->setObjectName(QStringLiteral("editTask"));
+        line->addWidget(toggle);
+        line->addWidget(title, 1);
+        line->addWidget(due);
+        line->addWidget(repeat);
+        line->addWidget(edit);
+        if (full) {
+            remove = new QToolButton(this);
+            remove->setObjectName(QStringLiteral("removeTask"));
+            remove->setAutoRaise(true);
+            remove->setIcon(icon("minus.circle"));
+            remove->setIconSize(QSize(18, 18));
+            remove->setToolTip(QStringLiteral("Remove task"));
+            remove->setAccessibleName(QStringLiteral("Remove task"));
+            line->addWidget(remove);
+        }
+        stack->addLayout(line);
+    }
+
+    void show(const Step& task, Instant now) {
+        step = task;
+        toggle->setIcon(icon(task.done ? "checkmark.circle.fill" : "circle"));
+        toggle->setAccessibleName(QStringLiteral("Toggle ") + qs(task.title));
+        toggle->setToolTip(QStringLiteral("Toggle ") + qs(task.title));
+        title->setText(qs(task.title));
+        QFont font = title->font();
+        font.setStrikeOut(task.done);
+        title->setFont(font);
+        due->setVisible(task.due.has_value());
+        if (task.due) {
+            due->setText(dueText(*task.due));
+            QPalette palette = due->palette();
+            QColor colour = overdue(task, now) ? overdueColour() : [&] {
+                QColor text = palette.color(QPalette::WindowText);
+                const QColor back = palette.color(QPalette::Window);
+                return QColor::fromRgbF(float(text.redF() * 0.62 + back.redF() * 0.38),
+                                        float(text.greenF() * 0.62 + back.greenF() * 0.38),
+                                        float(text.blueF() * 0.62 + back.blueF() * 0.38));
+            }();
+            palette = parentWidget()->palette();
+            palette.setColor(QPalette::WindowText, colour);
+            due->setPalette(palette);
+            due->setProperty("overdue", overdue(task, now));
+        }
+        repeat->setVisible(task.repeatYearly);
+        setVisible(true);
+    }
+
+    Step step;
+    QToolButton* toggle = nullptr;
+    QLabel* title = nullptr;
+    QLabel* due = nullptr;
+    QLabel* repeat = nullptr;
+    QPushButton* edit = nullptr;
+    QToolButton* remove = nullptr;
+};
+
+// The long checklist: Return checks the current task off, and the context
+// menu (right click, the menu key, Shift+F10) offers the row's buttons.
+class TaskList final : public QListView {
+public:
+    using QListView::QListView;
+    std::function<void(TaskAction, const QModelIndex&)> run;
+
+    void showMenu(const QModelIndex& index, const QPoint& at) {
+        if (!index.isValid()) {
+            return;
+        }
+        const QPersistentModelIndex row(index);
+        QMenu menu(this);
+        menu.setObjectName(QStringLiteral("taskMenu"));
+        QString title = index.data(TaskModel::TitleRole).toString();
+        menu.addAction(QStringLiteral("Toggle ") +
+                           title.replace(QLatin1Char('&'), QStringLiteral("&&")),
+                       this, [this, row] { run(TaskAction::toggle, row); });
+        menu.addAction(QStringLiteral("Edit"), this, [this, row] { run(TaskAction::edit, row); });
+        menu.addAction(QStringLiteral("Remove task"), this,
+                       [this, row] { run(TaskAction::remove, row); });
+        menu.exec(viewport()->mapToGlobal(at));
+    }
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override {
+        const QModelIndex index = currentIndex();
+        const bool menuKey =
+            event->key() == Qt::Key_Menu ||
+            (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
+        if (menuKey && index.isValid()) {
+            event->accept();
+            showMenu(index, visualRect(index).center());
+            return;
+        }
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && index.isValid()) {
+            event->accept();
+            run(TaskAction::toggle, index);
+            return;
+        }
+        QListView::keyPressEvent(event);
+    }
+    void contextMenuEvent(QContextMenuEvent* event) override {
+        const bool mouse = event->reason() == QContextMenuEvent::Mouse;
+        const QPoint at = mouse ? viewport()->mapFrom(this, event->pos()) : QPoint();
+        const QModelIndex index = mouse ? indexAt(at) : currentIndex();
+        if (!index.isValid()) {
+            return;
+        }
+        setCurrentIndex(index);
+        showMenu(index, mouse ? at : visualRect(index).center());
+    }
+};
+
+} // namespace
+
+struct TaskPanel::Parts {
+    QLabel* title = nullptr;
+    QPushButton* seeAll = nullptr;
+    QPushButton* add = nullptr;
+    QLabel* empty = nullptr;
+    QWidget* rows = nullptr;
+    QVBoxLayout* rowStack = nullptr;
+    std::vector<TaskRow*> pool;
+    TaskList* list = nullptr;
+    TaskModel* model = nullptr;
+    TaskDelegate* delegate = nullptr;
+    QWidget* calendar = nullptr;
+    QPushButton* undo = nullptr;
+};
+
+TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
+    : Card(parent)
+    , desk_(desk)
+    , short_(shortForm)
+    , parts_(new Parts) {
+    Parts& p = *parts_;
+    setObjectName(shortForm ? QStringLiteral("upNext") : QStringLiteral("checklist"));
+    auto* header = new QHBoxLayout;
+    p.title =
+        new QLabel(shortForm ? QStringLiteral("Up next") : QStringLiteral("Business tasks"), this);
+    p.title->setObjectName(QStringLiteral("taskPanelTitle"));
+    p.title->setFont(headline(font()));
+    header->addWidget(p.title);
+    header->addStretch(1);
+    if (shortForm) {
+        p.seeAll = new QPushButton(QStringLiteral("See all"), this);
+        p.seeAll->setObjectName(QStringLiteral("seeAll"));
+        header->addWidget(p.seeAll);
+        connect(p.seeAll, &QPushButton::clicked, this, [this] {
+            // The page changes without a reset, so an offered undo stays.
+            desk_.page = Page::tasks;
+            desk_.notify();
+        });
+    }
+    p.add = new QPushButton(QStringLiteral("Add task"), this);
+    p.add->setObjectName(QStringLiteral("addTask"));
+    header->addWidget(p.add);
+    connect(p.add, &QPushButton::clicked, this, [this] { desk_.beginTask(); });
+    body()->addLayout(header);
+
+    p.empty = new QLabel(
+        QStringLiteral("No outstanding tasks. Check for new deadlines when things change."), this);
+    p.empty->setObjectName(QStringLiteral("emptyTasks"));
+    p.empty->setWordWrap(true);
+    makeSecondary(p.empty);
+    body()->addWidget(p.empty);
+
+    p.rows = new QWidget(this);
+    p.rowStack = new QVBoxLayout(p.rows);
+    p.rowStack->setContentsMargins(0, 0, 0, 0);
+    p.rowStack->setSpacing(12);
+    body()->addWidget(p.rows);
+
+    if (!shortForm) {
+        p.list = new TaskList(this);
+        p.list->setObjectName(QStringLiteral("taskList"));
+        p.list->setAccessibleName(QStringLiteral("Business tasks"));
+        p.model = new TaskModel(p.list);
+        p.delegate = new TaskDelegate(p.list);
+        p.list->setModel(p.model);
+        p.list->setItemDelegate(p.delegate);
+        p.list->setUniformItemSizes(true);
+        p.list->setFrameShape(QFrame::NoFrame);
+        p.list->setSelectionMode(QAbstractItemView::NoSelection);
+        p.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
+        // The page scrolls as a whole; the list is as tall as its rows.
+        p.list->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        p.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        QPalette clear = p.list->palette();
+        clear.setColor(QPalette::Base, Qt::transparent);
+        p.list->setPalette(clear);
+        p.list->hide();
+        body()->addWidget(p.list);
+        p.list->run = [this](TaskAction action, const QModelIndex& index) {
+            const Step* task = parts_->model->step(index);
+            if (!task) {
+                return;
+            }
+            const Step copy = *task;
+            // One turn later: the action resets the model the view is using.
+            QMetaObject::invokeMethod(
+                this,
+                [this, action, copy] {
+                    switch (action) {
+                    case TaskAction::toggle:
+                        desk_.toggleTask(copy.id);
+                        break;
+                    case TaskAction::edit:
+                        desk_.editTask(copy);
+                        break;
+                    case TaskAction::remove:
+                        desk_.removeTask(copy);
+                        break;
+                    }
+                },
+                Qt::QueuedConnection);
+        };
+        connect(p.delegate, &TaskDelegate::triggered, this,
+                [this](TaskAction action, const QModelIndex& index) {
+                    parts_->list->run(action, index);
+                });
+
+        p.calendar = new QWidget(this);
+        auto* section = new QVBoxLayout(p.calendar);
+        section->setContentsMargins(0, 0, 0, 0);
+        section->setSpacing(12);
+        section->addWidget(divider(p.calendar));
+        auto* save =
+            new QPushButton(QStringLiteral("Save upcoming dates for Calendar…"), p.calendar);
+        save->setObjectName(QStringLiteral("saveCalendar"));
+        auto* saveRow = new QHBoxLayout;
+        saveRow->addWidget(save);
+        saveRow->addStretch(1);
+        section->addLayout(saveRow);
+        body()->addWidget(p.calendar);
+        connect(save, &QPushButton::clicked, this, [this] { desk_.saveCalendar(); });
+    }
+
+    p.undo = new QPushButton(this);
+    p.undo->setObjectName(QStringLiteral("undoRemove"));
+    auto* undoRow = new QHBoxLayout;
+    undoRow->addWidget(p.undo);
+    undoRow->addStretch(1);
+    body()->addLayout(undoRow);
+    connect(p.undo, &QPushButton::clicked, this, [this] { desk_.undoRemove(); });
+    refresh();
+}
+
+TaskPanel::~TaskPanel() {
+    delete parts_;
+}
+
+void TaskPanel::refresh() {
+    Parts& p = *parts_;
+    const Firm* firm = desk_.current();
+    const std::vector<Step> none;
+    const std::vector<Step>& steps = firm ? firm->steps : none;
+    std::vector<Step> shown = ordered(steps, short_);
+    if (short_ && shown.size() > 5) {
+        shown.resize(5);
+    }
+    const Instant now = dates::now();
+    p.empty->setVisible(shown.empty());
+
+    const bool asList = !short_ && int(shown.size()) >= longList;
+    if (p.list) {
+        p.list->setVisible(asList);
+        p.model->set(asList ? shown : std::vector<Step>{}, now);
+        if (asList) {
+            p.list->setFixedHeight(p.delegate->rowHeight() * int(shown.size()) + 2);
+        }
+    }
+    const std::size_t rows = asList ? 0 : shown.size();
+    while (p.pool.size() < rows) {
+        auto* row = new TaskRow(!short_, p.rows);
+        row->setObjectName(QStringLiteral("task-%1").arg(p.pool.size()));
+        p.rowStack->addWidget(row);
+        connect(row->toggle, &QToolButton::clicked, this,
+                [this, row] { desk_.toggleTask(row->step.id); });
+        connect(row->edit, &QPushButton::clicked, this, [this, row] { desk_.editTask(row->step); });
+        if (row->remove) {
+            connect(row->remove, &QToolButton::clicked, this,
+                    [this, row] { desk_.removeTask(row->step); });
+        }
+        p.pool.push_back(row);
+    }
+    for (std::size_t i = 0; i < p.pool.size(); ++i) {
+        if (i < rows) {
+            p.pool[i]->show(shown[i], now);
+        } else {
+            p.pool[i]->hide();
+        }
+    }
+    p.rows->setVisible(rows > 0);
+
+    if (p.calendar) {
+        const bool upcoming = std::any_of(steps.begin(), steps.end(), [](const Step& step) {
+            return !step.done && step.due.has_value();
+        });
+        p.calendar->setVisible(upcoming);
+    }
+    p.undo->setVisible(desk_.removed.has_value());
+    if (desk_.removed) {
+        // The title is plain text: an ampersand is no mnemonic.
+        QString title = qs(desk_.removed->title);
+        p.undo->setText(QStringLiteral("Undo removal of ") +
+                        title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+    }
+}
+
+} // namespace quillbox::ui
