@@ -360,3 +360,78 @@ inline void fill(const fs::path& folder, std::size_t room) {
 }
 
 } // namespace quillbox::hardening
+
+namespace quillbox::hardening {
+
+// Every entry under `root` by relative path with its kind and size only, for
+// folders too large to compare by content.
+inline std::map<std::string, std::string> shape(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    std::error_code error;
+    for (auto it = fs::recursive_directory_iterator(root, error);
+         !error && it != fs::recursive_directory_iterator(); it.increment(error)) {
+        const auto status = it->symlink_status();
+        std::string kind = fs::is_symlink(status)     ? "<link>"
+                           : fs::is_directory(status) ? "<folder>"
+                                                      : std::to_string(fs::file_size(it->path()));
+        entries[fs::relative(it->path(), root).string()] = kind;
+    }
+    return entries;
+}
+
+// Runs `body` in a child process and returns its report, or "hung" when the
+// child gave none within `patience` (the child is then killed).
+inline std::string watched(const std::function<std::string()>& body,
+                           std::chrono::seconds patience = std::chrono::seconds(30)) {
+    int pipe[2];
+    if (::pipe(pipe) != 0) {
+        return "no pipe";
+    }
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::close(pipe[0]);
+        std::string report;
+        try {
+            report = body();
+        } catch (const std::exception& error) {
+            report = std::string("unexpected: ") + error.what();
+        }
+        [[maybe_unused]] auto written = ::write(pipe[1], report.data(), report.size());
+        ::_exit(0);
+    }
+    ::close(pipe[1]);
+    std::string report;
+    const auto until = std::chrono::steady_clock::now() + patience;
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            until - std::chrono::steady_clock::now());
+        pollfd ready{pipe[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) <= 0) {
+            ::kill(child, SIGKILL);
+            report = "hung";
+            break;
+        }
+        char buffer[4096];
+        const ssize_t n = ::read(pipe[0], buffer, sizeof buffer);
+        if (n <= 0) {
+            break;
+        }
+        report.append(buffer, static_cast<std::size_t>(n));
+    }
+    ::close(pipe[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return report;
+}
+
+// What an operation raised: its sentence, or "ok".
+template <typename F> std::string outcome(F&& operation) {
+    try {
+        operation();
+        return "ok";
+    } catch (const std::exception& error) {
+        return error.what();
+    }
+}
+
+} // namespace quillbox::hardening

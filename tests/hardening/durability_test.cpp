@@ -1,0 +1,210 @@
+// The order of the calls that make saves, imports and exports durable, read
+// from a system-call trace of the driver.
+
+#include "exchange/packet.h"
+#include "storage/library.h"
+#include "support.h"
+
+#include <regex>
+
+namespace quillbox::hardening {
+namespace {
+
+// The trace lines of one driver run, each as strace -y prints it: descriptors
+// followed by their path in angle brackets.
+class Trace {
+public:
+    explicit Trace(const fs::path& file) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line);) {
+            lines_.push_back(line);
+        }
+    }
+
+    // Index of the first line at or after `from` that matches, or -1.
+    int find(const std::string& pattern, int from = 0) const {
+        const std::regex re(pattern);
+        for (int i = std::max(from, 0); i < static_cast<int>(lines_.size()); ++i) {
+            if (std::regex_search(lines_[i], re)) {
+                return i;
+            }
+        }
+        return -1;
+    }
+    int count(const std::string& pattern) const {
+        const std::regex re(pattern);
+        return static_cast<int>(std::count_if(
+            lines_.begin(), lines_.end(), [&](const auto& l) { return std::regex_search(l, re); }));
+    }
+    const std::string& at(int i) const { return lines_.at(static_cast<std::size_t>(i)); }
+
+private:
+    std::vector<std::string> lines_;
+};
+
+std::string quoted(const fs::path& path) {
+    static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
+    return std::regex_replace(path.string(), special, R"(\$&)");
+}
+
+const std::string temp = R"(\.quillbox-[0-9A-Za-z-]+\.tmp)";
+
+// The call with a descriptor whose path is `path`: "fsync(5</a/b>) = 0".
+std::string on(const std::string& call, const fs::path& path) {
+    return "\\b" + call + R"(\(\d+<)" + quoted(path) + ">\\) = 0";
+}
+
+// `leaf` in `folder` replaced atomically and durably: a temporary file in the
+// same folder made with O_EXCL and 0600, fsynced, renamed, then the folder fsynced.
+void expectDurableWrite(const Trace& trace, const fs::path& folder, const std::string& leaf) {
+    SCOPED_TRACE("writing " + leaf);
+    const std::string created = R"(openat\(\d+<)" + quoted(folder) + R"(>, "()" + temp +
+                                R"()", [A-Z_|]*O_CREAT\|O_EXCL[A-Z_|]*, 0600\) = \d+)";
+    const int create = trace.find(created);
+    ASSERT_GE(create, 0);
+    const std::string name =
+        std::regex_replace(trace.at(create), std::regex(".*\"(" + temp + ")\".*"), "$1",
+                           std::regex::format_first_only);
+    const int sync = trace.find(on("fsync", folder / name), create);
+    ASSERT_GT(sync, create);
+    const int rename = trace.find(R"(renameat2?\(\d+<)" + quoted(folder) + R"(>, ")" + name +
+                                      R"(", \d+<)" + quoted(folder) + ">, \"" + leaf + "\"",
+                                  sync);
+    ASSERT_GT(rename, sync);
+    EXPECT_GT(trace.find(on("fsync", folder), rename), rename);
+}
+
+// `dest` created with O_EXCL and 0600, fsynced, and its folder fsynced after.
+void expectDurableCopy(const Trace& trace, const fs::path& dest) {
+    SCOPED_TRACE("copying to " + dest.string());
+    const int create = trace.find(R"(openat\(AT_FDCWD[^,]*, ")" + quoted(dest) +
+                                  R"(", [A-Z_|]*O_CREAT\|O_EXCL[A-Z_|]*, 0600\) = \d+)");
+    ASSERT_GE(create, 0);
+    const int sync = trace.find(on("fsync", dest), create);
+    ASSERT_GT(sync, create);
+    EXPECT_GT(trace.find(on("fsync", dest.parent_path()), sync), sync);
+}
+
+// A folder made by the operation, and its parent fsynced after.
+void expectDurableFolder(const Trace& trace, const fs::path& folder) {
+    SCOPED_TRACE("making " + folder.string());
+    const int made =
+        trace.find(R"(mkdirat?\((AT_FDCWD[^,]*, )?")" + quoted(folder) + R"(", 0700\) = 0)");
+    ASSERT_GE(made, 0);
+    EXPECT_GT(trace.find(on("fsync", folder.parent_path()), made), made);
+}
+
+// A source opened once with O_NOFOLLOW, and never again by its name after that.
+void expectOpenedOnce(const Trace& trace, const fs::path& source) {
+    SCOPED_TRACE("reading " + source.string());
+    const std::string opened = R"(open(at)?\((AT_FDCWD[^,]*, )?")" + quoted(source) + "\"";
+    const std::string once = opened + R"(, [A-Z_|]*O_NOFOLLOW)";
+    EXPECT_EQ(trace.count(once), 1);
+    const int at = trace.find(once);
+    EXPECT_EQ(trace.find(opened, at + 1), -1);
+}
+
+std::optional<Trace> traced(const fs::path& log, const std::vector<std::string>& args) {
+    std::vector<std::string> argv{"-f",
+                                  "-y",
+                                  "-qq",
+                                  "-o",
+                                  log.string(),
+                                  "-e",
+                                  "trace=open,openat,rename,renameat,renameat2,fsync,"
+                                  "fdatasync,mkdir,mkdirat,copy_file_range",
+                                  driver()};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.insert(argv.begin(), "/usr/bin/strace");
+    Process child(argv);
+    const auto lines = child.rest();
+    const int status = child.wait();
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.empty() ||
+        !lines.back().starts_with("ok")) {
+        ADD_FAILURE() << "the traced driver failed: " << (lines.empty() ? "" : lines.back());
+        return std::nullopt;
+    }
+    return Trace(log);
+}
+
+TEST(Durability, SavesImportsAndExportsSyncInOrder) {
+    if (!fs::exists("/usr/bin/strace")) {
+        GTEST_SKIP() << "strace is not installed, so the call order cannot be read.";
+    }
+    const Scratch scratch;
+    const fs::path base = fs::canonical(scratch.path());
+    const fs::path root = base / "Quillbox";
+    Firm firm;
+    firm.id = Uuid::random();
+    firm.name = "Harbor Bakery";
+    firm.structure = "Partnership";
+    firm.location = "Maine";
+    Library::init(root).save({firm});
+
+    {
+        SCOPED_TRACE("save");
+        const auto trace = traced(base / "save.trace", {"save", root});
+        ASSERT_TRUE(trace);
+        expectDurableWrite(*trace, root, "library.json");
+    }
+
+    const std::vector<fs::path> picked{base / "in" / "Invoice 1.pdf", base / "in" / "Bank.csv"};
+    fs::create_directories(base / "in");
+    put(picked[0], std::string(50'000, 'i'));
+    put(picked[1], "date,amount\r\n");
+    std::vector<Firm> firms;
+    {
+        SCOPED_TRACE("import");
+        std::vector<std::string> args{"import", root};
+        args.insert(args.end(), picked.begin(), picked.end());
+        const auto trace = traced(base / "import.trace", args);
+        ASSERT_TRUE(trace);
+        const Library lib = Library::init(root);
+        firms = lib.load();
+        ASSERT_EQ(firms.at(0).records.size(), 2u);
+        expectDurableFolder(*trace, root / firm.id.text());
+        for (const auto& record : firms.at(0).records) {
+            expectDurableCopy(*trace, lib.file(firms.at(0), record));
+        }
+        for (const auto& source : picked) {
+            expectOpenedOnce(*trace, source);
+        }
+        expectDurableWrite(*trace, root, "library.json");
+    }
+
+    {
+        SCOPED_TRACE("export");
+        const fs::path out = base / "out";
+        fs::create_directories(out);
+        const auto trace = traced(base / "export.trace", {"export", root, out});
+        ASSERT_TRUE(trace);
+        std::vector<fs::path> made;
+        for (const auto& entry : fs::directory_iterator(out)) {
+            made.push_back(entry.path());
+        }
+        ASSERT_EQ(made.size(), 1u);
+        // The folder was built under a temporary name and renamed last.
+        const int create = trace->find(R"(mkdirat?\((AT_FDCWD[^,]*, )?")" + quoted(out) + "/" +
+                                       temp + R"(", 0700\) = 0)");
+        ASSERT_GE(create, 0);
+        const std::string work = std::regex_replace(
+            trace->at(create), std::regex(".*\"(" + quoted(out) + "/" + temp + ")\".*"), "$1",
+            std::regex::format_first_only);
+        const Library lib = Library::init(root);
+        for (const auto& record : firms.at(0).records) {
+            expectDurableCopy(*trace, fs::path(work) / "Documents" / record.leaf());
+            expectOpenedOnce(*trace, lib.file(firms.at(0), record));
+        }
+        expectDurableFolder(*trace, fs::path(work) / "Documents");
+        expectDurableWrite(*trace, work, "Index.csv");
+        expectDurableWrite(*trace, work, "Business.json");
+        const int rename = trace->find(R"(renameat2?\(AT_FDCWD[^,]*, ")" + quoted(work) +
+                                       R"(", AT_FDCWD[^,]*, ")" + quoted(made[0]) + "\"");
+        ASSERT_GE(rename, 0);
+        EXPECT_LT(trace->find(on("fsync", work)), rename);
+        EXPECT_GT(trace->find(on("fsync", out), rename), rename);
+    }
+}
+
+} // namespace
+} // namespace quillbox::hardening
