@@ -1,0 +1,363 @@
+#include "support.h"
+
+#include "desk/amount.h"
+#include "model/dates.h"
+#include "model/tables.h"
+#include "storage/sys.h"
+
+#include <cerrno>
+
+namespace quillbox::testing {
+namespace {
+
+TEST(Amount, ExactCentsOfTheWholeText) {
+    struct Case {
+        const char* text;
+        std::optional<std::int64_t> cents;
+    };
+    const Case cases[] = {
+        {"7", 700},
+        {"7.5", 750},
+        {"07.50", 750},
+        {"0.01", 1},
+        {"9999999999.99", 999999999999},
+        {"125.", {}},
+        {".5", {}},
+        {"1,250.00", {}},
+        {"-5", {}},
+        {"+5", {}},
+        {"125.505", {}},
+        {"12345678901", {}},
+        {" 125", {}},
+        {"125 ", {}},
+        {"125\n", {}},
+        {"", {}},
+        {"1.2.3", {}},
+        {"٣", {}},
+        {"0", {}},
+        {"0.00", {}},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(parseAmount(c.text), c.cents) << '"' << c.text << '"';
+    }
+}
+
+// 2025-01-01 03:00 UTC, which is still 31 December 2024 in New York.
+constexpr Instant newYearsEveInNewYork = 1735700400.0 - dates::unixOffset;
+
+class Save : public DeskTest {
+protected:
+    void SetUp() override { startWith({business("Harbor Bakery")}); }
+
+    // An open entry sheet for a new manual entry.
+    void entrySheet(const std::string& title, std::string mode, std::int64_t year,
+                    std::string amount = "", std::optional<Instant> posted = std::nullopt) {
+        desk.beginRecord(false);
+        desk.rec.title = title;
+        desk.rec.mode = std::move(mode);
+        desk.rec.year = year;
+        desk.rec.posted = posted;
+        desk.amount = std::move(amount);
+    }
+};
+
+TEST_F(Save, EveryRefusalKeepsTheSheetAndTheLibrary) {
+    const std::string index = slurp(root / "library.json");
+    const std::int64_t now = nowYear();
+    struct Case {
+        const char* name;
+        std::function<void()> open;
+        const char* issue;
+    };
+    const Case cases[] = {
+        {"blank business name",
+         [&] {
+             desk.newFirm();
+             desk.firm.name = " \t\n ";
+         },
+         "Enter a business name."},
+        {"blank task",
+         [&] {
+             desk.beginTask();
+             desk.task.title = "  \n";
+         },
+         "Enter a task."},
+        {"blank title", [&] { entrySheet(" \u00A0 ", "Record", now); }, "Give this entry a title."},
+        {"malformed amount", [&] { entrySheet("Sale", "Income", now, "1,250.00"); },
+         "Enter a positive amount like 125.50 and choose a tax year."},
+        {"zero amount", [&] { entrySheet("Sale", "Expense", now, "0.00"); },
+         "Enter a positive amount like 125.50 and choose a tax year."},
+        {"no amount", [&] { entrySheet("Sale", "Expense", now); },
+         "Enter a positive amount like 125.50 and choose a tax year."},
+        {"today in last year", [&] { entrySheet("Sale", "Income", now - 1, "10"); },
+         "Match the transaction date to the selected year."},
+        {"local year differs from the UTC year",
+         [&] { entrySheet("Sale", "Income", 2025, "10", newYearsEveInNewYork); },
+         "Match the transaction date to the selected year."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk.issue.reset();
+        c.open();
+        const auto sheet = desk.modal;
+        ASSERT_TRUE(sheet);
+        desk.save();
+        EXPECT_EQ(desk.issue, c.issue);
+        EXPECT_EQ(desk.modal, sheet);
+        EXPECT_EQ(slurp(root / "library.json"), index);
+        expectSaved();
+        desk.dismiss();
+    }
+}
+
+TEST_F(Save, AmountsAndDatesOfSavedEntries) {
+    const std::int64_t now = nowYear();
+    struct Case {
+        const char* name;
+        std::string mode;
+        std::int64_t year;
+        std::string amount;
+        std::optional<Instant> posted;
+        std::string savedMode;
+        std::int64_t cents;
+        bool dated;
+    };
+    const Case cases[] = {
+        {"income today", "Income", now, "125.50", {}, "Income", 12550, true},
+        {"expense in the local year", "Expense", 2024, "07.50", newYearsEveInNewYork, "Expense",
+         750, true},
+        {"a record drops amount and date", "Record", now, "99", newYearsEveInNewYork, "Record", 0,
+         false},
+        {"permanent is always a record", "Expense", 0, "42", newYearsEveInNewYork, "Record", 0,
+         false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk.year = 2019;
+        entrySheet("  Sale  ", c.mode, c.year, c.amount, c.posted);
+        const Instant before = dates::now();
+        desk.save();
+        ASSERT_FALSE(desk.issue) << *desk.issue;
+        const Record& saved = desk.current()->records.front();
+        EXPECT_EQ(saved.title, "Sale");
+        EXPECT_EQ(saved.mode, c.savedMode);
+        EXPECT_EQ(saved.cents, c.cents);
+        EXPECT_EQ(saved.posted.has_value(), c.dated);
+        if (c.dated && !c.posted) {
+            EXPECT_GE(*saved.posted, before);
+        }
+        EXPECT_EQ(desk.year, c.year != 0 ? c.year : 2019);
+        EXPECT_EQ(desk.page, Page::files);
+        EXPECT_EQ(desk.banner, "Entry saved.");
+        EXPECT_FALSE(desk.modal);
+        expectSaved();
+    }
+}
+
+TEST_F(Save, EditingAnEntry) {
+    Record expense;
+    expense.title = "Flour";
+    expense.category = "Receipts";
+    expense.year = 2024;
+    expense.mode = "Expense";
+    expense.cents = 4200;
+    expense.posted = newYearsEveInNewYork;
+    Firm firm = *desk.current();
+    firm.records = {expense};
+    desk.commit(firm);
+
+    desk.query = "flour";
+    desk.editRecord(expense);
+    EXPECT_TRUE(desk.editing);
+    EXPECT_EQ(desk.amount, "42.00");
+    EXPECT_EQ(desk.modal, Sheet::record);
+    desk.rec.mode = "Record";
+    desk.save();
+    ASSERT_EQ(desk.current()->records.size(), 1u);
+    EXPECT_EQ(desk.current()->records[0].cents, 0);
+    EXPECT_FALSE(desk.current()->records[0].posted);
+    EXPECT_EQ(desk.query, "");
+
+    // An entry that is gone from the business comes back as a new one, first.
+    Record gone;
+    gone.title = "Lease";
+    gone.category = "Formation";
+    gone.year = 2024;
+    gone.mode = "Record";
+    desk.editRecord(gone);
+    desk.save();
+    ASSERT_EQ(desk.current()->records.size(), 2u);
+    EXPECT_EQ(desk.current()->records[0].id, gone.id);
+    expectSaved();
+}
+
+TEST_F(Save, BusinessAndTaskSheets) {
+    desk.newFirm();
+    desk.firm.name = "  Cove Books  ";
+    desk.save();
+    ASSERT_FALSE(desk.issue);
+    EXPECT_EQ(desk.firms.back().name, "Cove Books");
+    EXPECT_EQ(desk.pos, 1);
+    EXPECT_FALSE(desk.modal);
+
+    desk.beginTask();
+    desk.task.title = "  Call the  bank ";
+    desk.save();
+    ASSERT_FALSE(desk.issue);
+    EXPECT_EQ(desk.current()->steps.back().title, "  Call the  bank ");
+    EXPECT_EQ(desk.page, Page::tasks);
+    EXPECT_FALSE(desk.modal);
+
+    // Editing replaces the task where it stands.
+    const std::size_t count = desk.current()->steps.size();
+    Step first = desk.current()->steps.front();
+    desk.editTask(first);
+    desk.task.title = "Renamed";
+    desk.save();
+    EXPECT_EQ(desk.current()->steps.size(), count);
+    EXPECT_EQ(desk.current()->steps.front().title, "Renamed");
+    expectSaved();
+}
+
+TEST_F(Save, NewEntryDefaults) {
+    const fs::path statement = source("Bank statement March.pdf", "march");
+    const fs::path other = source("Other.pdf", "other");
+    struct Case {
+        const char* name;
+        std::string cat;
+        std::vector<fs::path> files;
+        std::string title;
+        std::string category;
+    };
+    const Case cases[] = {
+        {"filtered", "Receipts", {}, "", "Receipts"},
+        {"all categories", "All categories", {statement}, "Bank statement March", "Other"},
+        {"several files", "All categories", {statement, other}, "", "Other"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk.cat = c.cat;
+        desk.year = 2023;
+        desk.amount = "5";
+        desk.editing = true;
+        if (!c.files.empty()) {
+            platform.answers.push_back(c.files);
+        }
+        desk.beginRecord(!c.files.empty());
+        EXPECT_EQ(desk.inputs, c.files);
+        EXPECT_EQ(desk.rec.title, c.title);
+        EXPECT_EQ(desk.rec.category, c.category);
+        EXPECT_EQ(desk.rec.year, 2023);
+        EXPECT_EQ(desk.rec.mode, "Record");
+        EXPECT_EQ(desk.amount, "");
+        EXPECT_FALSE(desk.editing);
+        EXPECT_EQ(desk.modal, Sheet::record);
+        desk.dismiss();
+    }
+
+    // A cancelled chooser opens nothing.
+    desk.beginRecord(true);
+    EXPECT_FALSE(desk.modal);
+    ASSERT_FALSE(platform.asked.empty());
+    EXPECT_FALSE(platform.asked.back().folders);
+    EXPECT_TRUE(platform.asked.back().several);
+}
+
+TEST_F(Save, ImportingFiles) {
+    const fs::path folder = root / desk.current()->id.text();
+    platform.answers.push_back({source("Invoice 12.pdf", "one"), source("Receipt.png", "two")});
+    desk.beginRecord(true);
+    desk.save();
+    ASSERT_FALSE(desk.issue) << *desk.issue;
+    EXPECT_EQ(desk.banner, "Saved 2 verified copies. Your originals are unchanged.");
+    EXPECT_TRUE(desk.inputs.empty());
+    const auto& records = desk.current()->records;
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].title, "Receipt");
+    EXPECT_EQ(records[1].title, "Invoice 12");
+    EXPECT_EQ(listing(folder).size(), 2u);
+    expectSaved();
+
+    // A batch whose second file duplicates a stored one imports nothing.
+    const std::vector<fs::path> batch{source("New.pdf", "three"), source("Copy.pdf", "one")};
+    platform.answers.push_back(batch);
+    desk.beginRecord(true);
+    desk.save();
+    EXPECT_EQ(desk.issue, "A copy of Copy.pdf already exists in this business. Check all years "
+                          "and Archive. Nothing imported.");
+    EXPECT_EQ(desk.modal, Sheet::record);
+    EXPECT_EQ(desk.inputs, batch);
+    EXPECT_EQ(desk.current()->records.size(), 2u);
+    EXPECT_EQ(listing(folder).size(), 2u);
+    expectSaved();
+}
+
+int failRename(int, const char*, int, const char*) {
+    errno = EIO;
+    return -1;
+}
+
+TEST_F(Save, AFailedCommitTakesTheImportedCopiesOut) {
+    const fs::path folder = root / desk.current()->id.text();
+    struct Case {
+        const char* name;
+        bool folderBefore;
+    };
+    for (const Case c : {Case{"new folder", false}, Case{"folder with a copy", true}}) {
+        SCOPED_TRACE(c.name);
+        if (c.folderBefore) {
+            platform.answers.push_back({source("Kept.pdf", c.name)});
+            desk.beginRecord(true);
+            desk.save();
+            ASSERT_FALSE(desk.issue);
+        }
+        const auto before = listing(root);
+        const auto inside = listing(folder);
+        const std::string index = slurp(root / "library.json");
+        platform.answers.push_back({source("A.pdf", std::string("a ") + c.name),
+                                    source("B.pdf", std::string("b ") + c.name)});
+        desk.beginRecord(true);
+        {
+            sys::Table table = sys::table();
+            table.renameat = &failRename;
+            sys::Override failing(table);
+            desk.save();
+        }
+        ASSERT_TRUE(desk.issue);
+        EXPECT_THAT(*desk.issue, ::testing::HasSubstr("Input/output error"));
+        EXPECT_EQ(desk.modal, Sheet::record);
+        EXPECT_EQ(desk.inputs.size(), 2u);
+        EXPECT_EQ(fs::exists(folder), c.folderBefore);
+        EXPECT_EQ(listing(folder), inside);
+        EXPECT_EQ(listing(root), before);
+        EXPECT_EQ(slurp(root / "library.json"), index);
+        expectSaved();
+        desk.dismiss();
+        desk.issue.reset();
+    }
+}
+
+TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
+    const auto corporation = titles(Firm::init("", "Corporation", "").steps);
+    const auto single = titles(Firm::init("", "Single-member LLC", "").steps);
+    ASSERT_EQ(corporation.size(), 13u);
+    ASSERT_NE(corporation, single);
+
+    desk.newFirm();
+    desk.firm.name = "Cove Books";
+    desk.firm.structure = "Corporation";
+    desk.save();
+    ASSERT_FALSE(desk.issue);
+    EXPECT_EQ(titles(desk.current()->steps), corporation);
+
+    // Editing a business never touches its tasks.
+    desk.editFirm(*desk.current());
+    desk.firm.structure = "Single-member LLC";
+    desk.save();
+    EXPECT_EQ(desk.current()->structure, "Single-member LLC");
+    EXPECT_EQ(titles(desk.current()->steps), corporation);
+    expectSaved();
+}
+
+} // namespace
+} // namespace quillbox::testing

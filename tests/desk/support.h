@@ -1,0 +1,151 @@
+#pragma once
+
+#include "desk/desk.h"
+#include "model/codec.h"
+#include "model/problem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <deque>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <stdlib.h>
+
+namespace quillbox::testing {
+
+namespace fs = std::filesystem;
+
+// A fresh folder under the system's temporary folder, removed afterwards.
+class Scratch {
+public:
+    Scratch() {
+        std::string pattern = (fs::temp_directory_path() / "quillbox-desk-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("mkdtemp failed");
+        }
+        path_ = pattern;
+    }
+    ~Scratch() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    Scratch(const Scratch&) = delete;
+    Scratch& operator=(const Scratch&) = delete;
+
+    fs::path operator/(const fs::path& name) const { return path_ / name; }
+
+private:
+    fs::path path_;
+};
+
+inline std::string slurp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void put(const fs::path& file, const std::string& bytes) {
+    fs::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary | std::ios::trunc);
+    out << bytes;
+}
+
+// Names in a folder, sorted; empty when the folder does not exist.
+inline std::vector<std::string> listing(const fs::path& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const auto& entry : fs::directory_iterator(folder, error)) {
+        names.push_back(entry.path().filename().string());
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+inline std::vector<std::string> titles(const std::vector<Step>& steps) {
+    std::vector<std::string> out;
+    for (const auto& step : steps) {
+        out.push_back(step.title);
+    }
+    return out;
+}
+
+// The dialogs and the file manager, scripted: each choose() takes the next
+// answer (an empty list is a cancel), `during` runs while a dialog is shown.
+class FakePlatform final : public Platform {
+public:
+    struct Ask {
+        bool folders;
+        bool several;
+    };
+    std::deque<std::vector<Path>> answers;
+    std::optional<Path> saveAnswer;
+    std::function<void()> during;
+    std::vector<Ask> asked;
+    std::vector<std::pair<std::string, std::string>> saves;
+    std::vector<Path> reveals;
+
+    std::vector<Path> choose(bool folders, bool several) override {
+        asked.push_back({folders, several});
+        if (during) {
+            during();
+        }
+        if (answers.empty()) {
+            return {};
+        }
+        auto answer = answers.front();
+        answers.pop_front();
+        return answer;
+    }
+    std::optional<Path> chooseSave(const std::string& name, const std::string& message) override {
+        saves.emplace_back(name, message);
+        if (during) {
+            during();
+        }
+        return saveAnswer;
+    }
+    void reveal(const Path& folder) override { reveals.push_back(folder); }
+};
+
+inline Firm business(const std::string& name) {
+    Firm firm = Firm::init(name, "Single-member LLC", "Maine");
+    return firm;
+}
+
+// A started desk over a library in a temporary root.
+class DeskTest : public ::testing::Test {
+protected:
+    Scratch scratch;
+    fs::path root = scratch / "Quillbox";
+    FakePlatform platform;
+    Desk desk{platform};
+
+    void startWith(const std::vector<Firm>& firms) {
+        if (!firms.empty()) {
+            put(root / "library.json", codec::encode(firms));
+        }
+        desk.start(root);
+        ASSERT_EQ(desk.trouble, "");
+        ASSERT_TRUE(desk.lib);
+    }
+    // The index on disk, read back.
+    std::vector<Firm> onDisk() const {
+        return codec::decodeFirms(slurp(root / "library.json"), "library.json");
+    }
+    // Memory and disk hold the same businesses.
+    void expectSaved() const { EXPECT_EQ(codec::encode(desk.firms), codec::encode(onDisk())); }
+    // A document outside the library, with content of its own.
+    fs::path source(const std::string& name, const std::string& content) {
+        const fs::path file = scratch / "sources" / name;
+        put(file, content);
+        return file;
+    }
+};
+
+} // namespace quillbox::testing
