@@ -150,8 +150,8 @@ TEST(Fields, EveryActionSignalsOnce) {
     Scratch scratch;
     FakePlatform platform;
     Desk desk(platform);
-    int signals = 0;
-    QObject::connect(&desk, &Desk::changed, [&] { ++signals; });
+    int emitted = 0;
+    QObject::connect(&desk, &Desk::changed, [&] { ++emitted; });
     const std::vector<std::pair<const char*, std::function<void()>>> actions{
         {"start", [&] { desk.start(scratch / "Quillbox"); }},
         {"select", [&] { desk.select(0); }},
@@ -167,9 +167,9 @@ TEST(Fields, EveryActionSignalsOnce) {
         {"dismiss", [&] { desk.dismiss(); }},
     };
     for (const auto& [name, action] : actions) {
-        signals = 0;
+        emitted = 0;
         action();
-        EXPECT_EQ(signals, 1) << name;
+        EXPECT_EQ(emitted, 1) << name;
     }
 }
 
