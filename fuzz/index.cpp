@@ -1,0 +1,37 @@
+// The index reader: decoding and validation of "library.json". Whatever the
+// bytes, the reader answers with businesses or a sentence; businesses that
+// pass validation are written back and read again unchanged.
+
+#include "check.h"
+#include "model/codec.h"
+#include "model/messages.h"
+#include "model/problem.h"
+#include "storage/library.h"
+
+#include <cstdint>
+#include <string>
+
+using namespace quillbox;
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    const std::string json(reinterpret_cast<const char*>(data), size);
+    std::vector<Firm> firms;
+    try {
+        firms = codec::decodeFirms(json, "library.json");
+    } catch (const DecodeError& error) {
+        fuzz::sentence(error.what());
+        return 0;
+    }
+    for (const auto& firm : firms) {
+        try {
+            Library::validate(firm);
+        } catch (const Problem& problem) {
+            fuzz::require(problem.message() == messages::invalidLibrary, "one validation message");
+            return 0;
+        }
+    }
+    const std::string written = codec::encode(firms);
+    const std::vector<Firm> again = codec::decodeFirms(written, "library.json");
+    fuzz::require(codec::encode(again) == written, "a written index reads back the same");
+    return 0;
+}
