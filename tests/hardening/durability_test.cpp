@@ -42,7 +42,7 @@ private:
     std::vector<std::string> lines_;
 };
 
-std::string quoted(const fs::path& path) {
+std::string literal(const fs::path& path) {
     static const std::regex special(R"([.^$|()\[\]{}*+?\\])");
     return std::regex_replace(path.string(), special, R"(\$&)");
 }
@@ -51,24 +51,24 @@ const std::string temp = R"(\.quillbox-[0-9A-Za-z-]+\.tmp)";
 
 // The call with a descriptor whose path is `path`: "fsync(5</a/b>) = 0".
 std::string on(const std::string& call, const fs::path& path) {
-    return "\\b" + call + R"(\(\d+<)" + quoted(path) + ">\\) = 0";
+    return "\\b" + call + R"(\(\d+<)" + literal(path) + ">\\) = 0";
 }
 
 // `leaf` in `folder` replaced atomically and durably: a temporary file in the
 // same folder made with O_EXCL and 0600, fsynced, renamed, then the folder fsynced.
 void expectDurableWrite(const Trace& trace, const fs::path& folder, const std::string& leaf) {
     SCOPED_TRACE("writing " + leaf);
-    const std::string created = R"(openat\(\d+<)" + quoted(folder) + R"(>, "()" + temp +
-                                R"()", [A-Z_|]*O_CREAT\|O_EXCL[A-Z_|]*, 0600\) = \d+)";
+    const std::string created = R"(openat\(\d+<)" + literal(folder) + R"(>, "()" + temp +
+                                R"re()", [A-Z_|]*O_CREAT\|O_EXCL[A-Z_|]*, 0600\) = \d+)re";
     const int create = trace.find(created);
     ASSERT_GE(create, 0);
     const std::string name =
         std::regex_replace(trace.at(create), std::regex(".*\"(" + temp + ")\".*"), "$1",
-                           std::regex::format_first_only);
+                           std::regex_constants::format_first_only);
     const int sync = trace.find(on("fsync", folder / name), create);
     ASSERT_GT(sync, create);
-    const int rename = trace.find(R"(renameat2?\(\d+<)" + quoted(folder) + R"(>, ")" + name +
-                                      R"(", \d+<)" + quoted(folder) + ">, \"" + leaf + "\"",
+    const int rename = trace.find(R"(renameat2?\(\d+<)" + literal(folder) + R"(>, ")" + name +
+                                      R"(", \d+<)" + literal(folder) + ">, \"" + leaf + "\"",
                                   sync);
     ASSERT_GT(rename, sync);
     EXPECT_GT(trace.find(on("fsync", folder), rename), rename);
@@ -77,7 +77,7 @@ void expectDurableWrite(const Trace& trace, const fs::path& folder, const std::s
 // `dest` created with O_EXCL and 0600, fsynced, and its folder fsynced after.
 void expectDurableCopy(const Trace& trace, const fs::path& dest) {
     SCOPED_TRACE("copying to " + dest.string());
-    const int create = trace.find(R"(openat\(AT_FDCWD[^,]*, ")" + quoted(dest) +
+    const int create = trace.find(R"(openat\(AT_FDCWD[^,]*, ")" + literal(dest) +
                                   R"(", [A-Z_|]*O_CREAT\|O_EXCL[A-Z_|]*, 0600\) = \d+)");
     ASSERT_GE(create, 0);
     const int sync = trace.find(on("fsync", dest), create);
@@ -89,7 +89,7 @@ void expectDurableCopy(const Trace& trace, const fs::path& dest) {
 void expectDurableFolder(const Trace& trace, const fs::path& folder) {
     SCOPED_TRACE("making " + folder.string());
     const int made =
-        trace.find(R"(mkdirat?\((AT_FDCWD[^,]*, )?")" + quoted(folder) + R"(", 0700\) = 0)");
+        trace.find(R"(mkdirat?\((AT_FDCWD[^,]*, )?")" + literal(folder) + R"(", 0700\) = 0)");
     ASSERT_GE(made, 0);
     EXPECT_GT(trace.find(on("fsync", folder.parent_path()), made), made);
 }
@@ -97,7 +97,7 @@ void expectDurableFolder(const Trace& trace, const fs::path& folder) {
 // A source opened once with O_NOFOLLOW, and never again by its name after that.
 void expectOpenedOnce(const Trace& trace, const fs::path& source) {
     SCOPED_TRACE("reading " + source.string());
-    const std::string opened = R"(open(at)?\((AT_FDCWD[^,]*, )?")" + quoted(source) + "\"";
+    const std::string opened = R"(open(at)?\((AT_FDCWD[^,]*, )?")" + literal(source) + "\"";
     const std::string once = opened + R"(, [A-Z_|]*O_NOFOLLOW)";
     EXPECT_EQ(trace.count(once), 1);
     const int at = trace.find(once);
@@ -184,12 +184,12 @@ TEST(Durability, SavesImportsAndExportsSyncInOrder) {
         }
         ASSERT_EQ(made.size(), 1u);
         // The folder was built under a temporary name and renamed last.
-        const int create = trace->find(R"(mkdirat?\((AT_FDCWD[^,]*, )?")" + quoted(out) + "/" +
+        const int create = trace->find(R"(mkdirat?\((AT_FDCWD[^,]*, )?")" + literal(out) + "/" +
                                        temp + R"(", 0700\) = 0)");
         ASSERT_GE(create, 0);
         const std::string work = std::regex_replace(
-            trace->at(create), std::regex(".*\"(" + quoted(out) + "/" + temp + ")\".*"), "$1",
-            std::regex::format_first_only);
+            trace->at(create), std::regex(".*\"(" + literal(out) + "/" + temp + ")\".*"), "$1",
+            std::regex_constants::format_first_only);
         const Library lib = Library::init(root);
         for (const auto& record : firms.at(0).records) {
             expectDurableCopy(*trace, fs::path(work) / "Documents" / record.leaf());
@@ -198,8 +198,8 @@ TEST(Durability, SavesImportsAndExportsSyncInOrder) {
         expectDurableFolder(*trace, fs::path(work) / "Documents");
         expectDurableWrite(*trace, work, "Index.csv");
         expectDurableWrite(*trace, work, "Business.json");
-        const int rename = trace->find(R"(renameat2?\(AT_FDCWD[^,]*, ")" + quoted(work) +
-                                       R"(", AT_FDCWD[^,]*, ")" + quoted(made[0]) + "\"");
+        const int rename = trace->find(R"(renameat2?\(AT_FDCWD[^,]*, ")" + literal(work) +
+                                       R"(", AT_FDCWD[^,]*, ")" + literal(made[0]) + "\"");
         ASSERT_GE(rename, 0);
         EXPECT_LT(trace->find(on("fsync", work)), rename);
         EXPECT_GT(trace->find(on("fsync", out), rename), rename);

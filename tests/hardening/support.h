@@ -2,6 +2,7 @@
 
 // Scratch folders, child processes and private mounts for the hardening tests.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
