@@ -471,10 +471,8 @@ public:
     }
 
     void refresh() override {
-        const QString title = desk_.preview
-                                  ? QString::fromStdString(desk_.preview->filename().string())
-                                  : QStringLiteral("Preview");
-        titled(title, QString());
+        // The stored copy's name is its id; the sheet is simply the preview.
+        titled(QStringLiteral("Preview"), QString());
         if (desk_.preview != shown_) {
             shown_ = desk_.preview;
             if (shown_) {

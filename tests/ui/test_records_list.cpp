@@ -1,0 +1,332 @@
+// The documents and archive list: which entries each filter shows, the cards'
+// texts and buttons, and the list model's consistency.
+
+#include "desk/desk.h"
+#include "model/firm.h"
+#include "model/tables.h"
+#include "storage/library.h"
+#include "ui/record_delegate.h"
+#include "ui/record_model.h"
+#include "ui/records_view.h"
+
+#include <QAbstractItemModelTester>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace quillbox;
+
+namespace {
+
+class FakePlatform final : public Platform {
+public:
+    std::vector<Path> choose(bool, bool) override { return {}; }
+    std::optional<Path> chooseSave(const std::string&, const std::string&) override { return {}; }
+    void reveal(const Path&) override {}
+};
+
+// A desk started on a temporary library holding `firm`.
+struct Seeded {
+    QTemporaryDir folder;
+    FakePlatform platform;
+    Desk desk{platform};
+    explicit Seeded(const Firm& firm) {
+        const auto root = std::filesystem::path(folder.path().toStdString()) / "Quillbox";
+        Library::init(root).save({firm});
+        desk.start(root);
+    }
+};
+
+Record entry(std::string title, std::string category, std::int64_t year, bool archived = false) {
+    Record record;
+    record.title = std::move(title);
+    record.category = std::move(category);
+    record.year = year;
+    record.mode = "Record";
+    record.archived = archived;
+    return record;
+}
+
+Record document(std::string title, std::string filename, std::string note, std::string category,
+                std::int64_t year) {
+    Record record = entry(std::move(title), std::move(category), year);
+    record.filename = std::move(filename);
+    record.hash = std::string(64, 'a');
+    record.note = std::move(note);
+    return record;
+}
+
+QStringList shownTitles(const QListView* list) {
+    QStringList titles;
+    for (int row = 0; row < list->model()->rowCount(); ++row) {
+        titles << list->model()->index(row, 0).data(ui::RecordModel::TitleRole).toString();
+    }
+    return titles;
+}
+
+} // namespace
+
+class RecordsListTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void filtersChooseTheListedEntries();
+    void typingSearchesAndKeepsFocus();
+    void cardsShowTheirTextsAndButtons();
+    void archiveAndRestoreMoveAnEntryBetweenPages();
+    void categoryPickerOffersTheTableAndAStoredValue();
+    void modelStaysConsistent();
+};
+
+void RecordsListTest::filtersChooseTheListedEntries() {
+    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    firm.records = {
+        entry("Articles", "Formation", 0),
+        entry("Rent 2024", "Receipts", 2024),
+        entry("March", "Bank statements", 2025),
+        document("Harbor lease", "lease.pdf", "signed", "Formation", 2025),
+        entry("Café receipt", "Receipts", 2025),
+        entry("Old invoice", "Invoices", 2025, true),
+        entry("Old permit", "Licenses & insurance", 0, true),
+    };
+    const struct {
+        const char* what;
+        Page page;
+        std::int64_t year;
+        bool allYears;
+        const char* cat;
+        const char* query;
+        QStringList titles;
+    } cases[] = {
+        {"permanent with 2025",
+         Page::files,
+         2025,
+         false,
+         "All categories",
+         "",
+         {"Articles", "March", "Harbor lease", "Café receipt"}},
+        {"permanent with 2024",
+         Page::files,
+         2024,
+         false,
+         "All categories",
+         "",
+         {"Articles", "Rent 2024"}},
+        {"all years, archived left out",
+         Page::files,
+         2025,
+         true,
+         "All categories",
+         "",
+         {"Articles", "Rent 2024", "March", "Harbor lease", "Café receipt"}},
+        {"archive page",
+         Page::trash,
+         2025,
+         false,
+         "All categories",
+         "",
+         {"Old invoice", "Old permit"}},
+        {"archive page, all years",
+         Page::trash,
+         2023,
+         true,
+         "All categories",
+         "",
+         {"Old invoice", "Old permit"}},
+        {"category exactly",
+         Page::files,
+         2025,
+         true,
+         "Receipts",
+         "",
+         {"Rent 2024", "Café receipt"}},
+        {"category found by search", Page::files, 2025, false, "All categories", "bank", {"March"}},
+        {"upper-case search", Page::files, 2025, false, "All categories", "BANK", {"March"}},
+        {"across title and file name",
+         Page::files,
+         2025,
+         false,
+         "All categories",
+         "lease lease.",
+         {"Harbor lease"}},
+        {"across note and category",
+         Page::files,
+         2025,
+         false,
+         "All categories",
+         "SIGNED form",
+         {"Harbor lease"}},
+        {"accents count", Page::files, 2025, false, "All categories", "cafe", {}},
+        {"accents match", Page::files, 2025, false, "All categories", "CAFÉ", {"Café receipt"}},
+        {"query not trimmed", Page::files, 2025, false, "All categories", " articles", {}},
+        {"nothing matches", Page::files, 2025, true, "Payroll", "", {}},
+    };
+    Seeded seeded(firm);
+    ui::RecordsView view(seeded.desk);
+    auto* list = view.findChild<QListView*>(QStringLiteral("records"));
+    auto* empty = view.findChild<QLabel*>(QStringLiteral("emptyRecords"));
+    for (const auto& c : cases) {
+        seeded.desk.page = c.page;
+        seeded.desk.year = c.year;
+        seeded.desk.allYears = c.allYears;
+        seeded.desk.cat = c.cat;
+        seeded.desk.query = c.query;
+        view.refresh();
+        QCOMPARE_EQ(shownTitles(list), c.titles);
+        QCOMPARE_EQ(empty->isHidden(), !c.titles.isEmpty());
+        QCOMPARE_EQ(list->isHidden(), c.titles.isEmpty());
+    }
+    QCOMPARE_EQ(empty->text(),
+                QStringLiteral("No entries here. Add a file or change the filters."));
+}
+
+void RecordsListTest::typingSearchesAndKeepsFocus() {
+    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    firm.records = {entry("Rent", "Receipts", 0), entry("Bill", "Invoices", 0)};
+    Seeded seeded(firm);
+    seeded.desk.page = Page::files;
+    ui::RecordsView view(seeded.desk);
+    connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
+    view.resize(700, 500);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* search = view.findChild<QLineEdit*>(QStringLiteral("search"));
+    QCOMPARE_EQ(search->placeholderText(), QStringLiteral("Find a document, entry or note"));
+    QCOMPARE_EQ(search->accessibleName(), search->placeholderText());
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("REN"));
+    QCOMPARE_EQ(seeded.desk.query, std::string("REN"));
+    QCOMPARE_EQ(shownTitles(view.findChild<QListView*>(QStringLiteral("records"))),
+                QStringList{"Rent"});
+    QVERIFY(search->hasFocus());
+    QCOMPARE_EQ(search->cursorPosition(), 3);
+}
+
+void RecordsListTest::cardsShowTheirTextsAndButtons() {
+    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    Record expense = entry("Fuel", "Receipts", 2025);
+    expense.mode = "Expense";
+    expense.cents = 4200;
+    expense.posted = 757000000.0;
+    firm.records = {document("Articles", "articles.pdf", "", "Formation", 0), expense,
+                    entry("Old bill", "Invoices", 2025, true)};
+    Seeded seeded(firm);
+    seeded.desk.year = 2025;
+    seeded.desk.page = Page::files;
+    ui::RecordsView view(seeded.desk);
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* list = view.findChild<QListView*>(QStringLiteral("records"));
+    auto* delegate = qobject_cast<ui::RecordDelegate*>(list->itemDelegate());
+    QVERIFY(delegate);
+    const auto texts = [&](int row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        QStringList buttons;
+        for (const auto& button : delegate->buttons(index)) {
+            buttons << button.text;
+        }
+        return QStringList{index.data(ui::RecordModel::MetaRole).toString(),
+                           index.data(ui::RecordModel::AmountRole).toString(),
+                           buttons.join(QLatin1Char(' '))};
+    };
+    QCOMPARE_EQ(texts(0), (QStringList{"Formation  ·  Permanent", "", "Preview Edit Archive"}));
+    QCOMPARE_EQ(texts(1), (QStringList{"Receipts  ·  2025", "Expense  $42.00", "Edit Archive"}));
+    seeded.desk.page = Page::trash;
+    view.refresh();
+    QCOMPARE_EQ(texts(0), (QStringList{"Invoices  ·  2025", "", "Restore"}));
+}
+
+void RecordsListTest::archiveAndRestoreMoveAnEntryBetweenPages() {
+    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    firm.records = {entry("Rent", "Receipts", 0), entry("Bill", "Invoices", 0)};
+    Seeded seeded(firm);
+    seeded.desk.page = Page::files;
+    ui::RecordsView view(seeded.desk);
+    connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
+    view.resize(800, 600);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* list = view.findChild<QListView*>(QStringLiteral("records"));
+    auto* delegate = qobject_cast<ui::RecordDelegate*>(list->itemDelegate());
+    const auto click = [&](int row, const QString& text) {
+        for (const auto& button : delegate->buttons(list->model()->index(row, 0))) {
+            if (button.text == text) {
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button.rect.center());
+                QCoreApplication::processEvents();
+                return;
+            }
+        }
+        QFAIL("no such button");
+    };
+    click(1, QStringLiteral("Archive"));
+    QCOMPARE_EQ(shownTitles(list), QStringList{"Rent"});
+    QVERIFY(seeded.desk.firms[0].records[1].archived);
+    seeded.desk.page = Page::trash;
+    view.refresh();
+    QCOMPARE_EQ(shownTitles(list), QStringList{"Bill"});
+    click(0, QStringLiteral("Restore"));
+    QVERIFY(!seeded.desk.firms[0].records[1].archived);
+    QVERIFY(!view.findChild<QLabel*>(QStringLiteral("emptyRecords"))->isHidden());
+}
+
+void RecordsListTest::categoryPickerOffersTheTableAndAStoredValue() {
+    Seeded seeded(Firm::init("Harbor Books", "Partnership", ""));
+    ui::RecordsView view(seeded.desk);
+    auto* picker = view.findChild<QComboBox*>(QStringLiteral("category"));
+    const auto items = [&] {
+        QStringList texts;
+        for (int i = 0; i < picker->count(); ++i) {
+            texts << picker->itemText(i);
+        }
+        return texts;
+    };
+    QStringList expected{"All categories"};
+    for (const auto category : categories) {
+        expected << QString::fromUtf8(category.data(), qsizetype(category.size()));
+    }
+    QCOMPARE_EQ(items(), expected);
+    QCOMPARE_LE(picker->maximumWidth(), 185);
+    auto* label = view.findChild<QLabel*>(QStringLiteral("categoryLabel"));
+    QCOMPARE_EQ(label->buddy(), picker);
+    QVERIFY(label->isHidden());
+
+    seeded.desk.cat = "Misc";
+    view.refresh();
+    QCOMPARE_EQ(items(), expected + QStringList{"Misc"});
+    QCOMPARE_EQ(picker->currentText(), QStringLiteral("Misc"));
+    QCOMPARE_EQ(seeded.desk.cat, std::string("Misc"));
+    picker->setCurrentIndex(4);
+    QCOMPARE_EQ(seeded.desk.cat, std::string("Bank statements"));
+}
+
+void RecordsListTest::modelStaysConsistent() {
+    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    for (int i = 0; i < 40; ++i) {
+        firm.records.push_back(entry("Entry " + std::to_string(i), i % 2 ? "Receipts" : "Payroll",
+                                     i % 3 ? 2025 : 0, i % 7 == 0));
+    }
+    Seeded seeded(firm);
+    seeded.desk.year = 2025;
+    ui::RecordsView view(seeded.desk);
+    auto* list = view.findChild<QListView*>(QStringLiteral("records"));
+    QAbstractItemModelTester tester(list->model(),
+                                    QAbstractItemModelTester::FailureReportingMode::QtTest);
+    for (const char* query : {"", "entry 1", "3", "nothing", ""}) {
+        seeded.desk.query = query;
+        view.refresh();
+    }
+    seeded.desk.page = Page::trash;
+    view.refresh();
+    QCOMPARE_EQ(list->model()->rowCount(), 6);
+    Firm changed = seeded.desk.firms[0];
+    changed.records[0].title = "Renamed";
+    seeded.desk.commit(changed);
+    view.refresh();
+    QCOMPARE_EQ(shownTitles(list).front(), QStringLiteral("Renamed"));
+}
+
+QTEST_MAIN(RecordsListTest)
+#include "test_records_list.moc"

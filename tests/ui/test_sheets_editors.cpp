@@ -1,0 +1,375 @@
+// The editor sheets: which rows each shows, their titles, the pickers' items,
+// how edits reach the desk, and the sheet's own alert.
+
+#include "desk/desk.h"
+#include "model/dates.h"
+#include "model/firm.h"
+#include "model/tables.h"
+#include "storage/library.h"
+#include "ui/sheets.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFormLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QToolButton>
+
+using namespace quillbox;
+
+namespace {
+
+class FakePlatform final : public Platform {
+public:
+    std::vector<Path> choose(bool, bool) override { return {}; }
+    std::optional<Path> chooseSave(const std::string&, const std::string&) override { return {}; }
+    void reveal(const Path&) override {}
+};
+
+// A desk on a temporary library, the sheets over a window, refreshed on
+// every change as the window does.
+struct Seeded {
+    QTemporaryDir folder;
+    FakePlatform platform;
+    Desk desk{platform};
+    QWidget window;
+    ui::Sheets sheets{desk, &window};
+    explicit Seeded(const std::vector<Firm>& firms = {}) {
+        const auto root = std::filesystem::path(folder.path().toStdString()) / "Quillbox";
+        if (!firms.empty()) {
+            Library::init(root).save(firms);
+        }
+        desk.start(root);
+        QObject::connect(&desk, &Desk::changed, &sheets, &ui::Sheets::refresh);
+        window.resize(1140, 760);
+        window.show();
+    }
+    QDialog* dialog() const { return sheets.dialog(); }
+    template <typename T> T* find(const char* name) const {
+        return dialog() ? dialog()->findChild<T*>(QString::fromUtf8(name)) : nullptr;
+    }
+    QString title() const {
+        return find<QLabel>("headerTitle") ? find<QLabel>("headerTitle")->text() : QString();
+    }
+    QString subtitle() const { return find<QLabel>("headerSubtitle")->text(); }
+    // Whether the form row of the named field is shown.
+    bool row(const char* name) const {
+        auto* field = find<QWidget>(name);
+        auto* form = dialog()->findChild<QFormLayout*>();
+        int index = -1;
+        QFormLayout::ItemRole role;
+        form->getWidgetPosition(field, &index, &role);
+        return index >= 0 && form->isRowVisible(index);
+    }
+};
+
+Firm harbor() {
+    return Firm::init("Harbor Books", "Partnership", "");
+}
+
+QStringList items(const QComboBox* picker) {
+    QStringList texts;
+    for (int i = 0; i < picker->count(); ++i) {
+        texts << picker->itemText(i);
+    }
+    return texts;
+}
+
+} // namespace
+
+class SheetsEditorsTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void entrySheetRowsFollowTheFiles();
+    void permanentHidesTheTreatment();
+    void yearPickerListsPermanentAndTheYears();
+    void unlistedYearAndCategorySurviveASave();
+    void taskSheetDueToggles();
+    void exportSheetTitles();
+    void businessSheetAndPickedStructure();
+    void failedSaveKeepsTheSheetAndShowsTheAlert();
+    void singleLineFieldsTakeNoLineBreaks();
+    void previewWithoutFileShowsOnlyCloseAndEscapeDismisses();
+};
+
+void SheetsEditorsTest::entrySheetRowsFollowTheFiles() {
+    const struct {
+        const char* what;
+        std::vector<std::filesystem::path> inputs;
+        bool editing;
+        const char* title;
+        const char* subtitle;
+        bool titleRow;
+        const char* files;
+        bool treatment;
+    } cases[] = {
+        {"manual entry",
+         {},
+         false,
+         "Save to Harbor Books",
+         "Choose Permanent for records that belong in every tax year.",
+         true,
+         nullptr,
+         true},
+        {"one file",
+         {"/home/me/Bank statement March.pdf"},
+         false,
+         "Save to Harbor Books",
+         "Choose Permanent for records that belong in every tax year.",
+         true,
+         "Bank statement March.pdf",
+         true},
+        {"three files",
+         {"/a/one.pdf", "/b/two.png", "/c/three.csv"},
+         false,
+         "Save to Harbor Books",
+         "Each file keeps its name as its title.",
+         false,
+         "one.pdf, two.png, three.csv",
+         false},
+        {"editing",
+         {},
+         true,
+         "Edit entry",
+         "Choose Permanent for records that belong in every tax year.",
+         true,
+         nullptr,
+         true},
+    };
+    Seeded seeded({harbor()});
+    for (const auto& c : cases) {
+        seeded.desk.beginRecord(false);
+        seeded.desk.inputs = c.inputs;
+        seeded.desk.editing = c.editing;
+        seeded.desk.notify();
+        QVERIFY(seeded.dialog());
+        QCOMPARE_EQ(seeded.title(), QString::fromUtf8(c.title));
+        QCOMPARE_EQ(seeded.dialog()->windowTitle(), QString::fromUtf8(c.title));
+        QCOMPARE_EQ(seeded.subtitle(), QString::fromUtf8(c.subtitle));
+        QCOMPARE_EQ(seeded.row("title"), c.titleRow);
+        QCOMPARE_EQ(seeded.row("files"), c.files != nullptr);
+        if (c.files) {
+            QCOMPARE_EQ(seeded.find<QLabel>("files")->text(), QString::fromUtf8(c.files));
+        }
+        QCOMPARE_EQ(seeded.row("treatment"), c.treatment);
+        QCOMPARE_EQ(seeded.dialog()->width(), 510);
+        seeded.desk.dismiss();
+        QVERIFY(!seeded.dialog());
+    }
+}
+
+void SheetsEditorsTest::permanentHidesTheTreatment() {
+    Seeded seeded({harbor()});
+    seeded.desk.beginRecord(false);
+    auto* year = seeded.find<QComboBox>("year");
+    const struct {
+        const char* what;
+        const char* mode;
+        bool permanent;
+        bool treatment;
+        bool money;
+    } cases[] = {
+        {"record", "Record", false, true, false},
+        {"income", "Income", false, true, true},
+        {"permanent income", "Income", true, false, false},
+        {"expense", "Expense", false, true, true},
+    };
+    for (const auto& c : cases) {
+        seeded.find<QToolButton>((std::string("mode-") + c.mode).c_str())->click();
+        QCOMPARE_EQ(seeded.desk.rec.mode, std::string(c.mode));
+        year->setCurrentIndex(c.permanent ? 0 : 1);
+        QCOMPARE_EQ(seeded.desk.rec.year == 0, c.permanent);
+        QCOMPARE_EQ(seeded.row("treatment"), c.treatment);
+        QCOMPARE_EQ(seeded.row("amount"), c.money);
+        QCOMPARE_EQ(seeded.row("posted"), c.money);
+    }
+    // The transaction date shows today and stores nothing until a day is picked.
+    QVERIFY(!seeded.desk.rec.posted);
+    auto* posted = seeded.find<QDateEdit>("posted");
+    QCOMPARE_EQ(posted->date(), QDate::currentDate());
+    posted->setDate(QDate(int(nowYear()), 3, 14));
+    QVERIFY(seeded.desk.rec.posted);
+    const auto picked = *dates::local(*seeded.desk.rec.posted);
+    QCOMPARE_EQ(picked.month, 3);
+    QCOMPARE_EQ(picked.day, 14);
+}
+
+void SheetsEditorsTest::yearPickerListsPermanentAndTheYears() {
+    Seeded seeded({harbor()});
+    seeded.desk.beginRecord(false);
+    const QStringList years = items(seeded.find<QComboBox>("year"));
+    // 29 items with 2025 as the current year.
+    QCOMPARE_EQ(years.size(), 1 + (nowYear() + 2 - 2000 + 1));
+    QCOMPARE_EQ(years.front(), QStringLiteral("Permanent"));
+    QCOMPARE_EQ(years[1], QString::number(nowYear() + 2));
+    QCOMPARE_EQ(years.back(), QStringLiteral("2000"));
+    QCOMPARE_EQ(seeded.find<QComboBox>("year")->currentText(), QString::number(nowYear()));
+    QCOMPARE_EQ(items(seeded.find<QComboBox>("category")).size(), 10);
+}
+
+void SheetsEditorsTest::unlistedYearAndCategorySurviveASave() {
+    Firm firm = harbor();
+    Record old;
+    old.title = "Old ledger";
+    old.category = "Misc";
+    old.year = 1999;
+    old.mode = "Record";
+    firm.records = {old};
+    Seeded seeded({firm});
+    seeded.desk.editRecord(seeded.desk.firms[0].records[0]);
+    auto* year = seeded.find<QComboBox>("year");
+    auto* category = seeded.find<QComboBox>("category");
+    QCOMPARE_EQ(year->currentText(), QStringLiteral("1999"));
+    QCOMPARE_EQ(items(year).indexOf(QStringLiteral("1999")), items(year).indexOf("2000") + 1);
+    QCOMPARE_EQ(category->currentText(), QStringLiteral("Misc"));
+    QCOMPARE_EQ(items(category).back(), QStringLiteral("Misc"));
+    seeded.find<QPushButton>("confirm")->click();
+    QVERIFY(!seeded.desk.issue);
+    QVERIFY(!seeded.dialog());
+    QCOMPARE_EQ(seeded.desk.firms[0].records.size(), 1u);
+    QCOMPARE_EQ(seeded.desk.firms[0].records[0].year, 1999);
+    QCOMPARE_EQ(seeded.desk.firms[0].records[0].category, std::string("Misc"));
+}
+
+void SheetsEditorsTest::taskSheetDueToggles() {
+    Seeded seeded({harbor()});
+    seeded.desk.beginTask();
+    QCOMPARE_EQ(seeded.title(), QStringLiteral("Task details"));
+    QCOMPARE_EQ(seeded.subtitle(), QStringLiteral("Use an official notice or a confirmed date."));
+    auto* hasDue = seeded.find<QCheckBox>("hasDue");
+    auto* repeat = seeded.find<QCheckBox>("repeat");
+    QVERIFY(!hasDue->isChecked());
+    QVERIFY(!seeded.row("due"));
+    QVERIFY(!seeded.row("repeat"));
+    hasDue->click();
+    QVERIFY(seeded.desk.task.due);
+    QVERIFY(seeded.row("due"));
+    repeat->click();
+    QVERIFY(seeded.desk.task.repeatYearly);
+    seeded.find<QDateEdit>("due")->setDate(QDate(2030, 6, 2));
+    QCOMPARE_EQ(dates::local(*seeded.desk.task.due)->year, 2030);
+    hasDue->click();
+    QVERIFY(!seeded.desk.task.due);
+    QVERIFY(!seeded.desk.task.repeatYearly);
+    QVERIFY(!seeded.row("repeat"));
+    hasDue->click();
+    QCOMPARE_EQ(*dates::startOfDay(*seeded.desk.task.due), *dates::startOfDay(dates::now()));
+    QVERIFY(!seeded.desk.task.repeatYearly);
+    QVERIFY(!repeat->isChecked());
+    QCOMPARE_EQ(seeded.find<QDateEdit>("due")->date(), QDate::currentDate());
+}
+
+void SheetsEditorsTest::exportSheetTitles() {
+    Seeded seeded({harbor()});
+    const struct {
+        bool backup;
+        std::int64_t year;
+        const char* title;
+        const char* subtitle;
+    } cases[] = {
+        {false, 2025, "Export 2025 tax packet",
+         "Only active records for this year and permanent entries for Harbor Books will be "
+         "copied."},
+        {true, 2025, "Back up Harbor Books",
+         "All years, tasks, notes and archived documents for this business will be copied."},
+    };
+    for (const auto& c : cases) {
+        seeded.desk.year = c.year;
+        seeded.desk.openExport(c.backup);
+        QCOMPARE_EQ(seeded.title(), QString::fromUtf8(c.title));
+        QCOMPARE_EQ(seeded.subtitle(), QString::fromUtf8(c.subtitle));
+        QCOMPARE_EQ(seeded.find<QPushButton>("confirm")->text(), QStringLiteral("Choose folder…"));
+        QCOMPARE_EQ(seeded.find<QLabel>("exportText")->text(),
+                    QStringLiteral("Exports are readable files. Choose a private folder outside "
+                                   "cloud sync. No email will be sent."));
+        seeded.desk.dismiss();
+    }
+}
+
+void SheetsEditorsTest::businessSheetAndPickedStructure() {
+    Firm firm = harbor();
+    firm.structure = "LLC";
+    Seeded seeded({firm});
+    seeded.desk.editFirm(seeded.desk.firms[0]);
+    QCOMPARE_EQ(seeded.title(), QStringLiteral("Edit business"));
+    QCOMPARE_EQ(seeded.subtitle(),
+                QStringLiteral("Use a name you’ll recognize. No tax ID needed."));
+    auto* structure = seeded.find<QComboBox>("structure");
+    QCOMPARE_EQ(items(structure).size(), 8);
+    QCOMPARE_EQ(structure->currentText(), QStringLiteral("LLC"));
+    QTest::keyClicks(seeded.find<QLineEdit>("location"), QStringLiteral("Salem, OR"));
+    QCOMPARE_EQ(seeded.desk.firm.location, std::string("Salem, OR"));
+    seeded.find<QPushButton>("confirm")->click();
+    QCOMPARE_EQ(seeded.desk.firms[0].structure, std::string("LLC"));
+    QCOMPARE_EQ(seeded.desk.firms[0].location, std::string("Salem, OR"));
+}
+
+void SheetsEditorsTest::failedSaveKeepsTheSheetAndShowsTheAlert() {
+    Seeded seeded({harbor()});
+    seeded.desk.beginRecord(false);
+    seeded.find<QToolButton>("mode-Income")->click();
+    QTest::keyClicks(seeded.find<QLineEdit>("title"), QStringLiteral("Consulting"));
+    QTest::keyClicks(seeded.find<QLineEdit>("amount"), QStringLiteral("12.5.0"));
+    QDialog* sheet = seeded.dialog();
+    seeded.find<QPushButton>("confirm")->click();
+    QCOMPARE_EQ(seeded.dialog(), sheet);
+    auto* alert = sheet->findChild<QMessageBox*>(QStringLiteral("sheetAlert"));
+    QVERIFY(alert);
+    QCOMPARE_EQ(alert->windowTitle(), QStringLiteral("Couldn’t complete that action"));
+    QCOMPARE_EQ(alert->text(),
+                QStringLiteral("Enter a positive amount like 125.50 and choose a tax year."));
+    QVERIFY(seeded.desk.busy());
+    alert->button(QMessageBox::Ok)->click();
+    QVERIFY(!seeded.desk.issue);
+    QVERIFY(!seeded.desk.busy());
+    QCOMPARE_EQ(seeded.dialog(), sheet);
+    QCOMPARE_EQ(seeded.find<QLineEdit>("title")->text(), QStringLiteral("Consulting"));
+    QCOMPARE_EQ(seeded.find<QLineEdit>("amount")->text(), QStringLiteral("12.5.0"));
+    QVERIFY(seeded.desk.firms[0].records.empty());
+}
+
+void SheetsEditorsTest::singleLineFieldsTakeNoLineBreaks() {
+    Seeded seeded({harbor()});
+    seeded.desk.beginTask();
+    auto* name = seeded.find<QLineEdit>("taskName");
+    name->insert(QStringLiteral("File\nthe\r\nreturn"));
+    QCOMPARE_EQ(name->text(), QStringLiteral("File the return"));
+    QCOMPARE_EQ(seeded.desk.task.title, std::string("File the return"));
+    auto* label = seeded.dialog()->findChildren<QLabel*>();
+    bool named = false;
+    for (QLabel* each : label) {
+        named = named || (each->buddy() == name && each->text() == QStringLiteral("Task name"));
+    }
+    QVERIFY(named);
+}
+
+void SheetsEditorsTest::previewWithoutFileShowsOnlyCloseAndEscapeDismisses() {
+    Seeded seeded({harbor()});
+    seeded.desk.modal = Sheet::preview;
+    seeded.desk.notify();
+    QVERIFY(seeded.dialog());
+    QCOMPARE_EQ(seeded.dialog()->width(), 810);
+    QVERIFY(!seeded.find<QPushButton>("confirm"));
+    QCOMPARE_EQ(seeded.find<QPushButton>("dismiss")->text(), QStringLiteral("Close"));
+    QVERIFY(!seeded.row("preview"));
+    QVERIFY(!seeded.find<QLabel>("headerTitle"));
+    QTest::keyClick(seeded.dialog(), Qt::Key_Escape);
+    QVERIFY(!seeded.desk.modal);
+    QVERIFY(!seeded.dialog());
+
+    seeded.desk.beginRecord(false);
+    seeded.desk.inputs = {"/a/one.pdf"};
+    seeded.dialog()->close();
+    QVERIFY(!seeded.desk.modal);
+    QVERIFY(seeded.desk.inputs.empty());
+}
+
+QTEST_MAIN(SheetsEditorsTest)
+#include "test_sheets_editors.moc"
