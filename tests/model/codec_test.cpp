@@ -1,0 +1,393 @@
+#include "model/codec.h"
+#include "model/problem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <clocale>
+#include <cmath>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+
+namespace quillbox {
+namespace {
+
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+Uuid id(const char* text) {
+    return *Uuid::parse(text);
+}
+
+// The business whose stored form is tests/fixtures/model/business.json.
+Firm sample() {
+    Firm firm;
+    firm.id = id("8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D");
+    firm.name = "Harbor Bakery & Café";
+    firm.structure = "Single-member LLC";
+    firm.location = "Portland, ME";
+    firm.records.push_back(Record{
+        .id = id("0a1b2c3d-4e5f-4061-8273-8495a6b7c8d9"),
+        .title = "Q1/Q2 bank statement",
+        .category = "Bank statements",
+        .year = 2025,
+        .note = "Tab\there, \"quoted\" \\ back, bell \a, unit \x1f, del \x7f, sep \u2028 end\n",
+        .mode = "Record",
+        .cents = 0,
+        .filename = "Statement.PDF",
+        .hash = "",
+        .posted = std::nullopt,
+    });
+    for (int i = 0; i < 32; ++i) {
+        firm.records.back().hash += "ab";
+    }
+    firm.records.push_back(Record{.id = id("1B2C3D4E-5F60-4172-9384-95A6B7C8D9EA"),
+                                  .title = "Catering — Müller",
+                                  .category = "Invoices",
+                                  .year = 2025,
+                                  .note = "",
+                                  .mode = "Income",
+                                  .cents = 125000,
+                                  .filename = "",
+                                  .hash = "",
+                                  .archived = true,
+                                  .posted = 766382400.25});
+    firm.steps.push_back(Step{.id = id("2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB"),
+                              .title = "File Q1 estimate",
+                              .due = 766382400,
+                              .repeatYearly = true});
+    firm.steps.push_back(Step{.id = id("3D4E5F60-7182-4394-B5A6-B7C8D9EAFB0C"),
+                              .title = "Renew permit",
+                              .due = {},
+                              .done = true});
+    return firm;
+}
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(QUILLBOX_FIXTURES) + "/model/" + name, std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    return bytes.str();
+}
+
+void expectSame(const Firm& a, const Firm& b) {
+    EXPECT_EQ(a.id, b.id);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.structure, b.structure);
+    EXPECT_EQ(a.location, b.location);
+    EXPECT_EQ(a.version, b.version);
+    ASSERT_EQ(a.records.size(), b.records.size());
+    for (std::size_t i = 0; i < a.records.size(); ++i) {
+        const Record& x = a.records[i];
+        const Record& y = b.records[i];
+        EXPECT_EQ(x.id, y.id);
+        EXPECT_EQ(x.title, y.title);
+        EXPECT_EQ(x.category, y.category);
+        EXPECT_EQ(x.year, y.year);
+        EXPECT_EQ(x.note, y.note);
+        EXPECT_EQ(x.mode, y.mode);
+        EXPECT_EQ(x.cents, y.cents);
+        EXPECT_EQ(x.filename, y.filename);
+        EXPECT_EQ(x.hash, y.hash);
+        EXPECT_EQ(x.archived, y.archived);
+        EXPECT_EQ(x.posted, y.posted);
+    }
+    ASSERT_EQ(a.steps.size(), b.steps.size());
+    for (std::size_t i = 0; i < a.steps.size(); ++i) {
+        EXPECT_EQ(a.steps[i].id, b.steps[i].id);
+        EXPECT_EQ(a.steps[i].title, b.steps[i].title);
+        EXPECT_EQ(a.steps[i].due, b.steps[i].due);
+        EXPECT_EQ(a.steps[i].repeatYearly, b.steps[i].repeatYearly);
+        EXPECT_EQ(a.steps[i].done, b.steps[i].done);
+    }
+}
+
+TEST(Codec, WritesTheStoredFormByteForByte) {
+    const std::string expected = fixture("business.json");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(codec::encode(sample()), expected);
+    EXPECT_EQ(codec::encode(std::vector<Firm>{sample(), sample()}),
+              "[" + expected + "," + expected + "]");
+    EXPECT_EQ(codec::encode(std::vector<Firm>{}), "[]");
+}
+
+TEST(Codec, ReadsBackWhatItWrites) {
+    const Firm firm = sample();
+    expectSame(codec::decodeFirm(codec::encode(firm), "Business.json"), firm);
+    const std::vector<Firm> firms = codec::decodeFirms(
+        codec::encode(std::vector<Firm>{firm, Firm::init("B", "Other", "")}), "library.json");
+    ASSERT_EQ(firms.size(), 2u);
+    expectSame(firms[0], firm);
+    EXPECT_EQ(firms[1].steps.size(), 11u);
+}
+
+TEST(Codec, InstantsReadBackAsTheSameDouble) {
+    const double values[] = {0.0,
+                             -1.5,
+                             0.1,
+                             766382400.123456789,
+                             -63113904000.0,
+                             1e21,
+                             1e300,
+                             5e-324,
+                             1.8446744073709552e19,
+                             9.2233720368547758e18,
+                             12345678901234567.0,
+                             -0.0};
+    for (const double value : values) {
+        SCOPED_TRACE(value);
+        Firm firm = Firm::init("A", "Other", "");
+        firm.steps[0].due = value;
+        const std::string json = codec::encode(firm);
+        const Firm back = codec::decodeFirm(json, "Business.json");
+        ASSERT_TRUE(back.steps[0].due);
+        EXPECT_EQ(*back.steps[0].due, value);
+        EXPECT_EQ(std::signbit(*back.steps[0].due), std::signbit(value));
+    }
+}
+
+TEST(Codec, RefusesWhatItCannotWriteTruly) {
+    struct Case {
+        const char* name;
+        std::function<void(Firm&)> spoil;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"bad name", [](Firm& f) { f.name = "Caf\xC3"; },
+         "A text is not valid UTF-8, so nothing was saved."},
+        {"bad note", [](Firm& f) { f.records[0].note = "\xED\xA0\x80"; },
+         "A text is not valid UTF-8, so nothing was saved."},
+        {"not a number", [](Firm& f) { f.steps[0].due = NAN; },
+         "A date is not a valid point in time, so nothing was saved."},
+        {"infinite", [](Firm& f) { f.records[1].posted = INFINITY; },
+         "A date is not a valid point in time, so nothing was saved."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Firm firm = sample();
+        c.spoil(firm);
+        EXPECT_THAT([&] { codec::encode(firm); }, ThrowsMessage<Problem>(StrEq(c.message)));
+    }
+}
+
+// One business in the index, with one record and one task; `record` and
+// `step` replace their objects' members, `firm` the business's members
+// before "records".
+std::string index(const std::string& record, const std::string& step = R"(
+        "id":"2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB","title":"T","repeatYearly":false,"done":false)",
+                  const std::string& firm = R"(
+        "id":"8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D","name":"A","structure":"Other","location":"")") {
+    return "[{" + firm + ",\"records\":[{" + record + "}],\"steps\":[{" + step +
+           "}],\"version\":1}]";
+}
+
+const std::string record =
+    R"("id":"0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9","title":"R","category":"Receipts","year":2025,)"
+    R"("note":"","mode":"Expense","cents":100,"filename":"","hash":"","archived":false)";
+
+std::string without(std::string text, const std::string& part) {
+    return text.erase(text.find(part), part.size());
+}
+
+TEST(Codec, ReadsAnyValidJsonOfTheForm) {
+    struct Case {
+        const char* name;
+        std::string json;
+        std::function<void(const Firm&)> check;
+    };
+    const Case cases[] = {
+        {"whitespace between every token",
+         " \n\t[ {\r\n \"id\" : \"8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D\" , \"name\" : \"A\" , "
+         "\"structure\" : \"Other\" , \"location\" : \"\" , \"records\" : [ ] , \"steps\" : [ ] "
+         ", \"version\" : 1 } ] \n",
+         [](const Firm& f) { EXPECT_EQ(f.name, "A"); }},
+        {"keys in another order",
+         R"([{"version":1,"steps":[],"records":[],"location":"","structure":"Other",)"
+         R"("name":"A","id":"8f14e45f-cea1-4e4b-9c3b-2d7a6f0b1c2d"}])",
+         [](const Firm& f) {
+             EXPECT_EQ(f.id.text(), "8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D");
+             EXPECT_EQ(f.version, 1);
+         }},
+        {"escapes",
+         index(without(record, R"("title":"R",)") + R"(,"title":"\u0041\/\u00e9\ud83d\ude00\"")"),
+         [](const Firm& f) { EXPECT_EQ(f.records[0].title, "A/é😀\""); }},
+        {"unknown keys", index(R"("later":{"nested":[1,{"a":null}]},)" + record),
+         [](const Firm& f) { EXPECT_EQ(f.records[0].title, "R"); }},
+        {"the last of duplicate keys wins", index(record + R"(,"title":"Second","cents":7)"),
+         [](const Firm& f) {
+             EXPECT_EQ(f.records[0].title, "Second");
+             EXPECT_EQ(f.records[0].cents, 7);
+         }},
+        {"a later null optional wins", index(record + R"(,"posted":5,"posted":null)"),
+         [](const Firm& f) { EXPECT_FALSE(f.records[0].posted); }},
+        {"byte-order mark", "\xEF\xBB\xBF" + index(record),
+         [](const Firm& f) { EXPECT_EQ(f.records.size(), 1u); }},
+        {"null optionals",
+         index(record + R"(,"posted":null)",
+               R"("id":"2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB","title":"T","due":null,)"
+               R"("repeatYearly":true,"done":false)"),
+         [](const Firm& f) {
+             EXPECT_FALSE(f.records[0].posted);
+             EXPECT_FALSE(f.steps[0].due);
+             EXPECT_TRUE(f.steps[0].repeatYearly);
+         }},
+        {"an instant written as an integer or with an exponent",
+         index(record + R"(,"posted":766382400)",
+               R"("id":"2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB","title":"T","due":7.5E+2,)"
+               R"("repeatYearly":true,"done":false)"),
+         [](const Firm& f) {
+             EXPECT_EQ(f.records[0].posted, 766382400.0);
+             EXPECT_EQ(f.steps[0].due, 750.0);
+         }},
+        {"the ends of the 64-bit range",
+         index(without(record, R"("cents":100,)") +
+               R"(,"cents":9223372036854775807,"year":-9223372036854775808)"),
+         [](const Firm& f) {
+             EXPECT_EQ(f.records[0].cents, INT64_MAX);
+             EXPECT_EQ(f.records[0].year, INT64_MIN);
+         }},
+        {"no businesses", "[]", nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<Firm> firms;
+        ASSERT_NO_THROW(firms = codec::decodeFirms(c.json, "library.json"));
+        if (c.check) {
+            ASSERT_EQ(firms.size(), 1u);
+            c.check(firms[0]);
+        } else {
+            EXPECT_TRUE(firms.empty());
+        }
+    }
+}
+
+TEST(Codec, RefusesWhatIsNotTheForm) {
+    const std::string step =
+        R"("id":"2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB","title":"T","repeatYearly":false,"done":false)";
+    struct Case {
+        const char* name;
+        std::string json;
+        std::string message;
+    };
+    const Case cases[] = {
+        {"not JSON", "{", "“library.json” is not valid JSON (byte 1)."},
+        {"empty", "", "“library.json” is not valid JSON (byte 0)."},
+        {"a trailing comma", "[1,]", "“library.json” is not valid JSON (byte 3)."},
+        {"text after the value", "[] x", "“library.json” is not valid JSON (byte 3)."},
+        {"a lone surrogate", R"(["ab\ud800"])", "“library.json” is not valid JSON (byte 4)."},
+        {"bad UTF-8", "[\"ab\xC3(\"]", "“library.json” is not valid UTF-8 (byte 4)."},
+        {"not an array", "{}", "“library.json” is not a JSON array."},
+        {"a business that is not an object", "[[]]",
+         "A business in “library.json” is not a JSON object."},
+        {"a missing business key", without(index(record), R"(,"steps":[{)" + step + "}]"),
+         "A business in “library.json” has no “steps”."},
+        {"a null business key",
+         index(
+             record, step,
+             R"("id":"8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D","name":null,"structure":"Other","location":"")"),
+         "A business in “library.json” has no “name”."},
+        {"a later null required key", index(record + R"(,"title":null)"),
+         "A record in “library.json” has no “title”."},
+        {"a missing record key", index(without(record, R"(,"archived":false)")),
+         "A record in “library.json” has no “archived”."},
+        {"a missing task key", index(record, without(step, R"(,"done":false)")),
+         "A task in “library.json” has no “done”."},
+        {"text as a number", index(record + R"(,"cents":"5")"),
+         "A record in “library.json” has a “cents” that is not a whole number."},
+        {"a fraction in an integer", index(record + R"(,"year":2025.5)"),
+         "A record in “library.json” has a “year” that is not a whole number."},
+        {"an exponent in an integer", index(record + R"(,"cents":1e2)"),
+         "A record in “library.json” has a “cents” that is not a whole number."},
+        {"a number as text", index(record + R"(,"title":5)"),
+         "A record in “library.json” has a “title” that is not text."},
+        {"a number as a flag", index(record + R"(,"archived":1)"),
+         "A record in “library.json” has an “archived” that is not true or false."},
+        {"text as an instant", index(record + R"(,"posted":"2025-04-15")"),
+         "A record in “library.json” has a “posted” that is not a number."},
+        {"false as an instant", index(record, step + R"(,"due":false)"),
+         "A task in “library.json” has a “due” that is not a number."},
+        {"an object as a list",
+         R"([{"id":"8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D","name":"A","structure":"Other",)"
+         R"("location":"","records":{},"steps":[],"version":1}])",
+         "A business in “library.json” has a “records” that is not a list."},
+        {"a bad task id",
+         index(record, without(step, R"("id":"2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB",)") +
+                           R"(,"id":"{2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB}")"),
+         "A task in “library.json” has an “id” that is not a valid identifier."},
+        {"an id with a space", index(record + R"(,"id":" 0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9")"),
+         "A record in “library.json” has an “id” that is not a valid identifier."},
+        {"an id without dashes", index(record + R"(,"id":"0A1B2C3D4E5F406182738495A6B7C8D9")"),
+         "A record in “library.json” has an “id” that is not a valid identifier."},
+        {"an integer above the signed range", index(record + R"(,"cents":9223372036854775808)"),
+         "A record in “library.json” has a “cents” that is out of range."},
+        {"an integer above 64 bits", "[{\"cents\":18446744073709551616}]",
+         "“library.json” has a “cents” that is out of range (byte 11)."},
+        {"an integer below the signed range", "[{\"year\":-9223372036854775809}]",
+         "“library.json” has a “year” that is out of range (byte 10)."},
+        {"a number above the double range", "[{\"posted\":1e400}]",
+         "“library.json” has a “posted” that is out of range (byte 12)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THAT([&] { codec::decodeFirms(c.json, "library.json"); },
+                    ThrowsMessage<DecodeError>(StrEq(c.message)));
+    }
+}
+
+TEST(Codec, ReadsOneBusinessAndPlans) {
+    const std::string business = fixture("business.json");
+    expectSame(codec::decodeFirm("\xEF\xBB\xBF" + business, "Business.json"), sample());
+    EXPECT_THAT([&] { codec::decodeFirm("[" + business + "]", "Business.json"); },
+                ThrowsMessage<DecodeError>(StrEq("“Business.json” is not a JSON object.")));
+    std::string noSteps = business;
+    noSteps.replace(noSteps.find("\"steps\""), 7, "\"stepz\"");
+    EXPECT_THAT(
+        [&] { codec::decodeFirm(noSteps, "Business.json"); },
+        ThrowsMessage<DecodeError>(StrEq("The business in “Business.json” has no “steps”.")));
+
+    const codec::Plan plan = codec::decodePlan(
+        "\xEF\xBB\xBF{\"location\":\"Reno\",\"structure\":\"Series LLC\",\"version\":1,\"x\":0}",
+        "plan.quillboxplan");
+    EXPECT_EQ(plan.version, 1);
+    EXPECT_EQ(plan.structure, "Series LLC");
+    EXPECT_EQ(plan.location, "Reno");
+    EXPECT_THAT(
+        [] { codec::decodePlan(R"({"version":1,"structure":"Other"})", "plan.quillboxplan"); },
+        ThrowsMessage<DecodeError>(StrEq("“plan.quillboxplan” has no “location”.")));
+    EXPECT_THAT(
+        [] {
+            codec::decodePlan(R"({"version":"1","structure":"Other","location":""})",
+                              "plan.quillboxplan");
+        },
+        ThrowsMessage<DecodeError>(
+            StrEq("“plan.quillboxplan” has a “version” that is not a whole number.")));
+}
+
+TEST(Codec, ReadsInPlaceOrFromACopyAlike) {
+    const std::string business = fixture("business.json");
+    std::string tight = business;
+    tight.shrink_to_fit();
+    std::string roomy = business;
+    roomy.reserve(business.size() + codec::padding);
+    expectSame(codec::decodeFirm(tight, "Business.json"), sample());
+    expectSame(codec::decodeFirm(roomy, "Business.json"), sample());
+    EXPECT_EQ(roomy, business);
+    EXPECT_GE(codec::capacity(), std::size_t{1} << 31);
+}
+
+TEST(Codec, NumbersIgnoreTheUserLocale) {
+    const std::string saved = std::setlocale(LC_ALL, nullptr);
+    if (std::setlocale(LC_ALL, "de_DE.UTF-8") == nullptr) {
+        GTEST_SKIP() << "the de_DE.UTF-8 locale is not installed (scripts/setup creates it)";
+    }
+    const std::string json = codec::encode(sample());
+    const Firm back = codec::decodeFirm(json, "Business.json");
+    std::setlocale(LC_ALL, saved.c_str());
+    EXPECT_EQ(json, fixture("business.json"));
+    expectSame(back, sample());
+}
+
+} // namespace
+} // namespace quillbox
