@@ -99,7 +99,8 @@ TEST_F(Checklist, CalendarFile) {
     desk.saveCalendar();
     EXPECT_FALSE(desk.issue);
     EXPECT_EQ(desk.banner, "Calendar file saved. Open it to choose a calendar.");
-    EXPECT_THAT(slurp(file), ::testing::HasSubstr("SUMMARY:File the annual report\r\n"));
+    EXPECT_THAT(slurp(file),
+                ::testing::HasSubstr("SUMMARY:Harbor Bakery • File the annual report\r\n"));
 
     platform.saveAnswer = scratch / "missing" / "Quillbox.ics";
     desk.banner.clear();

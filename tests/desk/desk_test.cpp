@@ -63,7 +63,7 @@ TEST(Start, AFailureShowsOnlyTroubleAndTouchesNoFile) {
     const Case cases[] = {
         {"version 2", newer, std::string(messages::invalidLibrary)},
         {"bad json", "[{", "“library.json” is not valid JSON (byte 2)."},
-        {"index is a folder", "", "Could not read “library.json”: Is a directory."},
+        {"index is a folder", "", std::string(messages::notRegular)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

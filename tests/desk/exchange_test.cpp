@@ -298,7 +298,7 @@ TEST_F(Backups, ExportsThatWriteNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desk.year = 2024;
+        desk.year = document.year;
         desk.openExport(false);
         c.arrange();
         desk.exportFirm();
