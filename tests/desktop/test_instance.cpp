@@ -35,6 +35,7 @@ private:
     QProcessEnvironment environment() const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"XDG_DATA_HOME"_s, dir_.path() + u"/data"_s);
+        env.insert(u"XDG_RUNTIME_DIR"_s, dir_.path() + u"/run"_s);
         return env;
     }
 
@@ -72,6 +73,9 @@ private slots:
         QVERIFY(dir_.isValid());
         QVERIFY(QDBusConnection::sessionBus().isConnected());
         QVERIFY(QDir(dir_.path()).mkdir(u"data"_s));
+        QVERIFY(QDir(dir_.path()).mkdir(u"run"_s));
+        QVERIFY(QFile::setPermissions(dir_.filePath(u"run"_s),
+                                      QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
         write(u"texas.quillboxplan"_s,
               R"({"version":1,"structure":"Partnership","location":"Texas"})");
         write(u"ohio.quillboxplan"_s,
