@@ -115,9 +115,10 @@ int main() {
         }));
         parse.push_back(milliseconds([&] {
             simdjson::dom::parser parser;
-            const auto json = simdjson::padded_string::load(lib.index().string());
+            simdjson::padded_string json;
             simdjson::dom::element root;
-            if (json.error() || parser.parse(json.value()).get(root)) {
+            if (simdjson::padded_string::load(lib.index().string()).get(json) ||
+                parser.parse(json).get(root)) {
                 throw std::runtime_error("simdjson could not parse the index");
             }
         }));
