@@ -172,20 +172,21 @@ TEST(Codec, RefusesWhatItCannotWriteTruly) {
     }
 }
 
-// One business in the index, with one record and one task; `record` and
-// `step` replace their objects' members, `firm` the business's members
-// before "records".
-std::string index(const std::string& record, const std::string& step = R"(
-        "id":"2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB","title":"T","repeatYearly":false,"done":false)",
-                  const std::string& firm = R"(
-        "id":"8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D","name":"A","structure":"Other","location":"")") {
-    return "[{" + firm + ",\"records\":[{" + record + "}],\"steps\":[{" + step +
-           "}],\"version\":1}]";
-}
-
+const std::string firmKeys = R"("id":"8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D","name":"A",)"
+                             R"("structure":"Other","location":"")";
 const std::string record =
     R"("id":"0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9","title":"R","category":"Receipts","year":2025,)"
     R"("note":"","mode":"Expense","cents":100,"filename":"","hash":"","archived":false)";
+const std::string step =
+    R"("id":"2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB","title":"T","repeatYearly":false,"done":false)";
+
+// An index of one business with one record and one task, made of the members
+// of each object.
+std::string index(const std::string& recordKeys, const std::string& stepKeys = step,
+                  const std::string& businessKeys = firmKeys) {
+    return "[{" + businessKeys + ",\"records\":[{" + recordKeys + "}],\"steps\":[{" + stepKeys +
+           "}],\"version\":1}]";
+}
 
 std::string without(std::string text, const std::string& part) {
     return text.erase(text.find(part), part.size());
@@ -264,8 +265,6 @@ TEST(Codec, ReadsAnyValidJsonOfTheForm) {
 }
 
 TEST(Codec, RefusesWhatIsNotTheForm) {
-    const std::string step =
-        R"("id":"2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB","title":"T","repeatYearly":false,"done":false)";
     struct Case {
         const char* name;
         std::string json;
@@ -323,11 +322,11 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
         {"an integer above the signed range", index(record + R"(,"cents":9223372036854775808)"),
          "A record in “library.json” has a “cents” that is out of range."},
         {"an integer above 64 bits", "[{\"cents\":18446744073709551616}]",
-         "“library.json” has a “cents” that is out of range (byte 11)."},
+         "“library.json” has a “cents” that is out of range (byte 10)."},
         {"an integer below the signed range", "[{\"year\":-9223372036854775809}]",
-         "“library.json” has a “year” that is out of range (byte 10)."},
+         "“library.json” has a “year” that is out of range (byte 9)."},
         {"a number above the double range", "[{\"posted\":1e400}]",
-         "“library.json” has a “posted” that is out of range (byte 12)."},
+         "“library.json” has a “posted” that is out of range (byte 11)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
