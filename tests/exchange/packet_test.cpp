@@ -100,9 +100,10 @@ TEST(Export, ManualEntriesOnlyHaveNoDocuments) {
     EXPECT_EQ(entries["Index.csv"], "\"Title\",\"Year\",\"Transaction date\",\"Category\","
                                     "\"Type\",\"Amount USD\",\"Notes\",\"Original name\","
                                     "\"Copy\",\"SHA256\"\r\n");
-    EXPECT_EQ(entries["Summary.txt"].substr(0, 110),
-              "Acme Studio\nSingle-member LLC\nAustin, TX\nTax packet 2019\n\nEntered income "
-              "(USD)  0.00\nEntered expenses (USD)  0.00\nFiles and entries  0\n\nIndex");
+    const std::string lines = "Acme Studio\nSingle-member LLC\nAustin, TX\nTax packet 2019\n\n"
+                              "Entered income (USD)  0.00\nEntered expenses (USD)  0.00\n"
+                              "Files and entries  0\n\nIndex.csv maps";
+    EXPECT_EQ(entries["Summary.txt"].substr(0, lines.size()), lines);
 }
 
 TEST(Export, FailuresLeaveNothingInTheDestination) {
@@ -141,7 +142,7 @@ TEST(Export, FailuresLeaveNothingInTheDestination) {
          2025, std::string(messages::notRegular)},
         {"business cannot be encoded",
          [](Scratch&, Shelf& shelf) { shelf.firm.name = "Acme \xff"; }, std::nullopt,
-         "The business name is not valid UTF-8."},
+         "A text is not valid UTF-8, so nothing was saved."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -149,10 +150,11 @@ TEST(Export, FailuresLeaveNothingInTheDestination) {
         Shelf shelf(scratch / "library");
         fs::create_directory(scratch / "out");
         c.spoil(scratch, shelf);
+        auto before = tree(scratch.path());
 
         EXPECT_THAT([&] { exportFirm(shelf.lib, shelf.firm, scratch / "out", c.year); },
                     ThrowsMessage<std::exception>(StrEq(c.message)));
-        EXPECT_TRUE(tree(scratch / "out").empty() || !fs::is_directory(scratch / "out"));
+        EXPECT_EQ(tree(scratch.path()), before);
     }
 }
 
