@@ -128,9 +128,17 @@ int main() {
     const std::string bytes = codec::encode(firms);
     std::vector<double> save;
     std::vector<double> raw;
+    std::vector<double> validate;
+    std::vector<double> encode;
+    std::vector<double> durable;
     for (int i = 0; i < runs; ++i) {
         save.push_back(milliseconds([&] { lib.save(firms); }));
         raw.push_back(milliseconds([&] { plainWrite(work.path / "plain.json", bytes); }));
+        // The parts of a save, to show where its time goes.
+        validate.push_back(milliseconds([&] { Library::validate(firms[0]); }));
+        encode.push_back(milliseconds([&] { codec::encode(firms); }));
+        durable.push_back(milliseconds(
+            [&] { files::write(work.path / "durable.json", bytes, files::Place::library); }));
     }
     firms.clear();
     firms.shrink_to_fit();
@@ -146,6 +154,9 @@ int main() {
     std::printf("index-parse-ms: %.2f\n", parseMs);
     std::printf("index-save-ms: %.2f\n", saveMs);
     std::printf("index-raw-write-ms: %.2f\n", rawMs);
+    std::printf("index-save-validate-ms: %.2f\n", median(validate));
+    std::printf("index-save-encode-ms: %.2f\n", median(encode));
+    std::printf("index-save-durable-write-ms: %.2f\n", median(durable));
     std::printf("index-memory-bytes: %zu\n", after > before ? after - before : 0);
     std::printf("index-load-ms: %.2f\n", loadMs);
     std::printf("index-load-vs-raw-parse: %.2f\n", loadMs / parseMs);
