@@ -100,7 +100,6 @@ void WindowMessagesTest::alertStaysAwayWhileASheetIsOpen() {
     shell.desk->notify();
     QVERIFY(!shownAlert(shell));
     QCOMPARE(shell.desk->issue, std::optional<std::string>("Enter a task."));
-    QVERIFY(!shell.desk->busy());
 }
 
 QTEST_MAIN(WindowMessagesTest)

@@ -76,8 +76,9 @@ struct Screen {
         platform.setWindow(&window);
         desk.start(root);
         window.show();
-        QTest::qWaitForWindowExposed(&window);
-        QTest::qWait(50);
+        if (!QTest::qWaitForWindowExposed(&window)) {
+            std::fprintf(stderr, "The window was not shown.\n");
+        }
     }
     bool save(const QString& file) {
         QApplication::processEvents();
