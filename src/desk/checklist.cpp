@@ -37,11 +37,13 @@ void Desk::removeTask(const Step& step) {
     if (!selected) {
         return;
     }
+    // `step` may be the row's element of `firms`, which the commit replaces.
+    const Step gone = step;
     attempt([&] {
         Firm business = *selected;
-        std::erase_if(business.steps, [&](const Step& each) { return each.id == step.id; });
+        std::erase_if(business.steps, [&](const Step& each) { return each.id == gone.id; });
         commit(business);
-        removed = step;
+        removed = gone;
     });
 }
 
