@@ -10,6 +10,7 @@
 #include <QRegularExpression>
 #include <QSignalBlocker>
 #include <QTextBlock>
+#include <QTextLayout>
 
 #include <algorithm>
 
@@ -35,26 +36,69 @@ void setLine(QLineEdit* field, const std::string& value) {
     if (field->text() != text) {
         const QSignalBlocker block(field);
         field->setText(text);
+        // A value put in from the desk shows its beginning.
+        if (!field->hasFocus()) {
+            field->setCursorPosition(0);
+        }
     }
 }
 
 namespace {
 
+// Visual lines of the text at the field's current width.
+int linesOf(QPlainTextEdit* field) {
+    int lines = 0;
+    const qreal width = field->viewport()->width() - 2 * field->document()->documentMargin();
+    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+        QTextLayout layout(block.text(), field->font());
+        layout.beginLayout();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(std::max<qreal>(width, 1));
+            ++lines;
+        }
+        layout.endLayout();
+        lines += block.text().isEmpty() ? 1 : 0;
+    }
+    return lines;
+}
+
 void fitNote(QPlainTextEdit* field) {
-    const int lines = std::clamp(int(field->document()->size().height()), 2, 5);
+    const int lines = std::clamp(linesOf(field), 2, 5);
     const QMargins margins = field->contentsMargins();
     const int height = lines * field->fontMetrics().lineSpacing() +
                        int(2 * field->document()->documentMargin()) + margins.top() +
-                       margins.bottom() + 2 * field->frameWidth();
-    if (field->height() != height || field->minimumHeight() != height) {
+                       margins.bottom() + 2 * field->frameWidth() + 2;
+    if (field->minimumHeight() != height || field->maximumHeight() != height) {
         field->setFixedHeight(height);
     }
 }
+
+// Refits the field when its width changes the wrapping.
+class NoteFit final : public QObject {
+public:
+    explicit NoteFit(QPlainTextEdit* field)
+        : QObject(field)
+        , field_(field) {
+        field->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == field_ && event->type() == QEvent::Resize) {
+            fitNote(field_);
+        }
+        return false;
+    }
+
+private:
+    QPlainTextEdit* field_;
+};
 
 } // namespace
 
 void bindNote(QPlainTextEdit* field, std::function<void(const std::string&)> write) {
     field->setTabChangesFocus(true);
+    new NoteFit(field);
     fitNote(field);
     QObject::connect(field->document(), &QTextDocument::contentsChanged, field,
                      [field] { fitNote(field); });

@@ -24,7 +24,7 @@ namespace quillbox::ui::fields {
 void bindLine(QLineEdit* field, std::function<void(const std::string&)> write);
 void setLine(QLineEdit* field, const std::string& value);
 
-// A multi-line field that grows from 2 to 5 lines with its text.
+// A multi-line field that grows from 2 to 5 lines with its text (then scrolls).
 void bindNote(QPlainTextEdit* field, std::function<void(const std::string&)> write);
 void setNote(QPlainTextEdit* field, const std::string& value);
 

@@ -20,6 +20,7 @@
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -288,6 +289,13 @@ public:
             }
         });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
+        // The sheet follows the notes field as it grows.
+        connect(note_->document(), &QTextDocument::contentsChanged, this, [this] { fit(); });
+    }
+
+    void showEvent(QShowEvent* event) override {
+        SheetDialog::showEvent(event);
+        fit();
     }
 
     void refresh() override {

@@ -342,7 +342,7 @@ void SheetsEditorsTest::singleLineFieldsTakeNoLineBreaks() {
     name->insert(QStringLiteral("File\nthe\r\nreturn"));
     QCOMPARE_EQ(name->text(), QStringLiteral("File the return"));
     QCOMPARE_EQ(seeded.desk.task.title, std::string("File the return"));
-    auto* label = seeded.dialog()->findChildren<QLabel*>();
+    const QList<QLabel*> label = seeded.dialog()->findChildren<QLabel*>();
     bool named = false;
     for (QLabel* each : label) {
         named = named || (each->buddy() == name && each->text() == QStringLiteral("Task name"));

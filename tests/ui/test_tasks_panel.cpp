@@ -254,6 +254,7 @@ void TasksPanelTest::longChecklistIsAConsistentModel() {
     Firm fewer = seeded.desk.firms[0];
     fewer.steps.resize(10);
     seeded.desk.commit(fewer);
+    seeded.desk.notify();
     QVERIFY(list->isHidden());
     QCOMPARE_EQ(rows(full).size(), 10);
 }
