@@ -71,7 +71,7 @@ TEST(HostileBackups, EachEndsWithItsSentenceAndWritesOnlyTheNewFolder) {
              text.replace(text.find(id), id.size(), "..\\/..\\/..\\/etc");
              put(b.folder / "Business.json", text);
          },
-         "?"},
+         "A record in “Business.json” has an “id” that is not a valid identifier."},
         {"100,000 records",
          [](Backup& b) {
              Record entry = b.firm.records.at(0);
@@ -154,20 +154,24 @@ TEST(HostilePlans, EachEndsWithItsSentenceAndWritesNothing) {
         std::string bytes;
         std::string message; // the structure read when it is accepted
     } cases[] = {
-        {"empty", "", "?"},
+        {"empty", "", "“texas.quillboxplan” is not valid JSON (byte 0)."},
         {"8191 bytes", padded(valid, 8191), "Partnership"},
         {"8192 bytes", padded(valid, 8192), small},
         {"1 MiB", padded(valid, 1 << 20), small},
         {"10,000 deep", nested(10'000), small},
-        {"4,000 deep within the size limit", nested(4'000), "?"},
+        {"4,000 deep within the size limit", nested(4'000),
+         "“texas.quillboxplan” is nested too deeply to read (byte 1024)."},
         {"duplicate keys, the last good",
          R"({"version":1,"structure":"LLC","location":"","structure":"Partnership"})",
          "Partnership"},
         {"duplicate keys, the last bad",
          R"({"version":1,"structure":"Partnership","location":"","structure":"LLC"})", unsupported},
-        {"not UTF-8", "{\"version\":1,\"structure\":\"Partnership\",\"location\":\"\xff\"}", "?"},
-        {"UTF-16", std::string("\xfe\xff\0{\0}", 6), "?"},
-        {"NUL inside", std::string("{\"version\":1,\0}", 15), "?"},
+        {"not UTF-8", "{\"version\":1,\"structure\":\"Partnership\",\"location\":\"\xff\"}",
+         "“texas.quillboxplan” is not valid UTF-8 (byte 51)."},
+        {"UTF-16", std::string("\xfe\xff\0{\0}", 6),
+         "“texas.quillboxplan” is not valid JSON (byte 0)."},
+        {"NUL inside", std::string("{\"version\":1,\0}", 15),
+         "“texas.quillboxplan” is not valid JSON (byte 13)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

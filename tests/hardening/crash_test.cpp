@@ -101,7 +101,7 @@ TEST(Crash, KilledExportsLeaveOnlyCompleteFoldersUnderFinalNames) {
         complete = tree(exportFirm(lib, firm, reference, std::nullopt));
     }
     std::mt19937 random(4242);
-    std::uniform_int_distribution<int> delay(0, 8000);
+    std::uniform_int_distribution<int> delay(0, 120000);
     std::set<std::string> seen;
     constexpr int kills = 60;
     int finished = 0;

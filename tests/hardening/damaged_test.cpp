@@ -17,15 +17,17 @@ TEST(DamagedIndex, LoadFailsWithASentenceAndTouchesNothing) {
     const struct {
         const char* name;
         std::string bytes;
-        const char* message;
+        std::string message;
     } cases[] = {
-        {"empty", "", "?"},
-        {"truncated", whole.substr(0, whole.size() / 2), "?"},
-        {"cut after one byte", whole.substr(0, 1), "?"},
-        {"not JSON", "Quillbox library, do not edit", "?"},
-        {"an object", "{\"version\":1}", "?"},
-        {"NUL bytes", std::string(64, '\0'), "?"},
-        {"UTF-16 text", std::string("\xff\xfe[\0]\0", 6), "?"},
+        {"empty", "", "“library.json” is not valid JSON (byte 0)."},
+        {"truncated", whole.substr(0, whole.size() / 2),
+         "“library.json” is not valid JSON (byte " + std::to_string(whole.size() / 2) + ")."},
+        {"cut after one byte", whole.substr(0, 1), "“library.json” is not valid JSON (byte 1)."},
+        {"not JSON", "Quillbox library, do not edit", "“library.json” is not valid JSON (byte 0)."},
+        {"an object", "{\"version\":1}", "“library.json” is not a JSON array."},
+        {"NUL bytes", std::string(64, '\0'), "“library.json” is not valid JSON (byte 0)."},
+        {"UTF-16 text", std::string("\xff\xfe[\0]\0", 6),
+         "“library.json” is not valid JSON (byte 0)."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

@@ -79,8 +79,13 @@ TEST(FullDisk, OperationsThatRunOutOfSpaceFailCleanly) {
                 big.save({full});
                 fs::create_directories(other / "backups");
                 const fs::path backup = exportFirm(big, full, other / "backups", std::nullopt);
-                lines += "restore: " + outcome([&] { restoreFirm(lib, backup); }) + " " +
-                         kept(before, root) + "\n";
+                std::string result = outcome([&] { restoreFirm(lib, backup); });
+                for (const auto& record : full.records) {
+                    if (const auto at = result.find(record.leaf()); at != std::string::npos) {
+                        result.replace(at, record.leaf().size(), "<a document>");
+                    }
+                }
+                lines += "restore: " + result + " " + kept(before, root) + "\n";
             }
             fs::remove(small / "filler");
 
@@ -110,8 +115,8 @@ TEST(FullDisk, OperationsThatRunOutOfSpaceFailCleanly) {
         GTEST_SKIP() << "No real full disk here: " << why << ".";
     }
     EXPECT_EQ(*report, "save: Could not write “library.json”: No space left on device. kept\n"
-                       "import: ? kept\n"
-                       "restore: ? kept\n"
+                       "import: Could not copy “scan 0.pdf”: No space left on device. kept\n"
+                       "restore: Could not copy “<a document>”: No space left on device. kept\n"
                        "export: Could not copy “<third document>”: No space left on device. "
                        "nothing left\n");
 }

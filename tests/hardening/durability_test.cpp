@@ -58,19 +58,20 @@ std::string on(const std::string& call, const fs::path& path) {
 // same folder made with O_EXCL and 0600, fsynced, renamed, then the folder fsynced.
 void expectDurableWrite(const Trace& trace, const fs::path& folder, const std::string& leaf) {
     SCOPED_TRACE("writing " + leaf);
-    const std::string created = R"(openat\(\d+<)" + literal(folder) + R"(>, "()" + temp +
-                                R"re()", [A-Z_|]*O_CREAT\|O_EXCL[A-Z_|]*, 0600\) = \d+)re";
-    const int create = trace.find(created);
-    ASSERT_GE(create, 0);
+    const std::string renamed = R"(renameat2?\(\d+<)" + literal(folder) + R"re(>, "()re" + temp +
+                                R"re()", \d+<)re" + literal(folder) + ">, \"" + leaf + "\"\\) = 0";
+    const int rename = trace.find(renamed);
+    ASSERT_GE(rename, 0);
     const std::string name =
-        std::regex_replace(trace.at(create), std::regex(".*\"(" + temp + ")\".*"), "$1",
+        std::regex_replace(trace.at(rename), std::regex(".*\"(" + temp + ")\".*"), "$1",
                            std::regex_constants::format_first_only);
+    const int create = trace.find(R"(openat\(\d+<)" + literal(folder) + ">, \"" + name +
+                                  R"re(", [A-Z_|]*O_CREAT\|O_EXCL[A-Z_|]*, 0600\) = \d+)re");
+    ASSERT_GE(create, 0);
+    EXPECT_LT(create, rename);
     const int sync = trace.find(on("fsync", folder / name), create);
-    ASSERT_GT(sync, create);
-    const int rename = trace.find(R"(renameat2?\(\d+<)" + literal(folder) + R"(>, ")" + name +
-                                      R"(", \d+<)" + literal(folder) + ">, \"" + leaf + "\"",
-                                  sync);
-    ASSERT_GT(rename, sync);
+    EXPECT_GT(sync, create);
+    EXPECT_LT(sync, rename);
     EXPECT_GT(trace.find(on("fsync", folder), rename), rename);
 }
 
