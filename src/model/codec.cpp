@@ -9,6 +9,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <vector>
 
 namespace quillbox::codec {
@@ -29,6 +30,16 @@ constexpr std::array<bool, 256> escaped = [] {
     table['/'] = true;
     return table;
 }();
+
+constexpr std::uint64_t ones = 0x0101010101010101ull;
+
+// Whether any byte of `word` is below 0x20, a quotation mark, a backslash or
+// a slash.
+bool special(std::uint64_t word) {
+    auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & (ones * 0x80); };
+    return ((word - ones * 0x20) & ~word & (ones * 0x80)) != 0 || zeroByte(word ^ (ones * '"')) ||
+           zeroByte(word ^ (ones * '\\')) || zeroByte(word ^ (ones * '/'));
+}
 
 class Writer {
 public:
@@ -105,19 +116,34 @@ private:
     }
 
     void id(const Uuid& id) {
-        out_ += '"';
-        out_ += id.text();
-        out_ += '"';
+        char text[38];
+        text[0] = '"';
+        id.write(text + 1);
+        text[37] = '"';
+        out_.append(text, sizeof text);
     }
 
     void string(std::string_view text) {
-        if (!text::validUtf8(text)) {
-            throw Problem("A text is not valid UTF-8, so nothing was saved.");
-        }
+        const std::size_t mark = out_.size();
         out_ += '"';
         std::size_t run = 0;
-        for (std::size_t i = 0; i < text.size(); ++i) {
+        unsigned char high = 0;
+        std::size_t i = 0;
+        // Eight bytes at a time while none of them needs an escape.
+        std::uint64_t highs = 0;
+        while (i + 8 <= text.size()) {
+            std::uint64_t word;
+            std::memcpy(&word, text.data() + i, 8);
+            if (special(word)) {
+                break;
+            }
+            highs |= word;
+            i += 8;
+        }
+        high = (highs & 0x8080808080808080ull) != 0 ? 0x80 : 0;
+        for (; i < text.size(); ++i) {
             const auto c = static_cast<unsigned char>(text[i]);
+            high |= c;
             if (!escaped[c]) {
                 continue;
             }
@@ -154,6 +180,11 @@ private:
                 out_.append(code, sizeof code);
             }
             }
+        }
+        // Only a text with bytes above ASCII needs the full check.
+        if ((high & 0x80) != 0 && !text::validUtf8(text)) {
+            out_.resize(mark);
+            throw Problem("A text is not valid UTF-8, so nothing was saved.");
         }
         out_.append(text.data() + run, text.size() - run);
         out_ += '"';

@@ -2,6 +2,7 @@
 
 #include <openssl/rand.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -47,22 +48,23 @@ void forget() {
     pool.used = Pool::size;
 }
 
-int hex(char c) {
-    if (c >= '0' && c <= '9') {
-        return c - '0';
+// Hex digit values, 0xFF for every other byte.
+constexpr std::array<unsigned char, 256> digitValues = [] {
+    std::array<unsigned char, 256> table{};
+    table.fill(0xFF);
+    for (int c = 0; c < 10; ++c) {
+        table['0' + c] = static_cast<unsigned char>(c);
     }
-    if (c >= 'a' && c <= 'f') {
-        return c - 'a' + 10;
+    for (int c = 0; c < 6; ++c) {
+        table['a' + c] = static_cast<unsigned char>(10 + c);
+        table['A' + c] = static_cast<unsigned char>(10 + c);
     }
-    if (c >= 'A' && c <= 'F') {
-        return c - 'A' + 10;
-    }
-    return -1;
-}
+    return table;
+}();
 
-bool dash(std::size_t i) {
-    return i == 8 || i == 13 || i == 18 || i == 23;
-}
+// Where each byte's two digits start in the text form.
+constexpr std::array<unsigned char, 16> starts{0,  2,  4,  6,  9,  11, 14, 16,
+                                               19, 21, 24, 26, 28, 30, 32, 34};
 
 } // namespace
 
@@ -81,40 +83,39 @@ Uuid Uuid::random() {
 }
 
 std::optional<Uuid> Uuid::parse(std::string_view text) {
-    if (text.size() != 36) {
+    if (text.size() != 36 || text[8] != '-' || text[13] != '-' || text[18] != '-' ||
+        text[23] != '-') {
         return std::nullopt;
     }
     Uuid id;
-    std::size_t out = 0;
-    for (std::size_t i = 0; i < 36; ++i) {
-        if (dash(i)) {
-            if (text[i] != '-') {
-                return std::nullopt;
-            }
-            continue;
-        }
-        const int high = hex(text[i]);
-        const int low = hex(text[i + 1]);
-        if (high < 0 || low < 0 || dash(i + 1)) {
-            return std::nullopt;
-        }
-        id.bytes[out++] = static_cast<unsigned char>(high << 4 | low);
-        ++i;
+    unsigned bad = 0;
+    for (std::size_t k = 0; k < 16; ++k) {
+        const unsigned high = digitValues[static_cast<unsigned char>(text[starts[k]])];
+        const unsigned low = digitValues[static_cast<unsigned char>(text[starts[k] + 1])];
+        bad |= high | low;
+        id.bytes[k] = static_cast<unsigned char>(high << 4 | low);
+    }
+    // Any byte that is not a digit has its high bits set.
+    if (bad & 0xF0) {
+        return std::nullopt;
     }
     return id;
 }
 
-std::string Uuid::text() const {
+void Uuid::write(char* out) const {
     static constexpr char digits[] = "0123456789ABCDEF";
-    std::string out(36, '-');
-    std::size_t at = 0;
-    for (const unsigned char byte : bytes) {
-        if (dash(at)) {
-            ++at;
-        }
-        out[at++] = digits[byte >> 4];
-        out[at++] = digits[byte & 0x0f];
+    for (const std::size_t dash : {8, 13, 18, 23}) {
+        out[dash] = '-';
     }
+    for (std::size_t k = 0; k < 16; ++k) {
+        out[starts[k]] = digits[bytes[k] >> 4];
+        out[starts[k] + 1] = digits[bytes[k] & 0x0f];
+    }
+}
+
+std::string Uuid::text() const {
+    std::string out(36, '-');
+    write(out.data());
     return out;
 }
 

@@ -20,6 +20,8 @@ struct Uuid {
     static std::optional<Uuid> parse(std::string_view text);
     // The 36-character upper-case form.
     std::string text() const;
+    // Writes the same 36 characters to `out`, which has room for them.
+    void write(char* out) const;
 
     friend bool operator==(const Uuid&, const Uuid&) = default;
 };
