@@ -148,6 +148,31 @@ TEST(Codec, InstantsReadBackAsTheSameDouble) {
     }
 }
 
+TEST(Codec, EscapesOnlyWhatMustBe) {
+    struct Case {
+        std::string title;
+        std::string written;
+    };
+    const Case cases[] = {
+        {"Statements 2024/2025", R"("Statements 2024\/2025")"},
+        {"0123456789abcde\"", R"("0123456789abcde\"")"},
+        {"0123456789abcdef\\", R"("0123456789abcdef\\")"},
+        {"0123456789\x1f", R"("0123456789\u001f")"},
+        {"\b\f\n\r\t\v", R"("\b\f\n\r\t\u000b")"},
+        {std::string("a\0b", 3), R"("a\u0000b")"},
+        {"\x7f \u2028 \u2029 \u00e9 \U0001F600 <>&'",
+         "\"\x7f \u2028 \u2029 \u00e9 \U0001F600 <>&'\""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.written);
+        Firm firm = Firm::init("A", "Other", "");
+        firm.steps[0].title = c.title;
+        const std::string json = codec::encode(firm);
+        EXPECT_NE(json.find("\"title\":" + c.written + ","), std::string::npos) << json;
+        EXPECT_EQ(codec::decodeFirm(json, "Business.json").steps[0].title, c.title);
+    }
+}
+
 TEST(Codec, RefusesWhatItCannotWriteTruly) {
     struct Case {
         const char* name;
@@ -158,6 +183,10 @@ TEST(Codec, RefusesWhatItCannotWriteTruly) {
         {"bad name", [](Firm& f) { f.name = "Caf\xC3"; },
          "A text is not valid UTF-8, so nothing was saved."},
         {"bad note", [](Firm& f) { f.records[0].note = "\xED\xA0\x80"; },
+         "A text is not valid UTF-8, so nothing was saved."},
+        {"bad byte after eight good ones", [](Firm& f) { f.steps[1].title = "abcdefgh\xFF"; },
+         "A text is not valid UTF-8, so nothing was saved."},
+        {"cut sequence at the end", [](Firm& f) { f.location = "0123456789abcdef\xE2\x82"; },
          "A text is not valid UTF-8, so nothing was saved."},
         {"not a number", [](Firm& f) { f.steps[0].due = NAN; },
          "A date is not a valid point in time, so nothing was saved."},
