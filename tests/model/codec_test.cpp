@@ -306,6 +306,8 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
         {"text after the value", "[] x", "“library.json” is not valid JSON (byte 3)."},
         {"a lone surrogate", R"(["ab\ud800"])", "“library.json” is not valid JSON (byte 4)."},
         {"bad UTF-8", "[\"ab\xC3(\"]", "“library.json” is not valid UTF-8 (byte 4)."},
+        {"nested too deeply", std::string(2000, '[') + std::string(2000, ']'),
+         "“library.json” is nested too deeply to read (byte 1024)."},
         {"not an array", "{}", "“library.json” is not a JSON array."},
         {"a business that is not an object", "[[]]",
          "A business in “library.json” is not a JSON object."},
