@@ -171,8 +171,29 @@ std::vector<RecordDelegate::Button> RecordDelegate::buttons(const QModelIndex& i
 
 QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const QRect row(0, 0, view_->viewport()->width(), 0);
-    const Geometry g = geometry(row, index);
-    return {row.width(), g.card.height() + gap};
+    const auto* model = qobject_cast<const RecordModel*>(index.model());
+    const Record* entry = model ? model->record(index) : nullptr;
+    if (!entry) {
+        return {row.width(), geometry(row, index).card.height() + gap};
+    }
+    if (measuredWidth_ != row.width()) {
+        heights_.clear();
+        measuredWidth_ = row.width();
+    }
+    const std::hash<std::string> hash;
+    const std::size_t texts = hash(entry->title) ^ (hash(entry->note) * 31) ^
+                              (hash(entry->mode) * 131) ^ (hash(entry->category) * 1313) ^
+                              (std::size_t(entry->cents) * 7) ^ (entry->filename.empty() ? 1 : 2) ^
+                              (entry->archived ? 4 : 8) ^ (std::size_t(entry->year) << 8);
+    const std::string key(reinterpret_cast<const char*>(entry->id.bytes.data()),
+                          entry->id.bytes.size());
+    const auto found = heights_.find(key);
+    if (found != heights_.end() && found->second.texts == texts) {
+        return {row.width(), found->second.height};
+    }
+    const int height = geometry(row, index).card.height() + gap;
+    heights_[key] = Height{texts, height};
+    return {row.width(), height};
 }
 
 void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,

@@ -3,6 +3,8 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 class QAbstractItemView;
@@ -55,6 +57,15 @@ private:
     QAbstractItemView* view_;
     QFont title_;
     QFont icon_;
+    // Card heights by record id, each with a digest of the texts it was
+    // measured from, so that a long list is measured once per width rather
+    // than on every refilter.
+    struct Height {
+        std::size_t texts;
+        int height;
+    };
+    mutable std::unordered_map<std::string, Height> heights_;
+    mutable int measuredWidth_ = -1;
 };
 
 // The label of an action on a card and in its context menu.

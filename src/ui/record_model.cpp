@@ -21,7 +21,7 @@ RecordModel::RecordModel(QObject* parent)
     : QAbstractListModel(parent)
     , records_(std::make_shared<std::vector<Record>>()) {}
 
-void RecordModel::set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows) {
+bool RecordModel::set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows) {
     bool sameRows = rows.size() == rows_.size();
     for (std::size_t i = 0; sameRows && i < rows.size(); ++i) {
         sameRows = (*records)[std::size_t(rows[i])].id == (*records_)[std::size_t(rows_[i])].id;
@@ -33,12 +33,13 @@ void RecordModel::set(std::shared_ptr<const std::vector<Record>> records, std::v
         if (changed && !rows_.empty()) {
             emit dataChanged(index(0), index(int(rows_.size()) - 1));
         }
-        return;
+        return false;
     }
     beginResetModel();
     records_ = std::move(records);
     rows_ = std::move(rows);
     endResetModel();
+    return true;
 }
 
 const Record* RecordModel::record(const QModelIndex& index) const {

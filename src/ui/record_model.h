@@ -29,8 +29,9 @@ public:
     explicit RecordModel(QObject* parent = nullptr);
 
     // Shows `rows` of `records`. Keeps the rows (and so the view's scroll
-    // position and current row) when the same entries are shown again.
-    void set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows);
+    // position and current row) when the same entries are shown again;
+    // returns true when the rows were replaced (a model reset).
+    bool set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows);
     // The entry of a row; null for an invalid index.
     const Record* record(const QModelIndex& index) const;
 

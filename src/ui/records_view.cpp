@@ -157,6 +157,11 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     p.list->verticalScrollBar()->setSingleStep(24);
     p.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     p.list->setResizeMode(QListView::Adjust);
+    // A long list is measured in batches between events, so the first look
+    // at tens of thousands of cards never freezes the window; measured
+    // heights are kept by the delegate.
+    p.list->setLayoutMode(QListView::Batched);
+    p.list->setBatchSize(1000);
     p.list->setSelectionMode(QAbstractItemView::NoSelection);
     p.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     p.list->setMouseTracking(true);
@@ -272,8 +277,8 @@ void RecordsView::refresh() {
     p.firm = shownFirm;
     const int scroll = p.list->verticalScrollBar()->value();
     const int rowsBefore = p.model->rowCount();
-    p.model->set(p.index.records(), p.index.refilter(filter));
-    if (sameList && rowsBefore > 0 && p.model->rowCount() > 0) {
+    const bool replaced = p.model->set(p.index.records(), p.index.refilter(filter));
+    if (replaced && sameList && rowsBefore > 0 && p.model->rowCount() > 0) {
         p.list->doItemsLayout();
         p.list->verticalScrollBar()->setValue(scroll);
     }
