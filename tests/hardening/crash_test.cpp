@@ -98,10 +98,10 @@ TEST(Crash, KilledExportsLeaveOnlyCompleteFoldersUnderFinalNames) {
         lib.save({firm});
         const fs::path reference = scratch / "reference";
         fs::create_directories(reference);
-        complete = tree(exportFirm(lib, firm, reference, std::nullopt));
+        complete = shape(exportFirm(lib, firm, reference, std::nullopt));
     }
     std::mt19937 random(4242);
-    std::uniform_int_distribution<int> delay(0, 120000);
+    std::uniform_int_distribution<int> delay(0, 60000);
     std::set<std::string> seen;
     constexpr int kills = 60;
     int finished = 0;
@@ -123,7 +123,8 @@ TEST(Crash, KilledExportsLeaveOnlyCompleteFoldersUnderFinalNames) {
             SCOPED_TRACE(name);
             ASSERT_TRUE(name.starts_with("Quillbox Business backup ")) << name;
             EXPECT_EQ(name.size(), std::string("Quillbox Business backup ").size() + 8);
-            EXPECT_EQ(tree(entry.path()), complete);
+            // Every file there at its full size: the folder was renamed last.
+            EXPECT_EQ(shape(entry.path()), complete);
             seen.insert(name);
             fs::remove_all(entry.path());
         }

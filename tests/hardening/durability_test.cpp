@@ -117,7 +117,10 @@ std::optional<Trace> traced(const fs::path& log, const std::vector<std::string>&
                                   driver()};
     argv.insert(argv.end(), args.begin(), args.end());
     argv.insert(argv.begin(), "/usr/bin/strace");
-    Process child(argv);
+    // The leak checker cannot run under a tracer.
+    const char* asan = std::getenv("ASAN_OPTIONS");
+    Process child(argv,
+                  {"ASAN_OPTIONS=" + std::string(asan != nullptr ? asan : "") + ":detect_leaks=0"});
     const auto lines = child.rest();
     const int status = child.wait();
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || lines.empty() ||
