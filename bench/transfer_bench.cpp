@@ -9,6 +9,7 @@
 #include "exchange/packet.h"
 #include "model/firm.h"
 #include "storage/library.h"
+#include "storage/sys.h"
 
 #include <algorithm>
 #include <chrono>
@@ -100,6 +101,19 @@ double median(std::vector<double> values) {
     return values[values.size() / 2];
 }
 
+// Where the time goes: the same work with fsync made a no-op through the
+// storage seam. The tools never sync, the library always does.
+int skipSync(int) {
+    return 0;
+}
+struct NoSync {
+    NoSync()
+        : table(sys::table()) {
+        table.fsync = skipSync;
+    }
+    sys::Table table;
+};
+
 long peakRssKib() {
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);
@@ -120,7 +134,7 @@ double importRatio(const fs::path& work, const Library& lib) {
     const Firm empty = Firm::init("Transfer", "Other", "");
     const long before = peakRssKib();
 
-    std::vector<double> ours, tools;
+    std::vector<double> ours, tools, unsynced;
     for (int i = 0; i < runs; ++i) {
         const fs::path copy = work / "big-copy.pdf";
         tools.push_back(seconds([&] {
@@ -133,10 +147,17 @@ double importRatio(const fs::path& work, const Library& lib) {
         Firm firm = empty;
         ours.push_back(seconds([&] { lib.attach({source}, documentTemplate(), firm); }));
         fs::remove_all(lib.root() / firm.id.text());
+
+        Firm again = empty;
+        NoSync noSync;
+        sys::Override guard(noSync.table);
+        unsynced.push_back(seconds([&] { lib.attach({source}, documentTemplate(), again); }));
+        fs::remove_all(lib.root() / again.id.text());
     }
     fs::remove(source);
     std::cout << "import-1gib-tools-s: " << median(tools) << "\n"
               << "import-1gib-quillbox-s: " << median(ours) << "\n"
+              << "import-1gib-quillbox-without-fsync-s: " << median(unsynced) << "\n"
               << "import-1gib-peak-rss-growth-mib: " << (peakRssKib() - before) / 1024 << "\n";
     return median(ours) / median(tools);
 }
@@ -155,12 +176,14 @@ double exportRatio(const fs::path& work, const Library& lib) {
 
     // The tools copy the same stored copies that the export copies.
     std::string copyAll = "cp";
-    for (const auto& rec : firm.records)
-        copyAll += " " + quoted(lib.file(firm, rec));
+    for (const auto& rec : firm.records) {
+        copyAll += ' ';
+        copyAll += quoted(lib.file(firm, rec));
+    }
     const fs::path out = work / "out";
     fs::create_directory(out);
 
-    std::vector<double> ours, tools;
+    std::vector<double> ours, tools, unsynced;
     for (int i = 0; i < runs; ++i) {
         const fs::path folder = out / "tools";
         fs::create_directory(folder);
@@ -173,9 +196,15 @@ double exportRatio(const fs::path& work, const Library& lib) {
         fs::path packet;
         ours.push_back(seconds([&] { packet = exportFirm(lib, firm, out, 2025); }));
         fs::remove_all(packet);
+
+        NoSync noSync;
+        sys::Override guard(noSync.table);
+        unsynced.push_back(seconds([&] { packet = exportFirm(lib, firm, out, 2025); }));
+        fs::remove_all(packet);
     }
     std::cout << "export-200-tools-s: " << median(tools) << "\n"
-              << "export-200-quillbox-s: " << median(ours) << "\n";
+              << "export-200-quillbox-s: " << median(ours) << "\n"
+              << "export-200-quillbox-without-fsync-s: " << median(unsynced) << "\n";
     return median(ours) / median(tools);
 }
 
