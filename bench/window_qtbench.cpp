@@ -1,0 +1,388 @@
+// The window over the largest library: one business with 99,999 records, half
+// of them documents.
+//
+// Start-up: the program's own start-up (app::run, as main() calls it) in a
+// fresh process, from just before the fork in this process to the end of the
+// window's first painted frame, with the large library and with an empty one,
+// alternating. Both clocks are CLOCK_MONOTONIC, which every process shares, so
+// the figure holds the exec, the dynamic loading and the toolkit's own set-up
+// too; the difference of the medians is what the records cost.
+//
+// Refilter: the Documents page of the large library in this process. Each
+// keystroke goes into the page's search field through QTest; the time runs
+// until the list's model has been replaced and until the next frame of the
+// records list has been painted. Once with the year filter as the page opens
+// and once with "All years", where the list holds every active document.
+//
+// Prints `name: value` lines, the two headline figures last.
+
+#include "app/run.h"
+#include "desk/desk.h"
+#include "index_gen.h"
+#include "storage/library.h"
+#include "ui/qt_platform.h"
+#include "ui/records_view.h"
+#include "ui/window.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QCheckBox>
+#include <QLineEdit>
+#include <QListView>
+#include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <ctime>
+#include <filesystem>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quillbox;
+
+namespace {
+
+constexpr int startupRuns = 9;
+constexpr char childFlag[] = "--first-frame";
+
+std::int64_t monotonicNs() {
+    timespec now{};
+    ::clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Work {
+    Work() {
+        fs::path base = "/var/tmp";
+        if (!fs::is_directory(base)) {
+            base = fs::temp_directory_path();
+        }
+        std::string pattern = (base / "quillbox-window-XXXXXX").string();
+        if (::mkdtemp(pattern.data()) == nullptr) {
+            throw std::runtime_error("cannot create a work folder in " + base.string());
+        }
+        path = pattern;
+    }
+    ~Work() {
+        std::error_code ignored;
+        fs::remove_all(path, ignored);
+    }
+    Work(const Work&) = delete;
+    Work& operator=(const Work&) = delete;
+    fs::path path;
+};
+
+// A data folder (what XDG_DATA_HOME names) whose library holds `firms`.
+fs::path seed(const fs::path& home, const std::vector<Firm>& firms) {
+    fs::create_directories(home);
+    const Library lib = Library::init(home / "Quillbox");
+    lib.save(firms);
+    return home;
+}
+
+// ---- The child: the program, ended after its first frame ------------------
+
+// Watches the application's paint events; the first one of the window starts
+// a frame, and a zero timer fires once that frame (paint and flush) is done.
+class FirstFrame final : public QObject {
+public:
+    FirstFrame(Desk& desk, ui::Window& window)
+        : QObject(&window)
+        , desk_(desk)
+        , window_(window) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (!seen_ && event->type() == QEvent::Paint && watched == &window_) {
+            seen_ = true;
+            QTimer::singleShot(0, this, [this] { report(); });
+        }
+        return false;
+    }
+
+private:
+    void report() {
+        const std::int64_t painted = monotonicNs();
+        const Firm* firm = desk_.current();
+        std::printf("painted %lld firms %zu records %zu trouble %d\n",
+                    static_cast<long long>(painted), desk_.firms.size(),
+                    firm ? firm->records.size() : std::size_t(0), desk_.trouble.empty() ? 0 : 1);
+        std::fflush(stdout);
+        // No teardown of a hundred thousand records: only the frame counts.
+        std::_Exit(0);
+    }
+
+    Desk& desk_;
+    ui::Window& window_;
+    bool seen_ = false;
+};
+
+int firstFrame(int argc, char** argv) {
+    // The program's own start-up, with the flag out of the way of its
+    // command-line files.
+    std::vector<char*> args{argv[0]};
+    for (int i = 2; i < argc; ++i) {
+        args.push_back(argv[i]);
+    }
+    args.push_back(nullptr);
+    int count = int(args.size()) - 1;
+    return app::run(count, args.data(), [](Desk& desk, ui::Window& window) {
+        qApp->installEventFilter(new FirstFrame(desk, window));
+    });
+}
+
+// ---- The parent: start-up runs ------------------------------------------
+
+struct Frame {
+    double ms = 0;
+    std::size_t firms = 0;
+    std::size_t records = 0;
+};
+
+Frame launch(const fs::path& self, const fs::path& home, const fs::path& noBus) {
+    int pipeFds[2];
+    if (::pipe(pipeFds) != 0) {
+        throw std::runtime_error("cannot make a pipe");
+    }
+    const std::int64_t started = monotonicNs();
+    const pid_t pid = ::fork();
+    if (pid < 0) {
+        throw std::runtime_error("cannot fork");
+    }
+    if (pid == 0) {
+        ::dup2(pipeFds[1], STDOUT_FILENO);
+        ::close(pipeFds[0]);
+        ::close(pipeFds[1]);
+        ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+        // No session bus: the window runs on its own, whatever else runs on
+        // this desktop, and both libraries pay the same failed connect.
+        const std::string bus = "unix:path=" + noBus.string();
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", bus.c_str(), 1);
+        ::execl(self.c_str(), self.c_str(), childFlag, static_cast<char*>(nullptr));
+        std::_Exit(127);
+    }
+    ::close(pipeFds[1]);
+    std::string output;
+    char buffer[512];
+    for (;;) {
+        const ssize_t n = ::read(pipeFds[0], buffer, sizeof buffer);
+        if (n > 0) {
+            output.append(buffer, std::size_t(n));
+        } else if (n == 0 || errno != EINTR) {
+            break;
+        }
+    }
+    ::close(pipeFds[0]);
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    long long painted = 0;
+    Frame frame;
+    int trouble = 1;
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 ||
+        std::sscanf(output.c_str(), "painted %lld firms %zu records %zu trouble %d", &painted,
+                    &frame.firms, &frame.records, &trouble) != 4 ||
+        trouble != 0) {
+        throw std::runtime_error("the window did not start cleanly: " + output);
+    }
+    frame.ms = double(painted - started) / 1e6;
+    return frame;
+}
+
+// ---- Refilter ---------------------------------------------------------------
+
+// True once a paint event has reached `target` or a widget inside it.
+class PaintSeen final : public QObject {
+public:
+    explicit PaintSeen(QWidget* target)
+        : target_(target) {}
+    bool seen = false;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
+            const auto* widget = static_cast<QWidget*>(watched);
+            if (widget == target_ || target_->isAncestorOf(widget)) {
+                seen = true;
+            }
+        }
+        return false;
+    }
+
+private:
+    QWidget* target_;
+};
+
+struct Keystrokes {
+    std::vector<double> model;
+    std::vector<double> painted;
+    std::size_t rows = 0; // the most rows any keystroke left
+};
+
+// Types each word and takes it back again, one key at a time.
+Keystrokes typeInto(QLineEdit* search, QAbstractItemModel* model, QWidget* list, int rounds) {
+    static const char* const words[] = {"invoice 12", "receipt", "paid by", "2024/q3",
+                                        "bank 9",     "tab",     "sup",     "insurance 7"};
+    PaintSeen paints(list);
+    qApp->installEventFilter(&paints);
+    Keystrokes result;
+    std::int64_t reset = 0;
+    const auto stamp = [&] { reset = monotonicNs(); };
+    const auto a = QObject::connect(model, &QAbstractItemModel::modelReset, stamp);
+    const auto b = QObject::connect(model, &QAbstractItemModel::dataChanged, stamp);
+    const auto c = QObject::connect(model, &QAbstractItemModel::layoutChanged, stamp);
+
+    const auto press = [&](Qt::Key key, char text) {
+        paints.seen = false;
+        reset = 0;
+        const QString before = search->text();
+        const std::int64_t start = monotonicNs();
+        if (key == Qt::Key_Backspace) {
+            QTest::keyClick(search, Qt::Key_Backspace);
+        } else {
+            QTest::keyClick(search, text);
+        }
+        const std::int64_t typed = monotonicNs();
+        if (search->text() == before) {
+            throw std::runtime_error("a keystroke did not change the search text");
+        }
+        // The list paints in the next frame; wait for it, but not forever.
+        const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+        while (!paints.seen && std::chrono::steady_clock::now() < deadline) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        }
+        const std::int64_t done = monotonicNs();
+        if (!paints.seen) {
+            throw std::runtime_error("the list was not painted after a keystroke");
+        }
+        // Without a model signal (the same rows again) the model was done
+        // when the key had been handled.
+        result.model.push_back(double((reset != 0 ? reset : typed) - start) / 1e6);
+        result.painted.push_back(double(done - start) / 1e6);
+        result.rows = std::max(result.rows, std::size_t(model->rowCount()));
+    };
+    for (int round = 0; round < rounds; ++round) {
+        for (const char* word : words) {
+            for (const char* at = word; *at != '\0'; ++at) {
+                press(Qt::Key_unknown, *at);
+            }
+            for (const char* at = word; *at != '\0'; ++at) {
+                press(Qt::Key_Backspace, 0);
+            }
+        }
+    }
+    QObject::disconnect(a);
+    QObject::disconnect(b);
+    QObject::disconnect(c);
+    qApp->removeEventFilter(&paints);
+    return result;
+}
+
+double refilter(int argc, char** argv, const fs::path& home) {
+    ::setenv("XDG_DATA_HOME", home.c_str(), 1);
+    ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+    QApplication application(argc, argv);
+    ui::QtPlatform platform;
+    Desk desk(platform);
+    ui::Window window(desk);
+    platform.setWindow(&window);
+    window.show();
+    if (!QTest::qWaitForWindowExposed(&window) || desk.firms.size() != 1) {
+        throw std::runtime_error("the window did not open the large library");
+    }
+    desk.show(Page::files);
+    QCoreApplication::processEvents();
+    auto* view = window.findChild<ui::RecordsView*>();
+    auto* search = view ? view->findChild<QLineEdit*>(QStringLiteral("search")) : nullptr;
+    auto* list = view ? view->findChild<QListView*>(QStringLiteral("records")) : nullptr;
+    auto* allYears = view ? view->findChild<QCheckBox*>(QStringLiteral("allYears")) : nullptr;
+    if (!search || !list || !allYears || !search->isVisible()) {
+        throw std::runtime_error("the Documents page shows no search field");
+    }
+    search->setFocus();
+    QCoreApplication::processEvents();
+
+    const auto show = [](const char* name, const Keystrokes& keys) {
+        std::printf("%s-keystrokes: %zu\n", name, keys.painted.size());
+        std::printf("%s-most-rows: %zu\n", name, keys.rows);
+        std::printf("%s-model-ms: %.2f\n", name, median(keys.model));
+        std::printf("%s-painted-ms: %.2f\n", name, median(keys.painted));
+        std::printf("%s-painted-max-ms: %.2f\n", name,
+                    *std::max_element(keys.painted.begin(), keys.painted.end()));
+    };
+    // One untimed round first: fonts, glyphs and caches.
+    typeInto(search, list->model(), view, 1);
+    const Keystrokes year = typeInto(search, list->model(), view, 3);
+    show("refilter-year", year);
+
+    QTest::mouseClick(allYears, Qt::LeftButton);
+    QCoreApplication::processEvents();
+    if (!desk.allYears) {
+        throw std::runtime_error("\"All years\" did not turn on");
+    }
+    typeInto(search, list->model(), view, 1);
+    const Keystrokes all = typeInto(search, list->model(), view, 3);
+    show("refilter-all-years", all);
+    return std::max(median(year.painted), median(all.painted));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (argc > 1 && std::strcmp(argv[1], childFlag) == 0) {
+        ::setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return firstFrame(argc, argv);
+    }
+    try {
+        const Work work;
+        const fs::path self = fs::read_symlink("/proc/self/exe");
+        const fs::path large = seed(work.path / "large", {bench::largeBusiness()});
+        const fs::path empty = seed(work.path / "empty", {});
+        std::printf("index-bytes: %ju\n",
+                    std::uintmax_t(fs::file_size(large / "Quillbox" / "library.json")));
+
+        std::vector<double> emptyRuns;
+        std::vector<double> largeRuns;
+        // A runtime folder of the runs' own when the session has none.
+        const fs::path runtime = work.path / "runtime";
+        fs::create_directory(runtime);
+        fs::permissions(runtime, fs::perms::owner_all);
+        ::setenv("XDG_RUNTIME_DIR", runtime.c_str(), 0);
+        const fs::path noBus = work.path / "no-bus";
+        launch(self, empty, noBus); // warms the page cache for both
+        for (int i = 0; i < startupRuns; ++i) {
+            const Frame none = launch(self, empty, noBus);
+            const Frame many = launch(self, large, noBus);
+            if (none.firms != 0 || many.firms != 1 || many.records != 99'999) {
+                throw std::runtime_error("a window opened the wrong library");
+            }
+            emptyRuns.push_back(none.ms);
+            largeRuns.push_back(many.ms);
+        }
+        std::printf("startup-empty-ms: %.1f\n", median(emptyRuns));
+        std::printf("startup-100k-ms: %.1f\n", median(largeRuns));
+
+        const double keystroke = refilter(argc, argv, large);
+
+        std::printf("startup-100k-minus-empty-ms: %.1f\n", median(largeRuns) - median(emptyRuns));
+        std::printf("documents-refilter-100k-ms: %.2f\n", keystroke);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "window_qtbench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
