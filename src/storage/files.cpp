@@ -262,17 +262,41 @@ void write(const Path& target, std::string_view bytes, Place place) {
         if (fd.close() != 0) {
             fail("save", target, errno);
         }
-        if (sys::table().renameat(dir.get(), temp.c_str(), dir.get(), leaf.c_str()) != 0) {
-            fail("replace", target, errno);
-        }
     } catch (...) {
         fd.reset();
         sys::table().unlinkat(dir.get(), temp.c_str(), 0);
         throw;
     }
+    // The old file keeps a second name until the folder's fsync has succeeded,
+    // so a failed sync can put it back: a failed write never leaves the new
+    // content in place. Where no link can be made (no old file, a file system
+    // without links) the old file simply has no second name.
+    const std::string kept = temporaryName();
+    const bool hadOld = ::linkat(dir.get(), leaf.c_str(), dir.get(), kept.c_str(), 0) == 0;
+    const bool wasAbsent = !hadOld && errno == ENOENT;
+    if (sys::table().renameat(dir.get(), temp.c_str(), dir.get(), leaf.c_str()) != 0) {
+        const int code = errno;
+        if (hadOld) {
+            sys::table().unlinkat(dir.get(), kept.c_str(), 0);
+        }
+        sys::table().unlinkat(dir.get(), temp.c_str(), 0);
+        fail("replace", target, code);
+    }
     if (sys::table().fsync(dir.get()) != 0 &&
         !tolerated(place, errno, {EINVAL, ENOTSUP, EOPNOTSUPP})) {
-        fail("save changes to", folder, errno);
+        const int code = errno;
+        if (hadOld) {
+            sys::table().renameat(dir.get(), kept.c_str(), dir.get(), leaf.c_str());
+        } else if (wasAbsent) {
+            sys::table().unlinkat(dir.get(), leaf.c_str(), 0);
+        }
+        sys::table().fsync(dir.get());
+        fail("save changes to", folder, code);
+    }
+    if (hadOld) {
+        // A crash before this leaves only a temporary name, which the next
+        // load sweeps.
+        sys::table().unlinkat(dir.get(), kept.c_str(), 0);
     }
 }
 
