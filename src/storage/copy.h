@@ -1,0 +1,21 @@
+#pragma once
+
+#include "storage/fd.h"
+#include "storage/files.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+// The verified copy behind Library::copy and Library::attach; internal to storage.
+namespace quillbox {
+
+// Copies the open `source` (named `name` in messages) to the new file `dest`
+// and proves the copy against `expected`, as Library::copy promises.
+// `written` learns the destination as soon as this call has created it, so a
+// caller's clean-up removes only what was written here.
+void copyInto(Fd source, const std::filesystem::path& name, const std::filesystem::path& dest,
+              const std::string& expected, files::Place place,
+              std::vector<std::filesystem::path>* written);
+
+} // namespace quillbox
