@@ -6,7 +6,9 @@
 #include <simdjson.h>
 #include <unicode/utf8.h>
 
+#include <algorithm>
 #include <array>
+#include <bit>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -20,208 +22,282 @@ namespace dom = simdjson::dom;
 
 // ---------------------------------------------------------------- writing
 
-constexpr std::array<bool, 256> escaped = [] {
-    std::array<bool, 256> table{};
-    for (int c = 0; c < 0x20; ++c) {
-        table[c] = true;
-    }
-    table['"'] = true;
-    table['\\'] = true;
-    table['/'] = true;
-    return table;
-}();
-
 constexpr std::uint64_t ones = 0x0101010101010101ull;
+constexpr std::uint64_t highBits = ones * 0x80;
 
-// Whether any byte of `word` is below 0x20, a quotation mark, a backslash or
-// a slash.
-bool special(std::uint64_t word) {
-    auto zeroByte = [](std::uint64_t x) { return (x - ones) & ~x & (ones * 0x80); };
-    return ((word - ones * 0x20) & ~word & (ones * 0x80)) != 0 || zeroByte(word ^ (ones * '"')) ||
-           zeroByte(word ^ (ones * '\\')) || zeroByte(word ^ (ones * '/'));
+// The high bit of every byte of `word` that is below 0x20, a quotation mark, a
+// backslash or a slash. A borrow can also mark a byte above a marked one, but
+// never one below it, so the lowest mark is exact: the writer asks no more.
+std::uint64_t specials(std::uint64_t word) {
+    auto zeroes = [](std::uint64_t x) { return (x - ones) & ~x & highBits; };
+    return ((word - ones * 0x20) & ~word & highBits) | zeroes(word ^ (ones * '"')) |
+           zeroes(word ^ (ones * '\\')) | zeroes(word ^ (ones * '/'));
 }
 
+// Position in memory order of the byte that holds the lowest mark.
+std::size_t firstMarked(std::uint64_t marks) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+    }
+}
+
+// Writes the escape of a byte that `specials` marks; returns its end.
+char* escape(char* out, unsigned char c) {
+    static constexpr char hex[] = "0123456789abcdef";
+    out[0] = '\\';
+    switch (c) {
+    case '"':
+    case '\\':
+    case '/':
+        out[1] = static_cast<char>(c);
+        return out + 2;
+    case '\b':
+        out[1] = 'b';
+        return out + 2;
+    case '\f':
+        out[1] = 'f';
+        return out + 2;
+    case '\n':
+        out[1] = 'n';
+        return out + 2;
+    case '\r':
+        out[1] = 'r';
+        return out + 2;
+    case '\t':
+        out[1] = 't';
+        return out + 2;
+    default:
+        std::memcpy(out + 1, "u00", 3);
+        out[4] = hex[c >> 4];
+        out[5] = hex[c & 0x0f];
+        return out + 6;
+    }
+}
+
+// Builds the text through a cursor into a string that grows in steps, so that
+// each piece costs a bounds test and a copy, not a call into std::string.
+// UTF-8 is checked over what was written, a step at a time while it is still
+// in the cache, and only where a byte above ASCII was written: every byte the
+// writer adds itself is ASCII, and ASCII never joins or splits a UTF-8
+// sequence, so the output is valid exactly when every text in it is.
 class Writer {
 public:
-    explicit Writer(std::string& out)
-        : out_(out) {}
+    explicit Writer(std::size_t expected) {
+        out_.reserve(expected);
+        at_ = end_ = out_.data();
+    }
+
+    std::string take() && {
+        check();
+        out_.resize(used());
+        return std::move(out_);
+    }
 
     void firm(const Firm& firm) {
-        out_ += "{\"id\":";
+        put("{\"id\":");
         id(firm.id);
-        out_ += ",\"name\":";
+        put(",\"name\":");
         string(firm.name);
-        out_ += ",\"structure\":";
+        put(",\"structure\":");
         string(firm.structure);
-        out_ += ",\"location\":";
+        put(",\"location\":");
         string(firm.location);
-        out_ += ",\"records\":[";
+        put(",\"records\":[");
         for (std::size_t i = 0; i < firm.records.size(); ++i) {
             if (i > 0) {
-                out_ += ',';
+                put(",");
             }
             record(firm.records[i]);
+            if (used() - checked_ >= stride) {
+                check();
+            }
         }
-        out_ += "],\"steps\":[";
+        put("],\"steps\":[");
         for (std::size_t i = 0; i < firm.steps.size(); ++i) {
             if (i > 0) {
-                out_ += ',';
+                put(",");
             }
             step(firm.steps[i]);
         }
-        out_ += "],\"version\":";
+        put("],\"version\":");
         integer(firm.version);
-        out_ += '}';
+        put("}");
+    }
+
+    // Writes a piece of the writer's own ASCII.
+    template <std::size_t N> void put(const char (&piece)[N]) {
+        room(N - 1);
+        std::memcpy(at_, piece, N - 1);
+        at_ += N - 1;
     }
 
 private:
+    // The output is made longer this much at a time (or by what one piece
+    // needs, if more), and UTF-8 is checked after about this much.
+    static constexpr std::size_t stride = std::size_t{64} << 10;
+
     void record(const Record& record) {
-        out_ += "{\"id\":";
+        put("{\"id\":");
         id(record.id);
-        out_ += ",\"title\":";
+        put(",\"title\":");
         string(record.title);
-        out_ += ",\"category\":";
+        put(",\"category\":");
         string(record.category);
-        out_ += ",\"year\":";
+        put(",\"year\":");
         integer(record.year);
-        out_ += ",\"note\":";
+        put(",\"note\":");
         string(record.note);
-        out_ += ",\"mode\":";
+        put(",\"mode\":");
         string(record.mode);
-        out_ += ",\"cents\":";
+        put(",\"cents\":");
         integer(record.cents);
-        out_ += ",\"filename\":";
+        put(",\"filename\":");
         string(record.filename);
-        out_ += ",\"hash\":";
+        put(",\"hash\":");
         string(record.hash);
-        out_ += record.archived ? ",\"archived\":true" : ",\"archived\":false";
+        if (record.archived) {
+            put(",\"archived\":true");
+        } else {
+            put(",\"archived\":false");
+        }
         if (record.posted) {
-            out_ += ",\"posted\":";
+            put(",\"posted\":");
             instant(*record.posted);
         }
-        out_ += '}';
+        put("}");
     }
 
     void step(const Step& step) {
-        out_ += "{\"id\":";
+        put("{\"id\":");
         id(step.id);
-        out_ += ",\"title\":";
+        put(",\"title\":");
         string(step.title);
         if (step.due) {
-            out_ += ",\"due\":";
+            put(",\"due\":");
             instant(*step.due);
         }
-        out_ += step.repeatYearly ? ",\"repeatYearly\":true" : ",\"repeatYearly\":false";
-        out_ += step.done ? ",\"done\":true}" : ",\"done\":false}";
+        if (step.repeatYearly) {
+            put(",\"repeatYearly\":true");
+        } else {
+            put(",\"repeatYearly\":false");
+        }
+        if (step.done) {
+            put(",\"done\":true}");
+        } else {
+            put(",\"done\":false}");
+        }
     }
 
     void id(const Uuid& id) {
-        char text[38];
-        text[0] = '"';
-        id.write(text + 1);
-        text[37] = '"';
-        out_.append(text, sizeof text);
+        room(38);
+        at_[0] = '"';
+        id.write(at_ + 1);
+        at_[37] = '"';
+        at_ += 38;
     }
 
     void string(std::string_view text) {
-        const std::size_t mark = out_.size();
-        out_ += '"';
-        std::size_t run = 0;
-        unsigned char high = 0;
-        std::size_t i = 0;
-        // Eight bytes at a time while none of them needs an escape.
-        std::uint64_t highs = 0;
-        while (i + 8 <= text.size()) {
-            std::uint64_t word;
-            std::memcpy(&word, text.data() + i, 8);
-            if (special(word)) {
-                break;
-            }
-            highs |= word;
-            i += 8;
-        }
-        high = (highs & 0x8080808080808080ull) != 0 ? 0x80 : 0;
-        for (; i < text.size(); ++i) {
-            const auto c = static_cast<unsigned char>(text[i]);
-            high |= c;
-            if (!escaped[c]) {
+        // At worst every byte becomes "\u00xx"; the quotes; one word written
+        // past the end, which the next piece overwrites.
+        room(6 * text.size() + 2 + 8);
+        char* out = at_;
+        *out++ = '"';
+        const char* in = text.data();
+        const char* const end = in + text.size();
+        std::uint64_t seen = 0;
+        while (in < end) {
+            const std::size_t left = static_cast<std::size_t>(end - in);
+            // Eight bytes at a time: copy the word whole, then keep the part
+            // before the first byte that needs an escape. A short last word is
+            // padded with spaces, which need none.
+            std::uint64_t word = ones * ' ';
+            std::memcpy(&word, in, std::min<std::size_t>(left, 8));
+            seen |= word;
+            std::memcpy(out, &word, 8);
+            const std::uint64_t marks = specials(word);
+            if (marks == 0) {
+                const std::size_t taken = std::min<std::size_t>(left, 8);
+                in += taken;
+                out += taken;
                 continue;
             }
-            out_.append(text.data() + run, i - run);
-            run = i + 1;
-            switch (c) {
-            case '"':
-                out_ += "\\\"";
-                break;
-            case '\\':
-                out_ += "\\\\";
-                break;
-            case '/':
-                out_ += "\\/";
-                break;
-            case '\b':
-                out_ += "\\b";
-                break;
-            case '\f':
-                out_ += "\\f";
-                break;
-            case '\n':
-                out_ += "\\n";
-                break;
-            case '\r':
-                out_ += "\\r";
-                break;
-            case '\t':
-                out_ += "\\t";
-                break;
-            default: {
-                static constexpr char hex[] = "0123456789abcdef";
-                const char code[] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0x0f]};
-                out_.append(code, sizeof code);
-            }
-            }
+            const std::size_t clean = firstMarked(marks);
+            in += clean;
+            out = escape(out + clean, static_cast<unsigned char>(*in));
+            ++in;
         }
-        // Only a text with bytes above ASCII needs the full check.
-        if ((high & 0x80) != 0 && !text::validUtf8(text)) {
-            out_.resize(mark);
-            throw Problem("A text is not valid UTF-8, so nothing was saved.");
-        }
-        out_.append(text.data() + run, text.size() - run);
-        out_ += '"';
+        *out++ = '"';
+        at_ = out;
+        high_ |= seen & highBits;
     }
 
     void integer(std::int64_t value) {
-        char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out_.append(digits, end);
+        room(20); // a sign and 19 digits
+        at_ = std::to_chars(at_, at_ + 20, value).ptr;
     }
 
     void instant(double value) {
         if (!std::isfinite(value)) {
+            // A text written before this date is the first fault, as it was
+            // written first.
+            check();
             throw Problem("A date is not a valid point in time, so nothing was saved.");
         }
         if (value == 0 && std::signbit(value)) {
             // "-0" would read back as the integer 0 and lose the sign.
-            out_ += "-0.0";
+            put("-0.0");
             return;
         }
         // The shortest form that reads back as the same double, never in the
         // user's locale.
-        char digits[32];
-        auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        constexpr std::size_t longest = 32;
+        room(longest);
+        char* const first = at_;
+        char* end = std::to_chars(first, first + longest, value).ptr;
         // A long run of plain digits reads as an integer, which may not fit 64
         // bits (1.8446744073709552e19 would be written as 18446744073709552000):
         // large whole values take the exponent form.
-        if (end - digits > 16 &&
-            std::string_view(digits, end).find_first_of(".e") == std::string_view::npos) {
-            end =
-                std::to_chars(digits, digits + sizeof digits, value, std::chars_format::scientific)
-                    .ptr;
+        if (end - first > 16 &&
+            std::string_view(first, end).find_first_of(".e") == std::string_view::npos) {
+            end = std::to_chars(first, first + longest, value, std::chars_format::scientific).ptr;
         }
-        out_.append(digits, end);
+        at_ = end;
     }
 
-    std::string& out_;
+    std::size_t used() const { return static_cast<std::size_t>(at_ - out_.data()); }
+
+    // Makes sure `size` more bytes fit after the cursor.
+    void room(std::size_t size) {
+        if (static_cast<std::size_t>(end_ - at_) < size) {
+            grow(size);
+        }
+    }
+
+    void grow(std::size_t size) {
+        const std::size_t written = used();
+        out_.resize(written + std::max(size, stride));
+        at_ = out_.data() + written;
+        end_ = out_.data() + out_.size();
+    }
+
+    // Raises Problem when the bytes since the last check are not UTF-8.
+    void check() {
+        const std::size_t written = used();
+        if (high_ != 0 &&
+            !text::validUtf8(std::string_view(out_.data() + checked_, written - checked_))) {
+            throw Problem("A text is not valid UTF-8, so nothing was saved.");
+        }
+        checked_ = written;
+        high_ = 0;
+    }
+
+    std::string out_;
+    char* at_ = nullptr;      // the cursor, inside out_
+    char* end_ = nullptr;     // the end of out_, which bytes up to the cursor fill
+    std::size_t checked_ = 0; // bytes before this offset are known to be UTF-8
+    std::uint64_t high_ = 0;  // the high bits seen in texts since then
 };
 
 // Bytes the writer will need, near enough that the text grows at most once.
@@ -856,10 +932,9 @@ std::size_t capacity() {
 }
 
 std::string encode(const Firm& firm) {
-    std::string out;
-    out.reserve(estimate(firm));
-    Writer(out).firm(firm);
-    return out;
+    Writer writer(estimate(firm));
+    writer.firm(firm);
+    return std::move(writer).take();
 }
 
 std::string encode(const std::vector<Firm>& firms) {
@@ -867,18 +942,16 @@ std::string encode(const std::vector<Firm>& firms) {
     for (const auto& firm : firms) {
         size += estimate(firm) + 1;
     }
-    std::string out;
-    out.reserve(size);
-    Writer writer(out);
-    out += '[';
+    Writer writer(size);
+    writer.put("[");
     for (std::size_t i = 0; i < firms.size(); ++i) {
         if (i > 0) {
-            out += ',';
+            writer.put(",");
         }
         writer.firm(firms[i]);
     }
-    out += ']';
-    return out;
+    writer.put("]");
+    return std::move(writer).take();
 }
 
 std::vector<Firm> decodeFirms(const std::string& json, std::string_view name) {

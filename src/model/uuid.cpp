@@ -66,6 +66,16 @@ constexpr std::array<unsigned char, 256> digitValues = [] {
 constexpr std::array<unsigned char, 16> starts{0,  2,  4,  6,  9,  11, 14, 16,
                                                19, 21, 24, 26, 28, 30, 32, 34};
 
+// The two upper-case hex digits of every byte value.
+constexpr std::array<std::array<char, 2>, 256> digitPairs = [] {
+    constexpr char digits[] = "0123456789ABCDEF";
+    std::array<std::array<char, 2>, 256> table{};
+    for (std::size_t b = 0; b < 256; ++b) {
+        table[b] = {digits[b >> 4], digits[b & 0x0f]};
+    }
+    return table;
+}();
+
 } // namespace
 
 Uuid Uuid::random() {
@@ -103,13 +113,11 @@ std::optional<Uuid> Uuid::parse(std::string_view text) {
 }
 
 void Uuid::write(char* out) const {
-    static constexpr char digits[] = "0123456789ABCDEF";
     for (const std::size_t dash : {8, 13, 18, 23}) {
         out[dash] = '-';
     }
     for (std::size_t k = 0; k < 16; ++k) {
-        out[starts[k]] = digits[bytes[k] >> 4];
-        out[starts[k] + 1] = digits[bytes[k] & 0x0f];
+        std::memcpy(out + starts[k], digitPairs[bytes[k]].data(), 2);
     }
 }
 
