@@ -11,8 +11,11 @@
 // Refilter: the Documents page of the large library in this process. Each
 // keystroke goes into the page's search field through QTest; the time runs
 // until the list's model has been replaced and until the next frame of the
-// records list has been painted. Once with the year filter as the page opens
-// and once with "All years", where the list holds every active document.
+// records list has been painted (and until no event is left, for a list laid
+// out in batches). Once with the year filter as the page opens and once with
+// "All years", where the list holds up to every active entry. The figure is
+// the larger of the two medians over the keystrokes that changed the rows; the
+// keystrokes that leave the same rows are shown apart.
 //
 // Prints `name: value` lines, the two headline figures last.
 
@@ -24,6 +27,7 @@
 #include "ui/records_view.h"
 #include "ui/window.h"
 
+#include <QAbstractEventDispatcher>
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QCheckBox>
@@ -205,50 +209,75 @@ Frame launch(const fs::path& self, const fs::path& home, const fs::path& noBus) 
 
 // ---- Refilter ---------------------------------------------------------------
 
-// True once a paint event has reached `target` or a widget inside it.
+// Notes the paint events of the records list and of the search field.
 class PaintSeen final : public QObject {
 public:
-    explicit PaintSeen(QWidget* target)
-        : target_(target) {}
-    bool seen = false;
+    PaintSeen(QObject* list, QObject* search)
+        : list_(list)
+        , search_(search) {}
+    bool list = false;
+    bool search = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::Paint && watched->isWidgetType()) {
-            const auto* widget = static_cast<QWidget*>(watched);
-            if (widget == target_ || target_->isAncestorOf(widget)) {
-                seen = true;
-            }
+        if (event->type() == QEvent::Paint) {
+            list = list || watched == list_;
+            search = search || watched == search_;
         }
         return false;
     }
 
 private:
-    QWidget* target_;
+    QObject* list_;
+    QObject* search_;
 };
 
 struct Keystrokes {
+    // Keystrokes that gave the list other rows: until the model was set, until
+    // the next frame of the list was done, and until nothing was left to do
+    // (a list laid out in batches goes on after its first frame).
     std::vector<double> model;
     std::vector<double> painted;
+    std::vector<double> settled;
+    // Keystrokes that left the same rows: until the next frame of the field.
+    std::vector<double> same;
     std::size_t rows = 0; // the most rows any keystroke left
 };
 
-// Types each word and takes it back again, one key at a time.
-Keystrokes typeInto(QLineEdit* search, QAbstractItemModel* model, QWidget* list, int rounds) {
-    static const char* const words[] = {"invoice 12", "receipt", "paid by", "2024/q3",
-                                        "bank 9",     "tab",     "sup",     "insurance 7"};
-    PaintSeen paints(list);
+// Handles events until none is pending; false when time ran out first.
+bool settle(std::chrono::steady_clock::time_point deadline) {
+    QAbstractEventDispatcher* dispatcher = QAbstractEventDispatcher::instance();
+    while (std::chrono::steady_clock::now() < deadline) {
+        QCoreApplication::sendPostedEvents();
+        if (!dispatcher->processEvents(QEventLoop::AllEvents)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Types each word and takes it back again, one key at a time; every prefix
+// matches entries in both year filters. The list lays its rows out and paints
+// in the frame after the key; the time runs until that frame is done.
+Keystrokes typeInto(QLineEdit* search, QListView* list, int rounds) {
+    static const char* const words[] = {"12",      "345",       "6789",        "invoice 2",
+                                        "paid by", "receipt 7", "statement 5", "renewal 3",
+                                        "tab",     "2024/q3"};
+    QAbstractItemModel* model = list->model();
+    PaintSeen paints(list->viewport(), search);
     qApp->installEventFilter(&paints);
     Keystrokes result;
-    std::int64_t reset = 0;
-    const auto stamp = [&] { reset = monotonicNs(); };
+    std::int64_t changed = 0;
+    const auto stamp = [&] { changed = monotonicNs(); };
     const auto a = QObject::connect(model, &QAbstractItemModel::modelReset, stamp);
-    const auto b = QObject::connect(model, &QAbstractItemModel::dataChanged, stamp);
-    const auto c = QObject::connect(model, &QAbstractItemModel::layoutChanged, stamp);
+    const auto b = QObject::connect(model, &QAbstractItemModel::rowsRemoved, stamp);
+    const auto c = QObject::connect(model, &QAbstractItemModel::rowsInserted, stamp);
+    const auto d = QObject::connect(model, &QAbstractItemModel::layoutChanged, stamp);
 
     const auto press = [&](Qt::Key key, char text) {
-        paints.seen = false;
-        reset = 0;
+        paints.list = false;
+        paints.search = false;
+        changed = 0;
         const QString before = search->text();
         const std::int64_t start = monotonicNs();
         if (key == Qt::Key_Backspace) {
@@ -256,23 +285,30 @@ Keystrokes typeInto(QLineEdit* search, QAbstractItemModel* model, QWidget* list,
         } else {
             QTest::keyClick(search, text);
         }
-        const std::int64_t typed = monotonicNs();
         if (search->text() == before) {
             throw std::runtime_error("a keystroke did not change the search text");
         }
-        // The list paints in the next frame; wait for it, but not forever.
+        if (!list->isVisible()) {
+            throw std::runtime_error("\"" + search->text().toStdString() + "\" matches nothing");
+        }
+        // The next frame, but not forever.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        while (!paints.seen && std::chrono::steady_clock::now() < deadline) {
+        const bool& painted = changed != 0 ? paints.list : paints.search;
+        while (!painted && std::chrono::steady_clock::now() < deadline) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }
         const std::int64_t done = monotonicNs();
-        if (!paints.seen) {
+        if (!painted || !settle(deadline)) {
             throw std::runtime_error("the list was not painted after a keystroke");
         }
-        // Without a model signal (the same rows again) the model was done
-        // when the key had been handled.
-        result.model.push_back(double((reset != 0 ? reset : typed) - start) / 1e6);
-        result.painted.push_back(double(done - start) / 1e6);
+        const std::int64_t idle = monotonicNs();
+        if (changed != 0) {
+            result.model.push_back(double(changed - start) / 1e6);
+            result.painted.push_back(double(done - start) / 1e6);
+            result.settled.push_back(double(idle - start) / 1e6);
+        } else {
+            result.same.push_back(double(done - start) / 1e6);
+        }
         result.rows = std::max(result.rows, std::size_t(model->rowCount()));
     };
     for (int round = 0; round < rounds; ++round) {
@@ -285,9 +321,9 @@ Keystrokes typeInto(QLineEdit* search, QAbstractItemModel* model, QWidget* list,
             }
         }
     }
-    QObject::disconnect(a);
-    QObject::disconnect(b);
-    QObject::disconnect(c);
+    for (const auto& connection : {a, b, c, d}) {
+        QObject::disconnect(connection);
+    }
     qApp->removeEventFilter(&paints);
     return result;
 }
@@ -317,16 +353,24 @@ double refilter(int argc, char** argv, const fs::path& home) {
     QCoreApplication::processEvents();
 
     const auto show = [](const char* name, const Keystrokes& keys) {
-        std::printf("%s-keystrokes: %zu\n", name, keys.painted.size());
+        if (keys.painted.empty()) {
+            throw std::runtime_error("the keystrokes did not change the list");
+        }
+        std::printf("%s-keystrokes: %zu\n", name, keys.painted.size() + keys.same.size());
+        std::printf("%s-changed-keystrokes: %zu\n", name, keys.painted.size());
         std::printf("%s-most-rows: %zu\n", name, keys.rows);
         std::printf("%s-model-ms: %.2f\n", name, median(keys.model));
         std::printf("%s-painted-ms: %.2f\n", name, median(keys.painted));
         std::printf("%s-painted-max-ms: %.2f\n", name,
                     *std::max_element(keys.painted.begin(), keys.painted.end()));
+        std::printf("%s-settled-ms: %.2f\n", name, median(keys.settled));
+        if (!keys.same.empty()) {
+            std::printf("%s-same-rows-ms: %.2f\n", name, median(keys.same));
+        }
     };
     // One untimed round first: fonts, glyphs and caches.
-    typeInto(search, list->model(), view, 1);
-    const Keystrokes year = typeInto(search, list->model(), view, 3);
+    typeInto(search, list, 1);
+    const Keystrokes year = typeInto(search, list, 2);
     show("refilter-year", year);
 
     QTest::mouseClick(allYears, Qt::LeftButton);
@@ -334,8 +378,8 @@ double refilter(int argc, char** argv, const fs::path& home) {
     if (!desk.allYears) {
         throw std::runtime_error("\"All years\" did not turn on");
     }
-    typeInto(search, list->model(), view, 1);
-    const Keystrokes all = typeInto(search, list->model(), view, 3);
+    typeInto(search, list, 1);
+    const Keystrokes all = typeInto(search, list, 2);
     show("refilter-all-years", all);
     return std::max(median(year.painted), median(all.painted));
 }
