@@ -19,7 +19,7 @@ const QString objectPath = QStringLiteral("/io/github/quillbox/quillbox");
 const QString interfaceName = QStringLiteral("org.freedesktop.Application");
 constexpr int answerLimit = 5000; // milliseconds
 
-// org.freedesktop.Application as the desktop entry specification defines it.
+// org.freedesktop.Application as freedesktop.org’s desktop entry standard defines it.
 class Adaptor final : public QDBusAbstractAdaptor {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Adaptor)
