@@ -100,22 +100,23 @@ fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destin
         const std::vector<Record> listed = year ? firm.report(*year) : firm.records;
         const fs::path documents = work / "Documents";
         std::string index = csv(headers);
-        bool copied = false;
+        // Each copy is proved as it is made; their fsyncs (and those of
+        // "Documents" and of the work folder) wait until all are written, so
+        // one journal commit serves them all, and still precede the rename.
+        CopyBatch batch;
         for (const auto& rec : listed) {
-            if (!rec.filename.empty()) {
-                lib.copy(lib.file(firm, rec), documents / rec.leaf(), rec.hash, Place::outside);
-                copied = true;
-            }
+            if (!rec.filename.empty())
+                lib.copy(lib.file(firm, rec), documents / rec.leaf(), rec.hash, Place::outside,
+                         batch);
             index += row(rec);
         }
+        batch.sync();
         files::write(work / "Index.csv", index, Place::outside);
         if (year)
             files::write(work / "Summary.txt", summary(firm, label, *year, listed.size()),
                          Place::outside);
         else
             files::write(work / "Business.json", codec::encode(firm), Place::outside);
-        if (copied)
-            files::syncFolder(documents, Place::outside);
         files::syncFolder(work, Place::outside);
         publish(work, final);
         published = true;

@@ -49,55 +49,114 @@ void writeAll(int fd, const unsigned char* data, std::size_t size, const Library
     }
 }
 
-// Copies from the current position of `in` to the end. The kernel copies where
-// it can (no bytes pass through this process, and some file systems share the
-// blocks); otherwise a read and write loop of 1 MiB blocks.
-void transfer(int in, int out, off_t size, const Library::Path& name) {
+// Starts writing the copy's dirty pages to the disk without waiting for them,
+// every `stride` bytes while the copy is made and for the whole file once it
+// is, so that the disk works while the copy is made and while the proof reads
+// it back (from the page cache), and the fsync after finds little left to do.
+// A file system that does not offer it is no failure: the fsync does all the
+// work then.
+class WriteBack {
+public:
+    static constexpr off_t stride = off_t{16} << 20;
+
+    WriteBack(int fd, const Library::Path& name)
+        : fd_(fd)
+        , name_(name) {}
+
+    void wrote(std::size_t size) {
+        end_ += static_cast<off_t>(size);
+        if (end_ - from_ >= stride) {
+            start(from_, end_ - from_);
+            from_ = end_;
+        }
+    }
+    void finish() { start(0, 0); }
+
+private:
+    void start(off_t offset, off_t size) {
+        while (offered_ &&
+               sys::table().sync_file_range(fd_, offset, size, SYNC_FILE_RANGE_WRITE) != 0) {
+            const int code = errno;
+            if (code == ENOSYS || code == EINVAL || code == ESPIPE || code == EOPNOTSUPP) {
+                offered_ = false;
+            } else if (code != EINTR) {
+                throw SystemError::of("copy", name_, code);
+            }
+        }
+    }
+
+    int fd_;
+    const Library::Path& name_;
+    bool offered_ = true;
+    off_t from_ = 0;
+    off_t end_ = 0;
+};
+
+// Copies in the kernel from the current position of `in` to the end (no bytes
+// pass through this process, and some file systems share the blocks).
+// Returns false when the kernel refuses, for the plain loop to go on from
+// where it stopped.
+bool kernelCopy(int in, int out, off_t size, const Library::Path& name, WriteBack& writeBack) {
+    const auto request = static_cast<std::size_t>(WriteBack::stride);
     std::uintmax_t copied = 0;
     for (;;) {
-        const ssize_t n = sys::table().copy_file_range(in, nullptr, out, nullptr, chunk, 0);
+        const ssize_t n = sys::table().copy_file_range(in, nullptr, out, nullptr, request, 0);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
             }
             if (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
                 errno == ENOTSUP) {
-                break;
+                return false;
             }
             throw SystemError::of("copy", name, errno);
         }
         if (n == 0) {
             // Some file systems report an empty file here although it has
             // content; those get the plain loop.
-            if (copied == 0 && size > 0) {
-                break;
-            }
-            return;
+            return copied > 0 || size == 0;
         }
         copied += static_cast<std::uintmax_t>(n);
+        writeBack.wrote(static_cast<std::size_t>(n));
     }
-    const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
-    for (;;) {
-        const ssize_t n = sys::table().read(in, buffer.get(), block);
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
+}
+
+// Copies from the current position of `in` to the end: in the kernel where it
+// can, otherwise in a read and write loop of 1 MiB blocks.
+void transfer(int in, int out, off_t size, const Library::Path& name) {
+    WriteBack writeBack(out, name);
+    if (!kernelCopy(in, out, size, name, writeBack)) {
+        const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
+        for (;;) {
+            const ssize_t n = sys::table().read(in, buffer.get(), block);
+            if (n < 0) {
+                if (errno == EINTR) {
+                    continue;
+                }
+                throw SystemError::of("read", name, errno);
             }
-            throw SystemError::of("read", name, errno);
+            if (n == 0) {
+                break;
+            }
+            writeAll(out, buffer.get(), static_cast<std::size_t>(n), name);
+            writeBack.wrote(static_cast<std::size_t>(n));
         }
-        if (n == 0) {
-            return;
-        }
-        writeAll(out, buffer.get(), static_cast<std::size_t>(n), name);
     }
+    writeBack.finish();
 }
 
 } // namespace
 
-// The verified copy. `written` learns the destination as soon as this call has
-// created it, so a caller's clean-up removes only what was written here.
 void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
               const std::string& expected, Place place, std::vector<Library::Path>* written) {
+    CopyBatch now;
+    copyInto(std::move(source), name, dest, expected, place, written, now);
+    now.sync();
+}
+
+void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
+              const std::string& expected, Place place, std::vector<Library::Path>* written,
+              CopyBatch& batch) {
     struct stat info {};
     if (sys::table().fstat(source.get(), &info) != 0) {
         throw SystemError::of("read", name, errno);
@@ -122,26 +181,74 @@ void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
     }
     transfer(source.get(), out.get(), info.st_size, name);
     source.reset();
-    if (sys::table().fsync(out.get()) != 0) {
-        throw SystemError::of("copy", name, errno);
-    }
-    if (out.close() != 0) {
-        throw SystemError::of("copy", name, errno);
-    }
-    files::syncFolder(folder, place);
-    for (const auto& made : created) {
-        files::syncFolder(made.parent_path().empty() ? Library::Path(".") : made.parent_path(),
-                          place);
-    }
 
     // The proof reads the copy back by its name, as every later reader will.
-    const Fd check(sys::table().open(dest.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
-    if (!check) {
-        throw SystemError::of("open", dest, errno);
+    {
+        const Fd check(sys::table().open(dest.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+        if (!check) {
+            throw SystemError::of("open", dest, errno);
+        }
+        if (digest(check.get(), dest) != expected) {
+            throw Problem(std::string(messages::failedVerification));
+        }
     }
-    if (digest(check.get(), dest) != expected) {
-        throw Problem(std::string(messages::failedVerification));
+
+    std::vector<Library::Path> changed{folder};
+    for (const auto& made : created) {
+        changed.push_back(made.parent_path().empty() ? Library::Path(".") : made.parent_path());
     }
+    batch.hold(std::move(out), name, changed, place);
+}
+
+void CopyBatch::hold(Fd copy, std::filesystem::path name,
+                     const std::vector<std::filesystem::path>& folders, files::Place place) {
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+    if (copies_.size() >= limit) {
+        sync();
+    }
+    copies_.push_back({std::move(copy), std::move(name)});
+    for (const auto& folder : folders) {
+        const bool known = std::any_of(folders_.begin(), folders_.end(), [&](const Folder& f) {
+            return f.path == folder && f.place == place;
+        });
+        if (!known) {
+            folders_.push_back({folder, place});
+        }
+    }
+}
+
+void CopyBatch::sync() {
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+    try {
+        settle();
+    } catch (...) {
+        failure_ = std::current_exception();
+        copies_.clear();
+        folders_.clear();
+        throw;
+    }
+}
+
+// The first fsync commits the journal transaction that holds every copy's
+// metadata; the others then find only their own data, most of it written.
+void CopyBatch::settle() {
+    for (auto& copy : copies_) {
+        if (sys::table().fsync(copy.fd.get()) != 0) {
+            throw SystemError::of("copy", copy.name, errno);
+        }
+        if (copy.fd.close() != 0) {
+            throw SystemError::of("copy", copy.name, errno);
+        }
+    }
+    copies_.clear();
+    for (const auto& folder : folders_) {
+        files::syncFolder(folder.path, folder.place);
+    }
+    folders_.clear();
 }
 
 void Library::copy(const Path& source, const Path& dest, const std::string& expected,
@@ -153,6 +260,11 @@ void Library::copy(Fd source, const Path& dest, const std::string& expected,
                    files::Place place) const {
     const Path name = nameOf(source.get());
     copyInto(std::move(source), name, dest, expected, place, nullptr);
+}
+
+void Library::copy(const Path& source, const Path& dest, const std::string& expected,
+                   files::Place place, CopyBatch& batch) const {
+    copyInto(files::openSource(source), source, dest, expected, place, nullptr, batch);
 }
 
 } // namespace quillbox

@@ -2,6 +2,7 @@
 
 #include "storage/fd.h"
 #include "storage/files.h"
+#include "storage/library.h"
 
 #include <filesystem>
 #include <string>
@@ -11,11 +12,16 @@
 namespace quillbox {
 
 // Copies the open `source` (named `name` in messages) to the new file `dest`
-// and proves the copy against `expected`, as Library::copy promises.
+// and proves the copy against `expected`, as Library::copy promises: the copy
+// and every folder that gained entries are fsynced before it returns.
 // `written` learns the destination as soon as this call has created it, so a
 // caller's clean-up removes only what was written here.
 void copyInto(Fd source, const std::filesystem::path& name, const std::filesystem::path& dest,
               const std::string& expected, files::Place place,
               std::vector<std::filesystem::path>* written);
+// The same, leaving the fsyncs to `batch`.
+void copyInto(Fd source, const std::filesystem::path& name, const std::filesystem::path& dest,
+              const std::string& expected, files::Place place,
+              std::vector<std::filesystem::path>* written, CopyBatch& batch);
 
 } // namespace quillbox

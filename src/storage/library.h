@@ -4,11 +4,55 @@
 #include "storage/fd.h"
 #include "storage/files.h"
 
+#include <cstddef>
+#include <exception>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 namespace quillbox {
+
+// Copies whose fsyncs are still owed, so that many small copies share one
+// journal commit instead of waiting for one each; filled by the batch form of
+// Library::copy. `sync` fsyncs and closes every copy, then fsyncs each folder
+// that gained entries, and raises SystemError at the first failure. A copy is
+// durable only once `sync` has returned, so nothing may announce the copies
+// (rename a folder into place, save an index) before that. After a failure the
+// batch is spent: every later `hold` or `sync` raises the same error. At most
+// `limit` copies stay open; the copy that would exceed it syncs the batch
+// first. Destroying a batch closes its unsynced copies without syncing them.
+class CopyBatch {
+public:
+    static constexpr std::size_t limit = 128;
+
+    CopyBatch() = default;
+    CopyBatch(CopyBatch&&) noexcept = default;
+    CopyBatch& operator=(CopyBatch&&) noexcept = default;
+    ~CopyBatch() = default;
+
+    // Takes over `copy`, an open file whose bytes are all written (`name`
+    // names it in the sentence of a failure), and `folders`, whose entries
+    // changed with it.
+    void hold(Fd copy, std::filesystem::path name,
+              const std::vector<std::filesystem::path>& folders, files::Place place);
+    void sync();
+    bool empty() const { return copies_.empty() && folders_.empty(); }
+
+private:
+    struct Copy {
+        Fd fd;
+        std::filesystem::path name;
+    };
+    struct Folder {
+        std::filesystem::path path;
+        files::Place place;
+    };
+    void settle();
+
+    std::vector<Copy> copies_;
+    std::vector<Folder> folders_;
+    std::exception_ptr failure_;
+};
 
 // The library folder: the index "library.json" and one folder of verified
 // document copies per business. Move-only: it holds the library's lock.
@@ -60,6 +104,11 @@ public:
     // The same from a source the caller opened with files::openSourceAt.
     void copy(Fd source, const Path& dest, const std::string& expected,
               files::Place place = files::Place::library) const;
+    // The same, proving the copy here but leaving its fsync and those of the
+    // folders that gained entries to `batch`: the copy is durable once
+    // batch.sync() has returned.
+    void copy(const Path& source, const Path& dest, const std::string& expected, files::Place place,
+              CopyBatch& batch) const;
 
     // Imports `sources` as new records at the front of `firm.records`, all or
     // nothing: on failure every copy this call created is removed (records it

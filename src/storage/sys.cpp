@@ -34,6 +34,9 @@ ssize_t copyRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t siz
                   unsigned int flags) {
     return ::copy_file_range(in, inOffset, out, outOffset, size, flags);
 }
+int syncRange(int fd, off_t offset, off_t size, unsigned int flags) {
+    return ::sync_file_range(fd, offset, size, flags);
+}
 
 } // namespace
 
@@ -56,6 +59,7 @@ Table& table() {
         .flock = lockFile,
         .fchmodat = ::fchmodat,
         .copy_file_range = copyRange,
+        .sync_file_range = syncRange,
     };
     return real;
 }

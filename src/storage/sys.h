@@ -33,6 +33,9 @@ struct Table {
     int (*fchmodat)(int dir, const char* path, mode_t mode, int flags);
     ssize_t (*copy_file_range)(int in, off_t* inOffset, int out, off_t* outOffset, size_t size,
                                unsigned int flags);
+    // Starts write-back of a range of a file's dirty pages (SYNC_FILE_RANGE_WRITE)
+    // without waiting for it; durability still needs fsync.
+    int (*sync_file_range)(int fd, off_t offset, off_t size, unsigned int flags);
 };
 
 // The process-wide table; starts out pointing at the real system calls.
