@@ -180,13 +180,17 @@ QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
         heights_.clear();
         measuredWidth_ = row.width();
     }
+    // Only what geometry() measures: the title, the note, the amount text
+    // (mode and cents) and the buttons (stored copy, archived). The category
+    // and the year share one elided line whatever they say.
     const std::hash<std::string> hash;
     const std::size_t texts = hash(entry->title) ^ (hash(entry->note) * 31) ^
-                              (hash(entry->mode) * 131) ^ (hash(entry->category) * 1313) ^
-                              (std::size_t(entry->cents) * 7) ^ (entry->filename.empty() ? 1 : 2) ^
-                              (entry->archived ? 4 : 8) ^ (std::size_t(entry->year) << 8);
-    const std::string key(reinterpret_cast<const char*>(entry->id.bytes.data()),
-                          entry->id.bytes.size());
+                              (hash(entry->mode) * 131) ^ (std::size_t(entry->cents) * 7) ^
+                              (entry->filename.empty() ? 1 : 2) ^ (entry->archived ? 4 : 8);
+    // The list asks for every row on each layout: one key buffer, not one
+    // allocation per row (an id is one byte longer than a short string).
+    thread_local std::string key;
+    key.assign(reinterpret_cast<const char*>(entry->id.bytes.data()), entry->id.bytes.size());
     const auto found = heights_.find(key);
     if (found != heights_.end() && found->second.texts == texts) {
         return {row.width(), found->second.height};

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
 
@@ -98,6 +99,8 @@ struct RecordsView::Parts {
     RecordDelegate* delegate = nullptr;
     RecordIndex index;
     Uuid firm;
+    // Set while the filter bar alone changed the desk (see refresh).
+    bool filterOnly = false;
 };
 
 RecordsView::RecordsView(Desk& desk, QWidget* parent)
@@ -172,19 +175,27 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     p.list->setPalette(clear);
     stack->addWidget(p.list, 1);
 
-    connect(p.search, &QLineEdit::textChanged, this, [this](const QString& text) {
-        desk_.query = str(text);
+    // A change of the filter bar leaves the records as the last refresh saw
+    // them (every change of the records ends in a refresh of its own), so the
+    // refresh it causes only searches the held index again.
+    const auto filtered = [this] {
+        parts_->filterOnly = true;
+        const auto done = qScopeGuard([this] { parts_->filterOnly = false; });
         desk_.notify();
+    };
+    connect(p.search, &QLineEdit::textChanged, this, [this, filtered](const QString& text) {
+        desk_.query = str(text);
+        filtered();
     });
-    connect(p.category, &QComboBox::currentIndexChanged, this, [this](int index) {
+    connect(p.category, &QComboBox::currentIndexChanged, this, [this, filtered](int index) {
         if (index >= 0) {
             desk_.cat = str(parts_->category->itemText(index));
-            desk_.notify();
+            filtered();
         }
     });
-    connect(p.allYears, &QCheckBox::toggled, this, [this](bool on) {
+    connect(p.allYears, &QCheckBox::toggled, this, [this, filtered](bool on) {
         desk_.allYears = on;
-        desk_.notify();
+        filtered();
     });
     // The action runs one turn later: it changes the desk, which resets the
     // model, and the view must first finish handling the click or key.
@@ -260,7 +271,8 @@ void RecordsView::refresh() {
     const Firm* firm = desk_.current();
     if (!firm) {
         p.index.clear();
-    } else {
+    } else if (!p.filterOnly || firm->id != p.firm ||
+               p.index.records()->size() != firm->records.size()) {
         p.index.update(firm->records);
     }
     RecordQuery filter;
