@@ -43,6 +43,36 @@ std::size_t firstMarked(std::uint64_t marks) {
     }
 }
 
+std::uint64_t load(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// The last `left` (fewer than eight) bytes of `text` as a word in memory order,
+// padded with spaces, which need no escape. A text of eight bytes or more gives
+// its last eight bytes, shifted; a shorter one is gathered byte by byte. Either
+// way the word stays in a register: a wide load of narrow stores would stall.
+std::uint64_t tail(std::string_view text, std::size_t left) {
+    constexpr std::uint64_t spaces = ones * ' ';
+    const char* const end = text.data() + text.size();
+    const auto drop = 8 * (8 - left); // bits of bytes that are not the tail's
+    if constexpr (std::endian::native == std::endian::little) {
+        if (text.size() >= 8) {
+            return load(end - 8) >> drop | spaces << (64 - drop);
+        }
+        std::uint64_t word = spaces;
+        for (std::size_t k = 1; k <= left; ++k) {
+            word = word << 8 | static_cast<unsigned char>(end[-static_cast<std::ptrdiff_t>(k)]);
+        }
+        return word;
+    } else {
+        std::uint64_t word = spaces;
+        std::memcpy(&word, end - left, left);
+        return word;
+    }
+}
+
 // Writes the escape of a byte that `specials` marks; returns its end.
 char* escape(char* out, unsigned char c) {
     static constexpr char hex[] = "0123456789abcdef";
@@ -208,17 +238,15 @@ private:
         const char* const end = in + text.size();
         std::uint64_t seen = 0;
         while (in < end) {
-            const std::size_t left = static_cast<std::size_t>(end - in);
             // Eight bytes at a time: copy the word whole, then keep the part
-            // before the first byte that needs an escape. A short last word is
-            // padded with spaces, which need none.
-            std::uint64_t word = ones * ' ';
-            std::memcpy(&word, in, std::min<std::size_t>(left, 8));
+            // before the first byte that needs an escape.
+            const std::size_t left = static_cast<std::size_t>(end - in);
+            const std::size_t taken = std::min<std::size_t>(left, 8);
+            const std::uint64_t word = left >= 8 ? load(in) : tail(text, left);
             seen |= word;
             std::memcpy(out, &word, 8);
             const std::uint64_t marks = specials(word);
             if (marks == 0) {
-                const std::size_t taken = std::min<std::size_t>(left, 8);
                 in += taken;
                 out += taken;
                 continue;
@@ -300,17 +328,52 @@ private:
     std::uint64_t high_ = 0;  // the high bits seen in texts since then
 };
 
-// Bytes the writer will need, near enough that the text grows at most once.
+// Bytes of the writer's own text around each kind of object: its keys, the
+// quotes of its texts, an id with its quotes and a separating comma. Booleans
+// count as false, the longer word.
+constexpr std::size_t idText = 38;
+constexpr std::size_t firmFrame =
+    std::string_view("{\"id\":,\"name\":,\"structure\":,\"location\":,\"records\":[],"
+                     "\"steps\":[],\"version\":}")
+        .size() +
+    idText + 3 * 2 + 1;
+constexpr std::size_t recordFrame =
+    std::string_view("{\"id\":,\"title\":,\"category\":,\"year\":,\"note\":,\"mode\":,"
+                     "\"cents\":,\"filename\":,\"hash\":,\"archived\":false}")
+        .size() +
+    idText + 6 * 2 + 1;
+constexpr std::size_t stepFrame =
+    std::string_view("{\"id\":,\"title\":,\"repeatYearly\":false,\"done\":false}").size() + idText +
+    2 + 1;
+// An instant with the longer of its keys and a comma, in the longest shortest
+// form of a double ("-2.2250738585072014e-308").
+constexpr std::size_t instantField = std::string_view(",\"posted\":").size() + 24;
+
+std::size_t digits(std::int64_t value) {
+    std::size_t count = value < 0 ? 2 : 1;
+    for (auto rest = value < 0 ? -(value / 10) : value / 10; rest != 0; rest /= 10) {
+        ++count;
+    }
+    return count;
+}
+
+// Bytes the writer will need: exact for its own text and the integers, the
+// longest form for instants, and the texts with a thirty-second more for their
+// escapes. Near enough that the text rarely has to grow and is seldom much
+// larger than what is written.
 std::size_t estimate(const Firm& firm) {
-    std::size_t size = 160 + firm.name.size() + firm.structure.size() + firm.location.size();
+    std::size_t texts = firm.name.size() + firm.structure.size() + firm.location.size();
+    std::size_t frames = firmFrame + digits(firm.version);
     for (const auto& r : firm.records) {
-        size += 230 + r.title.size() + r.category.size() + r.note.size() + r.mode.size() +
-                r.filename.size() + r.hash.size();
+        texts += r.title.size() + r.category.size() + r.note.size() + r.mode.size() +
+                 r.filename.size() + r.hash.size();
+        frames += recordFrame + digits(r.year) + digits(r.cents) + (r.posted ? instantField : 0);
     }
     for (const auto& s : firm.steps) {
-        size += 110 + s.title.size();
+        texts += s.title.size();
+        frames += stepFrame + (s.due ? instantField : 0);
     }
-    return size + size / 32;
+    return frames + texts + texts / 32;
 }
 
 // ---------------------------------------------------------------- errors

@@ -9,6 +9,8 @@
 #include <unicode/utf8.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 
 namespace quillbox::text {
@@ -45,6 +47,31 @@ template <typename Visit> void each(std::string_view text, Visit visit) {
             return;
         }
     }
+}
+
+// Whether every byte is printable ASCII (0x20 to 0x7E), eight bytes at a time.
+// In each byte, t is its low seven bits: t + 0x60 carries into the high bit
+// exactly when t >= 0x20, t + 0x01 exactly when t is 0x7F, and no sum reaches
+// the next byte. A printable byte has the first carry, not the second, and no
+// high bit of its own.
+bool printable(std::string_view text) {
+    constexpr std::uint64_t ones = 0x0101010101010101ull;
+    constexpr std::uint64_t highs = ones * 0x80;
+    std::uint64_t good = highs;
+    std::size_t i = 0;
+    for (; i + 8 <= text.size(); i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, text.data() + i, 8);
+        const std::uint64_t t = word & ~highs;
+        good &= (t + ones * 0x60) & ~(t + ones) & ~word;
+    }
+    for (; i < text.size(); ++i) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c < 0x20 || c > 0x7E) {
+            return false;
+        }
+    }
+    return good == highs;
 }
 
 bool space(UChar32 c) {
@@ -93,6 +120,10 @@ std::string trim(std::string_view text) {
 }
 
 std::size_t graphemes(std::string_view text) {
+    if (printable(text)) {
+        // Without control characters every ASCII byte is a cluster.
+        return text.size();
+    }
     if (ascii(text)) {
         // In ASCII only CR LF joins two characters into one.
         std::size_t count = text.size();

@@ -10,13 +10,18 @@
 #include "storage/sys.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
+#include <functional>
+#include <future>
 #include <memory>
 #include <sys/file.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace quillbox {
@@ -36,29 +41,24 @@ bool ascii(std::string_view text) {
                        [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// Grapheme clusters; ASCII text is counted here because it splits between any
-// two characters except CR LF, which saves an ICU pass per record.
-std::size_t clusters(std::string_view text) {
-    if (!ascii(text)) {
-        return text::graphemes(text);
-    }
-    std::size_t count = text.size();
-    for (std::size_t i = 1; i < text.size(); ++i) {
-        if (text[i - 1] == '\r' && text[i] == '\n') {
-            --count;
-        }
-    }
-    return count;
-}
+// The longest accepted extension: a longer one needs no lowering to be refused.
+constexpr std::size_t longestType =
+    std::max_element(types.begin(), types.end(), [](std::string_view a, std::string_view b) {
+        return a.size() < b.size();
+    })->size();
 
 bool acceptedName(std::string_view filename) {
     const std::string_view extension = text::extension(filename);
     if (ascii(extension)) {
-        std::string lowered(extension);
-        std::transform(lowered.begin(), lowered.end(), lowered.begin(), [](char c) {
-            return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-        });
-        return contains(types, lowered);
+        if (extension.size() > longestType) {
+            return false;
+        }
+        std::array<char, longestType> lowered{};
+        for (std::size_t i = 0; i < extension.size(); ++i) {
+            const char c = extension[i];
+            lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+        }
+        return contains(types, std::string_view(lowered.data(), extension.size()));
     }
     return contains(types, text::lower(extension));
 }
@@ -71,32 +71,62 @@ std::uint64_t mix(std::uint64_t x) {
     return x ^ (x >> 33);
 }
 
-// Whether no two items share an id: one pass over an open-addressing table of
-// item positions, which is several times faster than sorting 100,000 ids.
-template <typename Items> bool uniqueIds(const Items& items) {
-    std::size_t size = 16;
-    while (size < 2 * items.size()) {
-        size *= 2;
-    }
-    const std::size_t mask = size - 1;
-    std::vector<std::uint32_t> slots(size, 0); // position + 1; 0 is empty
-    for (std::size_t i = 0; i < items.size(); ++i) {
-        const auto& bytes = items[i].id.bytes;
+// The ids of a list of items, added one at a time, in an open-addressing table
+// sized for the whole list, which is several times faster than sorting 100,000
+// ids. A slot holds 32 bits of the id's hash above the item's position + 1 (0
+// is empty), so that a probe reads the item itself only when those bits match.
+template <typename Items> class IdSet {
+public:
+    explicit IdSet(const Items& items)
+        : items_(items)
+        , slots_(std::bit_ceil(std::max<std::size_t>(16, 2 * items.size())), 0)
+        , mask_(slots_.size() - 1) {}
+
+    // Adds the id of the item at `position`; false when an earlier one has it.
+    bool add(std::size_t position) {
+        const auto& bytes = items_[position].id.bytes;
         std::uint64_t low = 0;
         std::uint64_t high = 0;
         std::memcpy(&low, bytes.data(), 8);
         std::memcpy(&high, bytes.data() + 8, 8);
-        for (std::size_t at = mix(low ^ mix(high)) & mask;; at = (at + 1) & mask) {
-            if (slots[at] == 0) {
-                slots[at] = static_cast<std::uint32_t>(i + 1);
-                break;
+        const std::uint64_t hash = mix(low ^ mix(high));
+        const std::uint64_t tag = hash >> 32 << 32;
+        for (std::size_t at = hash & mask_;; at = (at + 1) & mask_) {
+            const std::uint64_t slot = slots_[at];
+            if (slot == 0) {
+                slots_[at] = tag | (position + 1);
+                return true;
             }
-            if (items[slots[at] - 1].id.bytes == bytes) {
+            if ((slot & ~std::uint64_t{0xFFFFFFFF}) == tag &&
+                items_[(slot & 0xFFFFFFFF) - 1].id.bytes == bytes) {
                 return false;
             }
         }
     }
+
+private:
+    const Items& items_;
+    std::vector<std::uint64_t> slots_;
+    std::size_t mask_;
+};
+
+template <typename Items> bool uniqueIds(const Items& items) {
+    IdSet<Items> seen(items);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+        if (!seen.add(i)) {
+            return false;
+        }
+    }
     return true;
+}
+
+bool validRecord(const Record& record) {
+    if (!contains(modes, record.mode) || record.cents < 0 || record.cents > maxCents ||
+        !(record.year >= 1 || (record.year == 0 && record.mode == "Record"))) {
+        return false;
+    }
+    return record.filename.empty() ||
+           (acceptedName(record.filename) && text::graphemes(record.hash) == 64);
 }
 
 // Removes leftover temporary files of interrupted saves from the root.
@@ -129,6 +159,50 @@ void sweep(const Library::Path& root) noexcept {
         }
     }
     ::closedir(listing);
+}
+
+void validateAll(const std::vector<Firm>& firms) {
+    for (const auto& firm : firms) {
+        Library::validate(firm);
+    }
+}
+
+// Below this many records validation takes less time than starting a thread.
+constexpr std::size_t parallelRecords = 10'000;
+
+// The index text of `firms` once every business is valid. Both passes only
+// read the list, so a large one is validated on a second thread while this one
+// encodes it. A validation fault is raised before any fault of the encoding,
+// as when validation ran first.
+std::string encodeValid(const std::vector<Firm>& firms) {
+    std::size_t records = 0;
+    for (const auto& firm : firms) {
+        records += firm.records.size();
+    }
+    std::future<void> validation;
+    if (records >= parallelRecords) {
+        try {
+            validation = std::async(std::launch::async, validateAll, std::cref(firms));
+        } catch (const std::system_error&) {
+            // No thread to be had: validate here, first.
+        }
+    }
+    if (!validation.valid()) {
+        validateAll(firms);
+        return codec::encode(firms);
+    }
+    std::string bytes;
+    std::exception_ptr encoding;
+    try {
+        bytes = codec::encode(firms);
+    } catch (...) {
+        encoding = std::current_exception();
+    }
+    validation.get();
+    if (encoding) {
+        std::rethrow_exception(encoding);
+    }
+    return bytes;
 }
 
 } // namespace
@@ -174,26 +248,21 @@ std::vector<Firm> Library::load() const {
 
 void Library::validate(const Firm& firm) {
     if (firm.version != 1 || firm.records.size() > maxRecords || firm.name.empty() ||
-        !uniqueIds(firm.records) || !uniqueIds(firm.steps)) {
+        !uniqueIds(firm.steps)) {
         invalid();
     }
-    for (const auto& record : firm.records) {
-        if (!contains(modes, record.mode) || record.cents < 0 || record.cents > maxCents ||
-            !(record.year >= 1 || (record.year == 0 && record.mode == "Record"))) {
-            invalid();
-        }
-        if (!record.filename.empty() &&
-            (!acceptedName(record.filename) || clusters(record.hash) != 64)) {
+    // One pass over the records: every fault has the same sentence, so the
+    // order of the tests does not matter.
+    IdSet<std::vector<Record>> ids(firm.records);
+    for (std::size_t i = 0; i < firm.records.size(); ++i) {
+        if (!validRecord(firm.records[i]) || !ids.add(i)) {
             invalid();
         }
     }
 }
 
 void Library::save(const std::vector<Firm>& firms) const {
-    for (const auto& firm : firms) {
-        validate(firm);
-    }
-    const std::string bytes = codec::encode(firms);
+    const std::string bytes = encodeValid(firms);
     if (bytes.size() > codec::capacity()) {
         throw Problem("The library has grown too large to save. Your existing data has not been "
                       "replaced.");
