@@ -12,6 +12,7 @@
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <system_error>
 #include <unistd.h>
 
 namespace quillbox {
@@ -182,22 +183,32 @@ void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
     transfer(source.get(), out.get(), info.st_size, name);
     source.reset();
 
-    // The proof reads the copy back by its name, as every later reader will.
-    {
-        const Fd check(sys::table().open(dest.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
-        if (!check) {
-            throw SystemError::of("open", dest, errno);
-        }
-        if (digest(check.get(), dest) != expected) {
-            throw Problem(std::string(messages::failedVerification));
-        }
-    }
-
+    // The batch's fsync of the copy runs while the proof below reads it.
     std::vector<Library::Path> changed{folder};
     for (const auto& made : created) {
         changed.push_back(made.parent_path().empty() ? Library::Path(".") : made.parent_path());
     }
     batch.hold(std::move(out), name, changed, place);
+
+    // The proof reads the copy back by its name, as every later reader will.
+    const Fd check(sys::table().open(dest.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (!check) {
+        throw SystemError::of("open", dest, errno);
+    }
+    if (digest(check.get(), dest) != expected) {
+        throw Problem(std::string(messages::failedVerification));
+    }
+}
+
+CopyBatch::~CopyBatch() {
+    {
+        const std::lock_guard lock(mutex_);
+        stop_ = true;
+    }
+    changed_.notify_all();
+    if (worker_.joinable()) {
+        worker_.join();
+    }
 }
 
 void CopyBatch::hold(Fd copy, std::filesystem::path name,
@@ -205,10 +216,17 @@ void CopyBatch::hold(Fd copy, std::filesystem::path name,
     if (failure_) {
         std::rethrow_exception(failure_);
     }
-    if (copies_.size() >= limit) {
-        sync();
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        if (error_ != 0) {
+            fail(std::make_exception_ptr(SystemError::of("copy", failed_, error_)));
+        }
+        closeSynced(lock);
+        if (waiting_.size() < limit) {
+            break;
+        }
+        changed_.wait(lock);
     }
-    copies_.push_back({std::move(copy), std::move(name)});
     for (const auto& folder : folders) {
         const bool known = std::any_of(folders_.begin(), folders_.end(), [&](const Folder& f) {
             return f.path == folder && f.place == place;
@@ -217,38 +235,94 @@ void CopyBatch::hold(Fd copy, std::filesystem::path name,
             folders_.push_back({folder, place});
         }
     }
+    if (!worker_.joinable() && !alone_) {
+        try {
+            worker_ = std::thread(&CopyBatch::work, this);
+        } catch (const std::system_error&) {
+            alone_ = true;
+        }
+    }
+    if (alone_) {
+        // No thread to spare: the copy is synced here and now.
+        if (sys::table().fsync(copy.get()) != 0) {
+            fail(std::make_exception_ptr(SystemError::of("copy", name, errno)));
+        }
+        synced_.push_back({std::move(copy), std::move(name)});
+        return;
+    }
+    waiting_.push_back({std::move(copy), std::move(name)});
+    changed_.notify_all();
 }
 
 void CopyBatch::sync() {
     if (failure_) {
         std::rethrow_exception(failure_);
     }
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [&] { return waiting_.empty() && !busy_; });
+    if (error_ != 0) {
+        fail(std::make_exception_ptr(SystemError::of("copy", failed_, error_)));
+    }
+    closeSynced(lock);
+    lock.unlock();
     try {
-        settle();
+        for (const auto& folder : folders_) {
+            files::syncFolder(folder.path, folder.place);
+        }
     } catch (...) {
-        failure_ = std::current_exception();
-        copies_.clear();
-        folders_.clear();
-        throw;
+        fail(std::current_exception());
+    }
+    folders_.clear();
+}
+
+// The worker: fsyncs the waiting copies in order. The first fsync commits
+// the journal transaction that holds every copy made so far; the next ones
+// mostly find their data written and their metadata committed.
+void CopyBatch::work() {
+    std::unique_lock lock(mutex_);
+    for (;;) {
+        changed_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
+        if (stop_) {
+            return;
+        }
+        Copy copy = std::move(waiting_.front());
+        waiting_.pop_front();
+        busy_ = true;
+        const bool failed = error_ != 0;
+        lock.unlock();
+        const int code = !failed && sys::table().fsync(copy.fd.get()) != 0 ? errno : 0;
+        lock.lock();
+        busy_ = false;
+        if (code != 0) {
+            error_ = code;
+            failed_ = copy.name;
+        }
+        synced_.push_back(std::move(copy));
+        changed_.notify_all();
     }
 }
 
-// The first fsync commits the journal transaction that holds every copy's
-// metadata; the others then find only their own data, most of it written.
-void CopyBatch::settle() {
-    for (auto& copy : copies_) {
-        if (sys::table().fsync(copy.fd.get()) != 0) {
-            throw SystemError::of("copy", copy.name, errno);
-        }
-        if (copy.fd.close() != 0) {
-            throw SystemError::of("copy", copy.name, errno);
+void CopyBatch::closeSynced(std::unique_lock<std::mutex>& lock) {
+    std::vector<Copy> done;
+    done.swap(synced_);
+    lock.unlock();
+    int code = 0;
+    std::filesystem::path name;
+    for (auto& copy : done) {
+        if (copy.fd.close() != 0 && code == 0) {
+            code = errno;
+            name = copy.name;
         }
     }
-    copies_.clear();
-    for (const auto& folder : folders_) {
-        files::syncFolder(folder.path, folder.place);
+    lock.lock();
+    if (code != 0) {
+        fail(std::make_exception_ptr(SystemError::of("copy", name, code)));
     }
-    folders_.clear();
+}
+
+void CopyBatch::fail(std::exception_ptr failure) {
+    failure_ = failure;
+    std::rethrow_exception(failure);
 }
 
 void Library::copy(const Path& source, const Path& dest, const std::string& expected,

@@ -4,31 +4,38 @@
 #include "storage/fd.h"
 #include "storage/files.h"
 
+#include <condition_variable>
 #include <cstddef>
+#include <deque>
 #include <exception>
 #include <filesystem>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace quillbox {
 
-// Copies whose fsyncs are still owed, so that many small copies share one
-// journal commit instead of waiting for one each; filled by the batch form of
-// Library::copy. `sync` fsyncs and closes every copy, then fsyncs each folder
-// that gained entries, and raises SystemError at the first failure. A copy is
+// Copies whose fsyncs are still owed, filled by the batch form of
+// Library::copy. A worker thread fsyncs each copy as soon as it is held,
+// while the caller goes on (proving the copy, making the next one): the first
+// fsync commits the journal transaction that holds every copy made so far, so
+// many small copies share a few commits instead of waiting for one each.
+// `sync` waits for those fsyncs, closes the copies, fsyncs each folder that
+// gained entries, and raises SystemError at the first failure. A copy is
 // durable only once `sync` has returned, so nothing may announce the copies
-// (rename a folder into place, save an index) before that. After a failure the
-// batch is spent: every later `hold` or `sync` raises the same error. At most
-// `limit` copies stay open; the copy that would exceed it syncs the batch
-// first. Destroying a batch closes its unsynced copies without syncing them.
+// (rename a folder into place, save an index) before that. After a failure
+// the batch is spent: every later `hold` or `sync` raises the same error. At
+// most `limit` copies wait at a time; `hold` waits for room. Destroying a
+// batch waits for an fsync under way and closes the rest without syncing.
 class CopyBatch {
 public:
     static constexpr std::size_t limit = 128;
 
     CopyBatch() = default;
-    CopyBatch(CopyBatch&&) noexcept = default;
-    CopyBatch& operator=(CopyBatch&&) noexcept = default;
-    ~CopyBatch() = default;
+    ~CopyBatch();
+    CopyBatch(const CopyBatch&) = delete;
+    CopyBatch& operator=(const CopyBatch&) = delete;
 
     // Takes over `copy`, an open file whose bytes are all written (`name`
     // names it in the sentence of a failure), and `folders`, whose entries
@@ -36,7 +43,6 @@ public:
     void hold(Fd copy, std::filesystem::path name,
               const std::vector<std::filesystem::path>& folders, files::Place place);
     void sync();
-    bool empty() const { return copies_.empty() && folders_.empty(); }
 
 private:
     struct Copy {
@@ -47,9 +53,22 @@ private:
         std::filesystem::path path;
         files::Place place;
     };
-    void settle();
+    void work();
+    // Closes the copies the worker has synced; the caller's thread does it.
+    void closeSynced(std::unique_lock<std::mutex>& lock);
+    [[noreturn]] void fail(std::exception_ptr failure);
 
-    std::vector<Copy> copies_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    std::deque<Copy> waiting_; // for the worker's fsync
+    std::vector<Copy> synced_; // for the caller's close
+    bool busy_ = false;        // the worker holds a copy outside both lists
+    bool stop_ = false;
+    bool alone_ = false; // no worker thread could be started
+    int error_ = 0;      // the worker's first failed fsync
+    std::filesystem::path failed_;
+    std::thread worker_;
+
     std::vector<Folder> folders_;
     std::exception_ptr failure_;
 };
