@@ -1,0 +1,202 @@
+#include "model/messages.h"
+#include "model/problem.h"
+#include "storage/library.h"
+#include "support.h"
+
+#include <atomic>
+#include <fcntl.h>
+#include <openssl/evp.h>
+#include <unistd.h>
+
+namespace quillbox::testing {
+namespace {
+
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+
+std::string sha256(const std::string& bytes) {
+    unsigned char sum[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    EVP_Digest(bytes.data(), bytes.size(), sum, &length, EVP_sha256(), nullptr);
+    std::string text;
+    for (unsigned int i = 0; i < length; ++i) {
+        text += "0123456789abcdef"[sum[i] >> 4];
+        text += "0123456789abcdef"[sum[i] & 15];
+    }
+    return text;
+}
+
+std::size_t openDescriptors() {
+    std::size_t count = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) {
+        ++count;
+    }
+    return count;
+}
+
+// Write-back that the file system refuses with the code in `refusal`.
+int refusal = 0;
+int refusingWriteBack(int, off_t, off_t, unsigned int) {
+    errno = refusal;
+    return -1;
+}
+
+// A close of a file opened for writing fails after releasing it, as Linux does.
+int failingWriterClose(int fd) {
+    const int flags = ::fcntl(fd, F_GETFL);
+    const int result = real.close(fd);
+    if (flags >= 0 && (flags & O_ACCMODE) == O_WRONLY) {
+        errno = EIO;
+        return -1;
+    }
+    return result;
+}
+
+// Every fsync is counted; the path of each synced file is kept.
+std::atomic<int> fsyncs{0};
+std::vector<std::string> syncedFiles;
+int countingFsync(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        syncedFiles.push_back(fs::read_symlink("/proc/self/fd/" + std::to_string(fd)).string());
+    }
+    ++fsyncs;
+    return real.fsync(fd);
+}
+
+struct Batching : ::testing::Test {
+    Scratch scratch;
+    Library lib = Library::init(scratch / "Quillbox");
+    fs::path in = scratch / "in";
+
+    void SetUp() override {
+        fs::create_directory(in);
+        fsyncs = 0;
+        syncedFiles.clear();
+    }
+
+    fs::path source(const std::string& name, const std::string& bytes) {
+        put(in / name, bytes);
+        return in / name;
+    }
+};
+
+// Starting write-back is only a head start: where it is not offered the copy
+// goes on, and where it reports a real failure the copy fails with it.
+TEST_F(Batching, WriteBackRefusalsStillCopyAndFailuresFail) {
+    std::string bytes(17 * 0x100000 + 5, 'w');
+    bytes.back() = 'z';
+    const auto from = source("big.pdf", bytes);
+    for (const int code : {ENOSYS, EINVAL, ESPIPE, EOPNOTSUPP}) {
+        SCOPED_TRACE(code);
+        refusal = code;
+        sys::Table table = sys::table();
+        table.sync_file_range = refusingWriteBack;
+        const sys::Override guard(table);
+        const fs::path dest = scratch / "out" / ("copy" + std::to_string(code) + ".pdf");
+        lib.copy(from, dest, sha256(bytes), files::Place::outside);
+        EXPECT_EQ(slurp(dest), bytes);
+    }
+    for (const int stride : {1, 2}) {
+        SCOPED_TRACE(stride);
+        const fs::path dest = scratch / "out" / ("eio" + std::to_string(stride) + ".pdf");
+        const sys::Override guard(failOn<&sys::Table::sync_file_range>(stride, EIO));
+        EXPECT_THAT(
+            [&] { lib.copy(from, dest, sha256(bytes), files::Place::outside); },
+            ThrowsMessage<SystemError>(StrEq("Could not copy “big.pdf”: Input/output error.")));
+        EXPECT_TRUE(fs::exists(dest)); // left for the caller, as every failed copy
+    }
+}
+
+TEST_F(Batching, CopiesAreProvedAtOnceAndSyncedBeforeSyncReturns) {
+    const fs::path documents = scratch / "Packet" / "Documents";
+    sys::Table table = sys::table();
+    table.fsync = countingFsync;
+    const sys::Override guard(table);
+    CopyBatch batch;
+    std::vector<fs::path> made;
+    for (int i = 0; i < 3; ++i) {
+        const std::string bytes = "document " + std::to_string(i);
+        made.push_back(documents / (std::to_string(i) + ".pdf"));
+        lib.copy(source(std::to_string(i) + ".pdf", bytes), made.back(), sha256(bytes),
+                 files::Place::outside, batch);
+    }
+    // A copy that differs from its digest fails right away, not at the sync.
+    EXPECT_THAT(
+        [&] {
+            lib.copy(source("bad.pdf", "bad"), documents / "bad.pdf", sha256("good"),
+                     files::Place::outside, batch);
+        },
+        ThrowsMessage<Problem>(StrEq(messages::failedVerification)));
+    batch.sync();
+    // Four copies, then "Documents", and the folders that gained "Packet" and
+    // "Documents", each once.
+    EXPECT_EQ(fsyncs, 7);
+    made.push_back(documents / "bad.pdf");
+    std::vector<std::string> expected;
+    for (const auto& path : made) {
+        expected.push_back(path.string());
+    }
+    EXPECT_EQ(syncedFiles, expected);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(slurp(made[static_cast<std::size_t>(i)]), "document " + std::to_string(i));
+    }
+}
+
+TEST_F(Batching, FailedDeferredFsyncSpendsTheBatch) {
+    CopyBatch batch;
+    {
+        const sys::Override guard(failOn<&sys::Table::fsync>(1, EIO));
+        lib.copy(source("one.pdf", "one"), scratch / "out" / "one.pdf", sha256("one"),
+                 files::Place::outside, batch);
+        const std::string message = "Could not copy “one.pdf”: Input/output error.";
+        EXPECT_THAT([&] { batch.sync(); }, ThrowsMessage<SystemError>(StrEq(message)));
+        // Retrying cannot turn the lost fsync into a success.
+        EXPECT_THAT([&] { batch.sync(); }, ThrowsMessage<SystemError>(StrEq(message)));
+        EXPECT_THAT(
+            [&] {
+                lib.copy(source("two.pdf", "two"), scratch / "out" / "two.pdf", sha256("two"),
+                         files::Place::outside, batch);
+            },
+            ThrowsMessage<SystemError>(StrEq(message)));
+    }
+    // A close that fails after the fsync is a failure too.
+    CopyBatch other;
+    sys::Table table = sys::table();
+    table.close = failingWriterClose;
+    const sys::Override guard(table);
+    lib.copy(source("three.pdf", "three"), scratch / "out" / "three.pdf", sha256("three"),
+             files::Place::outside, other);
+    EXPECT_THAT([&] { other.sync(); }, ThrowsMessage<SystemError>(StrEq(
+                                           "Could not copy “three.pdf”: Input/output error.")));
+}
+
+TEST_F(Batching, ABatchKeepsFewDescriptorsOpen) {
+    const std::size_t before = openDescriptors();
+    std::size_t most = 0;
+    CopyBatch batch;
+    for (std::size_t i = 0; i < 2 * CopyBatch::limit + 3; ++i) {
+        const std::string bytes = "copy " + std::to_string(i);
+        lib.copy(source(std::to_string(i) + ".csv", bytes),
+                 scratch / "out" / (std::to_string(i) + ".csv"), sha256(bytes),
+                 files::Place::outside, batch);
+        most = std::max(most, openDescriptors() - before);
+    }
+    batch.sync();
+    EXPECT_LE(most, CopyBatch::limit + 1);
+    EXPECT_EQ(openDescriptors(), before);
+    EXPECT_EQ(fs::file_size(scratch / "out" / "200.csv"), 8u);
+}
+
+TEST_F(Batching, DestroyingAnUnsyncedBatchClosesItsCopies) {
+    const std::size_t before = openDescriptors();
+    {
+        CopyBatch batch;
+        lib.copy(source("a.pdf", "a"), scratch / "out" / "a.pdf", sha256("a"),
+                 files::Place::outside, batch);
+    }
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+} // namespace
+} // namespace quillbox::testing
