@@ -12,6 +12,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace quillbox::codec {
@@ -32,6 +33,24 @@ std::uint64_t specials(std::uint64_t word) {
     auto zeroes = [](std::uint64_t x) { return (x - ones) & ~x & highBits; };
     return ((word - ones * 0x20) & ~word & highBits) | zeroes(word ^ (ones * '"')) |
            zeroes(word ^ (ones * '\\')) | zeroes(word ^ (ones * '/'));
+}
+
+// Sixteen bytes as one value. GCC and Clang compile each operation on it to
+// one or a few SSE2 (or NEON) instructions.
+using Block = unsigned char __attribute__((vector_size(16)));
+
+// 0xFF in every byte of `block` that is below 0x20, a quotation mark, a
+// backslash or a slash; 0 in the others.
+Block specials(Block block) {
+    return reinterpret_cast<Block>((block < 0x20) | (block == '"') | (block == '\\') |
+                                   (block == '/'));
+}
+
+// The first and the last eight bytes of a block.
+std::pair<std::uint64_t, std::uint64_t> halves(Block block) {
+    std::uint64_t parts[2];
+    std::memcpy(parts, &block, sizeof parts);
+    return {parts[0], parts[1]};
 }
 
 // Position in memory order of the byte that holds the lowest mark.
@@ -229,17 +248,35 @@ private:
     }
 
     void string(std::string_view text) {
-        // At worst every byte becomes "\u00xx"; the quotes; one word written
+        // At worst every byte becomes "\u00xx"; the quotes; one block written
         // past the end, which the next piece overwrites.
-        room(6 * text.size() + 2 + 8);
+        room(6 * text.size() + 2 + sizeof(Block));
         char* out = at_;
         *out++ = '"';
         const char* in = text.data();
         const char* const end = in + text.size();
-        std::uint64_t seen = 0;
+        Block seenBlocks{};
+        // Sixteen bytes at a time, then eight: copy them whole, then keep the
+        // part before the first byte that needs an escape.
+        while (end - in >= static_cast<std::ptrdiff_t>(sizeof(Block))) {
+            Block block;
+            std::memcpy(&block, in, sizeof block);
+            seenBlocks |= block;
+            std::memcpy(out, &block, sizeof block);
+            const auto [low, high] = halves(specials(block));
+            if ((low | high) == 0) {
+                in += sizeof block;
+                out += sizeof block;
+                continue;
+            }
+            const std::size_t clean = low != 0 ? firstMarked(low) : 8 + firstMarked(high);
+            in += clean;
+            out = escape(out + clean, static_cast<unsigned char>(*in));
+            ++in;
+        }
+        const auto [seenLow, seenHigh] = halves(seenBlocks);
+        std::uint64_t seen = seenLow | seenHigh;
         while (in < end) {
-            // Eight bytes at a time: copy the word whole, then keep the part
-            // before the first byte that needs an escape.
             const std::size_t left = static_cast<std::size_t>(end - in);
             const std::size_t taken = std::min<std::size_t>(left, 8);
             const std::uint64_t word = left >= 8 ? load(in) : tail(text, left);
