@@ -169,34 +169,63 @@ std::vector<RecordDelegate::Button> RecordDelegate::buttons(const QModelIndex& i
     return geometry(view_->visualRect(index), index).buttons;
 }
 
+namespace {
+
+// Whether two records give cards of one height: what geometry() measures is
+// the title, the note, the amount text (mode and cents) and the buttons
+// (stored copy, archived). The category and the year share one elided line
+// whatever they say.
+bool sameHeight(const Record& a, const Record& b) {
+    return a.cents == b.cents && a.archived == b.archived &&
+           a.filename.empty() == b.filename.empty() && a.title == b.title && a.note == b.note &&
+           a.mode == b.mode;
+}
+
+} // namespace
+
+void RecordDelegate::follow(const std::shared_ptr<const std::vector<Record>>& records) const {
+    const std::vector<Record>& to = *records;
+    std::vector<int> heights(to.size(), 0);
+    if (measured_) {
+        // An edit leaves each record where it was; a new entry goes in front,
+        // which moves every later one back a place, and a removed one moves
+        // them forward. So a record's height is looked for at its own
+        // position and at the position shifted by the change in length.
+        const std::vector<Record>& from = *measured_;
+        const std::ptrdiff_t shift = std::ptrdiff_t(to.size()) - std::ptrdiff_t(from.size());
+        const std::ptrdiff_t held = std::ptrdiff_t(heights_.size());
+        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(to.size()); ++i) {
+            for (const std::ptrdiff_t j : {i, i - shift}) {
+                if (j >= 0 && j < held && heights_[std::size_t(j)] > 0 &&
+                    sameHeight(from[std::size_t(j)], to[std::size_t(i)])) {
+                    heights[std::size_t(i)] = heights_[std::size_t(j)];
+                    break;
+                }
+            }
+        }
+    }
+    heights_ = std::move(heights);
+    measured_ = records;
+}
+
 QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
     const QRect row(0, 0, view_->viewport()->width(), 0);
     const auto* model = qobject_cast<const RecordModel*>(index.model());
-    const Record* entry = model ? model->record(index) : nullptr;
-    if (!entry) {
+    const int at = model ? model->position(index) : -1;
+    if (at < 0) {
         return {row.width(), geometry(row, index).card.height() + gap};
     }
+    if (model->records() != measured_) {
+        follow(model->records());
+    }
     if (measuredWidth_ != row.width()) {
-        heights_.clear();
+        std::fill(heights_.begin(), heights_.end(), 0);
         measuredWidth_ = row.width();
     }
-    // Only what geometry() measures: the title, the note, the amount text
-    // (mode and cents) and the buttons (stored copy, archived). The category
-    // and the year share one elided line whatever they say.
-    const std::hash<std::string> hash;
-    const std::size_t texts = hash(entry->title) ^ (hash(entry->note) * 31) ^
-                              (hash(entry->mode) * 131) ^ (std::size_t(entry->cents) * 7) ^
-                              (entry->filename.empty() ? 1 : 2) ^ (entry->archived ? 4 : 8);
-    // The list asks for every row on each layout: one key buffer, not one
-    // allocation per row (an id is one byte longer than a short string).
-    thread_local std::string key;
-    key.assign(reinterpret_cast<const char*>(entry->id.bytes.data()), entry->id.bytes.size());
-    const auto found = heights_.find(key);
-    if (found != heights_.end() && found->second.texts == texts) {
-        return {row.width(), found->second.height};
+    int& height = heights_[std::size_t(at)];
+    if (height == 0) {
+        height = geometry(row, index).card.height() + gap;
     }
-    const int height = geometry(row, index).card.height() + gap;
-    heights_[key] = Height{texts, height};
     return {row.width(), height};
 }
 

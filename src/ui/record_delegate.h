@@ -1,10 +1,11 @@
 #pragma once
 
+#include "model/record.h"
+
 #include <QRect>
 #include <QStyledItemDelegate>
 
-#include <string>
-#include <unordered_map>
+#include <memory>
 #include <vector>
 
 class QAbstractItemView;
@@ -57,15 +58,15 @@ private:
     QAbstractItemView* view_;
     QFont title_;
     QFont icon_;
-    // Card heights by record id, each with a digest of the texts it was
-    // measured from, so that a long list is measured once per width rather
-    // than on every refilter.
-    struct Height {
-        std::size_t texts;
-        int height;
-    };
-    mutable std::unordered_map<std::string, Height> heights_;
+    // Card heights by position in the records the list shows (0: not yet
+    // measured), for the list's width. The list asks for every row's height
+    // on each layout, so the answer is an array read; a card is measured the
+    // first time it is asked for. A new set of records takes over the heights
+    // of the cards whose measured texts are unchanged.
+    mutable std::shared_ptr<const std::vector<Record>> measured_;
+    mutable std::vector<int> heights_;
     mutable int measuredWidth_ = -1;
+    void follow(const std::shared_ptr<const std::vector<Record>>& records) const;
 };
 
 // The label of an action on a card and in its context menu.

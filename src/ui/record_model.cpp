@@ -42,12 +42,17 @@ bool RecordModel::set(std::shared_ptr<const std::vector<Record>> records, std::v
     return true;
 }
 
-const Record* RecordModel::record(const QModelIndex& index) const {
+int RecordModel::position(const QModelIndex& index) const {
     if (!index.isValid() || index.model() != this || index.column() != 0 || index.row() < 0 ||
         std::size_t(index.row()) >= rows_.size()) {
-        return nullptr;
+        return -1;
     }
-    return &(*records_)[std::size_t(rows_[std::size_t(index.row())])];
+    return rows_[std::size_t(index.row())];
+}
+
+const Record* RecordModel::record(const QModelIndex& index) const {
+    const int at = position(index);
+    return at < 0 ? nullptr : &(*records_)[std::size_t(at)];
 }
 
 int RecordModel::rowCount(const QModelIndex& parent) const {

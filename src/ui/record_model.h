@@ -34,6 +34,10 @@ public:
     bool set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows);
     // The entry of a row; null for an invalid index.
     const Record* record(const QModelIndex& index) const;
+    // Where the entry of a row stands in records(); -1 for an invalid index.
+    int position(const QModelIndex& index) const;
+    // The records the rows point into, as last set.
+    const std::shared_ptr<const std::vector<Record>>& records() const { return records_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
