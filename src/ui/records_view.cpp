@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
 #include <QVBoxLayout>
@@ -51,6 +52,15 @@ public:
     }
 
 protected:
+    // The viewport's resizes arrive here too. A card is as wide as the list
+    // and its title and note wrap, so a new width means new heights; the list
+    // on its own lays out again only for a new height.
+    void resizeEvent(QResizeEvent* event) override {
+        QListView::resizeEvent(event);
+        if (event->size().width() != event->oldSize().width()) {
+            scheduleDelayedItemsLayout();
+        }
+    }
     void keyPressEvent(QKeyEvent* event) override {
         const QModelIndex index = currentIndex();
         const bool menuKey =

@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+
 using namespace quillbox;
 
 namespace {
@@ -78,6 +80,7 @@ private slots:
     void archiveAndRestoreMoveAnEntryBetweenPages();
     void categoryPickerOffersTheTableAndAStoredValue();
     void modelStaysConsistent();
+    void cardHeightsFollowWidthAndEdits();
 };
 
 void RecordsListTest::filtersChooseTheListedEntries() {
@@ -326,6 +329,98 @@ void RecordsListTest::modelStaysConsistent() {
     seeded.desk.commit(changed);
     view.refresh();
     QCOMPARE_EQ(shownTitles(list).front(), QStringLiteral("Renamed"));
+}
+
+// Each card's height as laid out (from its top to the next card's, and the last
+// card's own) against a delegate that has measured nothing yet.
+void RecordsListTest::cardHeightsFollowWidthAndEdits() {
+    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    const std::string longTitle =
+        "Signed lease for the harbor storefront with the two renewal options and the deposit";
+    firm.records = {
+        entry("Rent", "Receipts", 0),
+        entry(longTitle, "Formation", 0),
+        document("Permit", "permit.pdf", "", "Licenses & insurance", 0),
+        entry("Bill", "Invoices", 0),
+    };
+    Seeded seeded(firm);
+    seeded.desk.page = Page::files;
+    ui::RecordsView view(seeded.desk);
+    connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
+    view.resize(900, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* list = view.findChild<QListView*>(QStringLiteral("records"));
+    const auto laidOut = [&] {
+        QCoreApplication::processEvents();
+        QList<int> heights;
+        const int rows = list->model()->rowCount();
+        for (int row = 0; row < rows; ++row) {
+            const QRect rect = list->visualRect(list->model()->index(row, 0));
+            heights << (row + 1 < rows
+                            ? list->visualRect(list->model()->index(row + 1, 0)).top() - rect.top()
+                            : rect.height());
+        }
+        return heights;
+    };
+    const auto measured = [&] {
+        const ui::RecordDelegate fresh(list);
+        QList<int> heights;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            heights
+                << fresh.sizeHint(QStyleOptionViewItem(), list->model()->index(row, 0)).height();
+        }
+        return heights;
+    };
+    const auto edit = [&](int at, const std::function<void(Record&)>& change) {
+        Firm changed = seeded.desk.firms[0];
+        change(changed.records[std::size_t(at)]);
+        seeded.desk.commit(changed);
+        seeded.desk.notify();
+    };
+    const QList<int> wide = laidOut();
+    QCOMPARE_EQ(wide, measured());
+    QCOMPARE_EQ(wide[1], wide[0]);
+
+    view.resize(420, 900);
+    QTRY_COMPARE_GT(laidOut()[1], wide[0]);
+    QCOMPARE_EQ(laidOut(), measured());
+
+    edit(0, [](Record& r) { r.note = "Paid by check\nsecond line"; });
+    QCOMPARE_EQ(list->model()->rowCount(), 4);
+    QCOMPARE_GT(laidOut()[0], wide[0]);
+    QCOMPARE_EQ(laidOut(), measured());
+
+    edit(2, [&](Record& r) { r.title = longTitle; });
+    QCOMPARE_EQ(laidOut(), measured());
+
+    // A new entry in front moves every other one a place back.
+    Firm added = seeded.desk.firms[0];
+    Record fresh = entry("Deposit receipt", "Receipts", 0);
+    fresh.note = "Held by the landlord";
+    added.records.insert(added.records.begin(), fresh);
+    seeded.desk.commit(added);
+    seeded.desk.notify();
+    QCOMPARE_EQ(shownTitles(list).front(), QStringLiteral("Deposit receipt"));
+    QCOMPARE_EQ(laidOut(), measured());
+
+    // Archived cards lose their Edit button; the archive and the documents
+    // page after a restore measure theirs again.
+    seeded.desk.toggleArchive(seeded.desk.firms[0].records[2]);
+    QCOMPARE_EQ(laidOut(), measured());
+    seeded.desk.page = Page::trash;
+    view.refresh();
+    QCOMPARE_EQ(shownTitles(list), QStringList{QString::fromStdString(longTitle)});
+    QCOMPARE_EQ(laidOut(), measured());
+    seeded.desk.toggleArchive(seeded.desk.firms[0].records[2]);
+    seeded.desk.page = Page::files;
+    view.refresh();
+    QCOMPARE_EQ(list->model()->rowCount(), 5);
+    QCOMPARE_EQ(laidOut(), measured());
+
+    view.resize(900, 900);
+    QTRY_COMPARE_EQ(laidOut()[2], wide[0]);
+    QCOMPARE_EQ(laidOut(), measured());
 }
 
 QTEST_MAIN(RecordsListTest)
