@@ -12,6 +12,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <functional>
+#include <future>
+#include <system_error>
 #include <utility>
 #include <vector>
 
@@ -137,6 +140,12 @@ public:
         out_.reserve(expected);
         at_ = end_ = out_.data();
     }
+    // Writes into `buffer`, whose capacity the caller reserved.
+    explicit Writer(std::string buffer)
+        : out_(std::move(buffer)) {
+        out_.clear();
+        at_ = end_ = out_.data();
+    }
 
     std::string take() && {
         check();
@@ -144,7 +153,8 @@ public:
         return std::move(out_);
     }
 
-    void firm(const Firm& firm) {
+    // A business up to the bracket that opens its records.
+    void opening(const Firm& firm) {
         put("{\"id\":");
         id(firm.id);
         put(",\"name\":");
@@ -154,15 +164,24 @@ public:
         put(",\"location\":");
         string(firm.location);
         put(",\"records\":[");
-        for (std::size_t i = 0; i < firm.records.size(); ++i) {
+    }
+
+    // The records from `first` up to `last`, each after a comma but the first
+    // of the list.
+    void records(const std::vector<Record>& list, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
             if (i > 0) {
                 put(",");
             }
-            record(firm.records[i]);
+            record(list[i]);
             if (used() - checked_ >= stride) {
                 check();
             }
         }
+    }
+
+    // The rest of a business after its records.
+    void closing(const Firm& firm) {
         put("],\"steps\":[");
         for (std::size_t i = 0; i < firm.steps.size(); ++i) {
             if (i > 0) {
@@ -173,6 +192,28 @@ public:
         put("],\"version\":");
         integer(firm.version);
         put("}");
+    }
+
+    // Raises Problem when what was written since the last check is not UTF-8.
+    void check() {
+        const std::size_t written = used();
+        if (high_ != 0 &&
+            !text::validUtf8(std::string_view(out_.data() + checked_, written - checked_))) {
+            throw Problem("A text is not valid UTF-8, so nothing was saved.");
+        }
+        checked_ = written;
+        high_ = 0;
+    }
+
+    // Appends the text another writer took, which it has checked. The string
+    // is cut to what was written first, so that the bytes are copied once,
+    // not also zero-filled.
+    void append(std::string_view taken) {
+        check();
+        out_.resize(used());
+        out_.append(taken);
+        at_ = end_ = out_.data() + out_.size();
+        checked_ = used();
     }
 
     // Writes a piece of the writer's own ASCII.
@@ -347,17 +388,6 @@ private:
         end_ = out_.data() + out_.size();
     }
 
-    // Raises Problem when the bytes since the last check are not UTF-8.
-    void check() {
-        const std::size_t written = used();
-        if (high_ != 0 &&
-            !text::validUtf8(std::string_view(out_.data() + checked_, written - checked_))) {
-            throw Problem("A text is not valid UTF-8, so nothing was saved.");
-        }
-        checked_ = written;
-        high_ = 0;
-    }
-
     std::string out_;
     char* at_ = nullptr;      // the cursor, inside out_
     char* end_ = nullptr;     // the end of out_, which bytes up to the cursor fill
@@ -398,19 +428,89 @@ std::size_t digits(std::int64_t value) {
 // longest form for instants, and the texts with a thirty-second more for their
 // escapes. Near enough that the text rarely has to grow and is seldom much
 // larger than what is written.
-std::size_t estimate(const Firm& firm) {
-    std::size_t texts = firm.name.size() + firm.structure.size() + firm.location.size();
-    std::size_t frames = firmFrame + digits(firm.version);
-    for (const auto& r : firm.records) {
+std::size_t estimate(const std::vector<Record>& list, std::size_t first, std::size_t last) {
+    std::size_t texts = 0;
+    std::size_t frames = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const Record& r = list[i];
         texts += r.title.size() + r.category.size() + r.note.size() + r.mode.size() +
                  r.filename.size() + r.hash.size();
         frames += recordFrame + digits(r.year) + digits(r.cents) + (r.posted ? instantField : 0);
     }
+    return frames + texts + texts / 32;
+}
+
+// The business without its records.
+std::size_t estimate(const Firm& firm) {
+    std::size_t texts = firm.name.size() + firm.structure.size() + firm.location.size();
+    std::size_t frames = firmFrame + digits(firm.version);
     for (const auto& s : firm.steps) {
         texts += s.title.size();
         frames += stepFrame + (s.due ? instantField : 0);
     }
     return frames + texts + texts / 32;
+}
+
+// A business's records are written in pieces of at least this many, at most
+// `pieces`: the first on this thread, each other one on a thread of its own,
+// joined in order. Fewer records take less time than starting a thread.
+constexpr std::size_t pieceRecords = 20'000;
+constexpr std::size_t pieces = 4;
+
+// Records from `first` up to `last`, and the bytes they need.
+struct Piece {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::size_t bytes = 0;
+};
+
+// The pieces of `firm`'s records; adds the bytes all of `firm` needs to `size`.
+std::vector<Piece> plan(const Firm& firm, std::size_t& size) {
+    const std::vector<Record>& list = firm.records;
+    const std::size_t count = std::clamp<std::size_t>(list.size() / pieceRecords, 1, pieces);
+    std::vector<Piece> out;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t first = list.size() * k / count;
+        const std::size_t last = list.size() * (k + 1) / count;
+        out.push_back({first, last, estimate(list, first, last)});
+        size += out.back().bytes;
+    }
+    size += estimate(firm);
+    return out;
+}
+
+std::string encodeRecords(const std::vector<Record>& list, const Piece& piece, std::string buffer) {
+    Writer writer(std::move(buffer));
+    writer.records(list, piece.first, piece.last);
+    return std::move(writer).take();
+}
+
+void write(Writer& writer, const Firm& firm, const std::vector<Piece>& plan) {
+    const std::vector<Record>& list = firm.records;
+    std::vector<std::future<std::string>> others;
+    for (std::size_t k = 1; k < plan.size(); ++k) {
+        // Each thread's memory is taken here, where the memory of the last
+        // save went back, not from an arena of its own.
+        std::string buffer;
+        buffer.reserve(plan[k].bytes);
+        try {
+            others.push_back(std::async(std::launch::async, encodeRecords, std::cref(list),
+                                        std::cref(plan[k]), std::move(buffer)));
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the rest is written here
+        }
+    }
+    // Faults are raised in the order of the text: this thread's first (the
+    // futures wait for their threads as they leave), then each other's.
+    writer.opening(firm);
+    writer.records(list, plan[0].first, plan[0].last);
+    for (auto& other : others) {
+        writer.append(other.get());
+    }
+    for (std::size_t k = 1 + others.size(); k < plan.size(); ++k) {
+        writer.records(list, plan[k].first, plan[k].last);
+    }
+    writer.closing(firm);
 }
 
 // ---------------------------------------------------------------- errors
@@ -1032,15 +1132,19 @@ std::size_t capacity() {
 }
 
 std::string encode(const Firm& firm) {
-    Writer writer(estimate(firm));
-    writer.firm(firm);
+    std::size_t size = 0;
+    const std::vector<Piece> pieces = plan(firm, size);
+    Writer writer(size);
+    write(writer, firm, pieces);
     return std::move(writer).take();
 }
 
 std::string encode(const std::vector<Firm>& firms) {
-    std::size_t size = 2;
+    std::size_t size = 2 + firms.size();
+    std::vector<std::vector<Piece>> plans;
+    plans.reserve(firms.size());
     for (const auto& firm : firms) {
-        size += estimate(firm) + 1;
+        plans.push_back(plan(firm, size));
     }
     Writer writer(size);
     writer.put("[");
@@ -1048,7 +1152,7 @@ std::string encode(const std::vector<Firm>& firms) {
         if (i > 0) {
             writer.put(",");
         }
-        writer.firm(firms[i]);
+        write(writer, firms[i], plans[i]);
     }
     writer.put("]");
     return std::move(writer).take();
