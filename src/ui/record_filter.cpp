@@ -2,6 +2,10 @@
 
 #include "model/text.h"
 
+#include <algorithm>
+#include <cstring>
+#include <unordered_map>
+
 namespace quillbox::ui {
 
 bool same(const Record& a, const Record& b) {
@@ -47,19 +51,39 @@ bool RecordIndex::update(const std::vector<Record>& records) {
     // A new entry is inserted at the front, which shifts every position: the
     // folded text is reused whenever the record at the matching position from
     // the end, or at the same position, has the same text.
-    std::vector<std::string> folded(records.size());
+    std::string text;
+    text.reserve(text_.size() + text_.size() / 16);
+    std::vector<std::size_t> starts;
+    starts.reserve(records.size() + 1);
+    starts.push_back(0);
+    std::vector<Facets> facets;
+    facets.reserve(records.size());
+    std::vector<std::string> categories;
+    std::unordered_map<std::string_view, std::uint32_t> categoryIds;
     const std::size_t offset = records.size() >= held.size() ? records.size() - held.size() : 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (i < held.size() && sameText(held[i], records[i])) {
-            folded[i] = folded_[i];
-        } else if (i >= offset && i - offset < held.size() &&
-                   sameText(held[i - offset], records[i])) {
-            folded[i] = folded_[i - offset];
+        const Record& record = records[i];
+        if (i < held.size() && sameText(held[i], record)) {
+            text += folded(i);
+        } else if (i >= offset && i - offset < held.size() && sameText(held[i - offset], record)) {
+            text += folded(i - offset);
         } else {
-            folded[i] = haystack(records[i]);
+            text += haystack(record);
         }
+        text += '\0';
+        starts.push_back(text.size());
+        // The ids point into `records`, which outlives this loop.
+        const auto [id, added] =
+            categoryIds.try_emplace(record.category, std::uint32_t(categories.size()));
+        if (added) {
+            categories.push_back(record.category);
+        }
+        facets.push_back(Facets{record.year, id->second, record.archived});
     }
-    folded_ = std::move(folded);
+    text_ = std::move(text);
+    starts_ = std::move(starts);
+    facets_ = std::move(facets);
+    categories_ = std::move(categories);
     records_ = std::make_shared<const std::vector<Record>>(records);
     return true;
 }
@@ -69,25 +93,58 @@ void RecordIndex::clear() {
 }
 
 std::vector<int> RecordIndex::refilter(const RecordQuery& query) const {
-    const std::vector<Record>& records = *records_;
+    const std::size_t count = facets_.size();
     const bool anyCategory = query.cat == "All categories";
-    const std::string needle = query.query.empty() ? std::string() : text::fold(query.query);
+    std::uint32_t category = 0;
+    if (!anyCategory) {
+        const auto found = std::find(categories_.begin(), categories_.end(), query.cat);
+        if (found == categories_.end()) {
+            return {};
+        }
+        category = std::uint32_t(found - categories_.begin());
+    }
+    const auto kept = [&](std::size_t at) {
+        const Facets& facets = facets_[at];
+        return facets.archived == query.archived &&
+               (query.allYears || facets.year == 0 || facets.year == query.year) &&
+               (anyCategory || facets.category == category);
+    };
     std::vector<int> rows;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        const Record& record = records[i];
-        if (record.archived != query.archived) {
-            continue;
+    const std::string needle = query.query.empty() ? std::string() : text::fold(query.query);
+    if (needle.empty()) {
+        for (std::size_t at = 0; at < count; ++at) {
+            if (kept(at)) {
+                rows.push_back(int(at));
+            }
         }
-        if (!query.allYears && record.year != 0 && record.year != query.year) {
-            continue;
+        return rows;
+    }
+    // One search through the whole buffer: each hit names the record it lies
+    // in, which matches when the hit ends inside its text; the search then
+    // goes on from the next record. A hit across the end of a text (a NUL in
+    // the needle) goes on from the next byte.
+    const char* const begin = text_.data();
+    const std::size_t size = text_.size();
+    std::size_t from = 0;
+    std::size_t at = 0;
+    while (at < count) {
+        const void* hit = ::memmem(begin + from, size - from, needle.data(), needle.size());
+        if (!hit) {
+            break;
         }
-        if (!anyCategory && record.category != query.cat) {
-            continue;
+        const std::size_t found = std::size_t(static_cast<const char*>(hit) - begin);
+        while (starts_[at + 1] <= found) {
+            ++at;
         }
-        if (!needle.empty() && folded_[i].find(needle) == std::string::npos) {
-            continue;
+        if (found + needle.size() < starts_[at + 1]) {
+            if (kept(at)) {
+                rows.push_back(int(at));
+            }
+            ++at;
+            from = starts_[at];
+        } else {
+            from = found + 1;
         }
-        rows.push_back(int(i));
     }
     return rows;
 }

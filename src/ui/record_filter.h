@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace quillbox::ui {
@@ -21,7 +22,8 @@ struct RecordQuery {
 // The records of one business with each record's search text folded once:
 // title, filename, note and category joined by single spaces, case-folded
 // (accents kept). Rebuilt only when the records change, so a keystroke costs
-// one pass of substring search.
+// one substring search through the folded texts, which lie end to end in one
+// buffer, and one pass over a compact table of the other filters' fields.
 class RecordIndex final {
 public:
     // Brings the index up to date with `records`; refolds only when a record
@@ -37,8 +39,23 @@ public:
     std::shared_ptr<const std::vector<Record>> records() const { return records_; }
 
 private:
+    // What the page, year and category filters look at, for each record.
+    struct Facets {
+        std::int64_t year;
+        std::uint32_t category; // into categories_
+        bool archived;
+    };
+    std::string_view folded(std::size_t at) const {
+        return std::string_view(text_).substr(starts_[at], starts_[at + 1] - starts_[at] - 1);
+    }
+
     std::shared_ptr<const std::vector<Record>> records_ = std::make_shared<std::vector<Record>>();
-    std::vector<std::string> folded_;
+    // The folded texts, each followed by a NUL; record i's starts at
+    // starts_[i], and starts_ holds one more entry, the buffer's end.
+    std::string text_;
+    std::vector<std::size_t> starts_{0};
+    std::vector<Facets> facets_;
+    std::vector<std::string> categories_; // each category text once
 };
 
 // True when every field of the two records is equal.
