@@ -11,8 +11,11 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <memory>
+#include <openssl/crypto.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 
 namespace quillbox {
@@ -148,16 +151,12 @@ void transfer(int in, int out, off_t size, const Library::Path& name) {
 
 } // namespace
 
-void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
-              const std::string& expected, Place place, std::vector<Library::Path>* written) {
-    CopyBatch now;
-    copyInto(std::move(source), name, dest, expected, place, written, now);
-    now.sync();
-}
+namespace {
 
-void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
-              const std::string& expected, Place place, std::vector<Library::Path>* written,
-              CopyBatch& batch) {
+// Creates `dest` and writes every byte of `source` to it, starting its
+// write-back on the way. `changed` learns the folders that gained entries.
+Fd writeCopy(Fd source, const Library::Path& name, const Library::Path& dest, Place place,
+             std::vector<Library::Path>* written, std::vector<Library::Path>& changed) {
     struct stat info {};
     if (sys::table().fstat(source.get(), &info) != 0) {
         throw SystemError::of("read", name, errno);
@@ -182,51 +181,59 @@ void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
     }
     transfer(source.get(), out.get(), info.st_size, name);
     source.reset();
-
-    // The batch's fsync of the copy runs while the proof below reads it.
-    std::vector<Library::Path> changed{folder};
+    changed.push_back(folder);
     for (const auto& made : created) {
         changed.push_back(made.parent_path().empty() ? Library::Path(".") : made.parent_path());
     }
-    batch.hold(std::move(out), name, changed, place);
+    return out;
+}
 
-    // The proof reads the copy back by its name, as every later reader will.
-    const Fd check(sys::table().open(dest.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+// The proof reads the copy back by its name, as every later reader will.
+Fd openProof(const Library::Path& dest) {
+    Fd check(sys::table().open(dest.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (!check) {
         throw SystemError::of("open", dest, errno);
     }
-    if (digest(check.get(), dest) != expected) {
-        throw Problem(std::string(messages::failedVerification));
-    }
+    return check;
 }
 
-CopyBatch::~CopyBatch() {
-    {
-        const std::lock_guard lock(mutex_);
-        stop_ = true;
-    }
-    changed_.notify_all();
-    if (worker_.joinable()) {
-        worker_.join();
-    }
+} // namespace
+
+void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
+              const std::string& expected, Place place, std::vector<Library::Path>* written) {
+    CopyBatch now;
+    copyInto(std::move(source), name, dest, expected, place, written, now);
+    now.sync();
 }
 
-void CopyBatch::hold(Fd copy, std::filesystem::path name,
-                     const std::vector<std::filesystem::path>& folders, files::Place place) {
+void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
+              const std::string& expected, Place place, std::vector<Library::Path>* written,
+              CopyBatch& batch) {
+    std::vector<Library::Path> changed;
+    Fd out = writeCopy(std::move(source), name, dest, place, written, changed);
+    Fd proof = openProof(dest);
+    batch.hold(std::move(out), std::move(proof), name, dest, expected, changed, place);
+}
+
+std::size_t CopyBatch::limit() {
+    rlimit descriptors{};
+    if (::getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) {
+        return 128;
+    }
+    return std::clamp<std::size_t>(descriptors.rlim_cur / 8, 8, 2048);
+}
+
+void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
+                     std::string expected, const std::vector<std::filesystem::path>& folders,
+                     files::Place place) {
     if (failure_) {
         std::rethrow_exception(failure_);
     }
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        if (error_ != 0) {
-            fail(std::make_exception_ptr(SystemError::of("copy", failed_, error_)));
-        }
-        closeSynced(lock);
-        if (waiting_.size() < limit) {
-            break;
-        }
-        changed_.wait(lock);
+    if (copies_.size() >= limit()) {
+        sync();
     }
+    copies_.push_back(
+        {std::move(copy), std::move(proof), std::move(name), std::move(dest), std::move(expected)});
     for (const auto& folder : folders) {
         const bool known = std::any_of(folders_.begin(), folders_.end(), [&](const Folder& f) {
             return f.path == folder && f.place == place;
@@ -235,94 +242,80 @@ void CopyBatch::hold(Fd copy, std::filesystem::path name,
             folders_.push_back({folder, place});
         }
     }
-    if (!worker_.joinable() && !alone_) {
-        try {
-            worker_ = std::thread(&CopyBatch::work, this);
-        } catch (const std::system_error&) {
-            alone_ = true;
-        }
-    }
-    if (alone_) {
-        // No thread to spare: the copy is synced here and now.
-        if (sys::table().fsync(copy.get()) != 0) {
-            fail(std::make_exception_ptr(SystemError::of("copy", name, errno)));
-        }
-        synced_.push_back({std::move(copy), std::move(name)});
-        return;
-    }
-    waiting_.push_back({std::move(copy), std::move(name)});
-    changed_.notify_all();
 }
 
 void CopyBatch::sync() {
     if (failure_) {
         std::rethrow_exception(failure_);
     }
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return waiting_.empty() && !busy_; });
-    if (error_ != 0) {
-        fail(std::make_exception_ptr(SystemError::of("copy", failed_, error_)));
-    }
-    closeSynced(lock);
-    lock.unlock();
     try {
-        for (const auto& folder : folders_) {
-            files::syncFolder(folder.path, folder.place);
-        }
+        settle();
     } catch (...) {
-        fail(std::current_exception());
+        failure_ = std::current_exception();
+        copies_.clear();
+        folders_.clear();
+        throw;
+    }
+}
+
+// A second thread fsyncs the copies in order while this one reads them back
+// for the proofs; this thread makes no other file-system call than reading
+// and closing the proofs until the fsyncs are done. The first fsync commits
+// the journal transaction that holds every copy's metadata; the next ones
+// mostly find their data written (write-back started as each copy was made)
+// and nothing left to commit.
+void CopyBatch::settle() {
+    int failure = 0;
+    const Library::Path* failed = nullptr;
+    bool proved = true;
+    {
+        const auto fsyncAll = [&](const std::stop_token& stop) {
+            for (auto& copy : copies_) {
+                if (stop.stop_requested()) {
+                    return;
+                }
+                if (sys::table().fsync(copy.fd.get()) != 0) {
+                    failure = errno;
+                    failed = &copy.name;
+                    return;
+                }
+            }
+        };
+        // OpenSSL reads its configuration on first use: that happens before
+        // the thread starts, so the proofs below only read.
+        OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+        std::jthread syncer;
+        try {
+            syncer = std::jthread(fsyncAll);
+        } catch (const std::system_error&) {
+            fsyncAll(std::stop_token());
+        }
+        for (auto& copy : copies_) {
+            proved = proved && digest(copy.proof.get(), copy.dest) == copy.expected;
+            copy.proof.reset();
+        }
+        // Every fsync must run; only a failed proof read (leaving this block
+        // by an exception) asks the thread to stop early.
+        if (syncer.joinable()) {
+            syncer.join();
+        }
+    }
+    if (failure != 0) {
+        throw SystemError::of("copy", *failed, failure);
+    }
+    for (auto& copy : copies_) {
+        if (copy.fd.close() != 0) {
+            throw SystemError::of("copy", copy.name, errno);
+        }
+    }
+    copies_.clear();
+    for (const auto& folder : folders_) {
+        files::syncFolder(folder.path, folder.place);
     }
     folders_.clear();
-}
-
-// The worker: fsyncs the waiting copies in order. The first fsync commits
-// the journal transaction that holds every copy made so far; the next ones
-// mostly find their data written and their metadata committed.
-void CopyBatch::work() {
-    std::unique_lock lock(mutex_);
-    for (;;) {
-        changed_.wait(lock, [&] { return stop_ || !waiting_.empty(); });
-        if (stop_) {
-            return;
-        }
-        Copy copy = std::move(waiting_.front());
-        waiting_.pop_front();
-        busy_ = true;
-        const bool failed = error_ != 0;
-        lock.unlock();
-        const int code = !failed && sys::table().fsync(copy.fd.get()) != 0 ? errno : 0;
-        lock.lock();
-        busy_ = false;
-        if (code != 0) {
-            error_ = code;
-            failed_ = copy.name;
-        }
-        synced_.push_back(std::move(copy));
-        changed_.notify_all();
+    if (!proved) {
+        throw Problem(std::string(messages::failedVerification));
     }
-}
-
-void CopyBatch::closeSynced(std::unique_lock<std::mutex>& lock) {
-    std::vector<Copy> done;
-    done.swap(synced_);
-    lock.unlock();
-    int code = 0;
-    std::filesystem::path name;
-    for (auto& copy : done) {
-        if (copy.fd.close() != 0 && code == 0) {
-            code = errno;
-            name = copy.name;
-        }
-    }
-    lock.lock();
-    if (code != 0) {
-        fail(std::make_exception_ptr(SystemError::of("copy", name, code)));
-    }
-}
-
-void CopyBatch::fail(std::exception_ptr failure) {
-    failure_ = failure;
-    std::rethrow_exception(failure);
 }
 
 void Library::copy(const Path& source, const Path& dest, const std::string& expected,

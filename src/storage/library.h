@@ -4,71 +4,61 @@
 #include "storage/fd.h"
 #include "storage/files.h"
 
-#include <condition_variable>
 #include <cstddef>
-#include <deque>
 #include <exception>
 #include <filesystem>
-#include <mutex>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace quillbox {
 
-// Copies whose fsyncs are still owed, filled by the batch form of
-// Library::copy. A worker thread fsyncs each copy as soon as it is held,
-// while the caller goes on (proving the copy, making the next one): the first
-// fsync commits the journal transaction that holds every copy made so far, so
-// many small copies share a few commits instead of waiting for one each.
-// `sync` waits for those fsyncs, closes the copies, fsyncs each folder that
-// gained entries, and raises SystemError at the first failure. A copy is
-// durable only once `sync` has returned, so nothing may announce the copies
-// (rename a folder into place, save an index) before that. After a failure
-// the batch is spent: every later `hold` or `sync` raises the same error. At
-// most `limit` copies wait at a time; `hold` waits for room. Destroying a
-// batch waits for an fsync under way and closes the rest without syncing.
+// Copies written but not yet proved nor synced, filled by the batch form of
+// Library::copy, so that many small copies share one journal commit instead
+// of waiting for one each. `sync` proves every copy against its digest,
+// reading it back by its name, while a second thread fsyncs the copies (the
+// disk works while the digests are made); then it closes them and fsyncs each
+// folder that gained entries. It raises SystemError at the first failure of
+// the file system, else Problem(messages::failedVerification) when a copy
+// differs. A copy is durable and proved only once `sync` has returned, so
+// nothing may announce the copies (rename a folder into place, save an index)
+// before that. After a failure the batch is spent: every later `hold` or
+// `sync` raises the same error. At most `limit()` copies wait at a time (each
+// holds two descriptors; the limit is an eighth of the process's descriptor
+// limit); the copy that would exceed it syncs the batch first. Destroying a
+// batch closes its copies without syncing them.
 class CopyBatch {
 public:
-    static constexpr std::size_t limit = 128;
+    static std::size_t limit();
 
     CopyBatch() = default;
-    ~CopyBatch();
-    CopyBatch(const CopyBatch&) = delete;
-    CopyBatch& operator=(const CopyBatch&) = delete;
+    CopyBatch(CopyBatch&&) noexcept = default;
+    CopyBatch& operator=(CopyBatch&&) noexcept = default;
+    ~CopyBatch() = default;
 
-    // Takes over `copy`, an open file whose bytes are all written (`name`
-    // names it in the sentence of a failure), and `folders`, whose entries
-    // changed with it.
-    void hold(Fd copy, std::filesystem::path name,
-              const std::vector<std::filesystem::path>& folders, files::Place place);
+    // Takes over a copy whose bytes are all written: `copy`, open for
+    // writing, and `proof`, the same file opened again by its name `dest` for
+    // reading. `name` names the copy in the sentence of a failure; `folders`
+    // gained entries with it.
+    void hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
+              std::string expected, const std::vector<std::filesystem::path>& folders,
+              files::Place place);
     void sync();
 
 private:
     struct Copy {
         Fd fd;
+        Fd proof;
         std::filesystem::path name;
+        std::filesystem::path dest;
+        std::string expected;
     };
     struct Folder {
         std::filesystem::path path;
         files::Place place;
     };
-    void work();
-    // Closes the copies the worker has synced; the caller's thread does it.
-    void closeSynced(std::unique_lock<std::mutex>& lock);
-    [[noreturn]] void fail(std::exception_ptr failure);
+    void settle();
 
-    std::mutex mutex_;
-    std::condition_variable changed_;
-    std::deque<Copy> waiting_; // for the worker's fsync
-    std::vector<Copy> synced_; // for the caller's close
-    bool busy_ = false;        // the worker holds a copy outside both lists
-    bool stop_ = false;
-    bool alone_ = false; // no worker thread could be started
-    int error_ = 0;      // the worker's first failed fsync
-    std::filesystem::path failed_;
-    std::thread worker_;
-
+    std::vector<Copy> copies_;
     std::vector<Folder> folders_;
     std::exception_ptr failure_;
 };
@@ -123,9 +113,9 @@ public:
     // The same from a source the caller opened with files::openSourceAt.
     void copy(Fd source, const Path& dest, const std::string& expected,
               files::Place place = files::Place::library) const;
-    // The same, proving the copy here but leaving its fsync and those of the
-    // folders that gained entries to `batch`: the copy is durable once
-    // batch.sync() has returned.
+    // The same, leaving the proof, the fsync of the copy and those of the
+    // folders that gained entries to `batch`: the copy is proved and durable
+    // once batch.sync() has returned.
     void copy(const Path& source, const Path& dest, const std::string& expected, files::Place place,
               CopyBatch& batch) const;
 

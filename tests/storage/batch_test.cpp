@@ -6,6 +6,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <openssl/evp.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 namespace quillbox::testing {
@@ -108,38 +109,37 @@ TEST_F(Batching, WriteBackRefusalsStillCopyAndFailuresFail) {
     }
 }
 
-TEST_F(Batching, CopiesAreProvedAtOnceAndSyncedBeforeSyncReturns) {
+TEST_F(Batching, SyncProvesAndSyncsEveryCopy) {
     const fs::path documents = scratch / "Packet" / "Documents";
     sys::Table table = sys::table();
     table.fsync = countingFsync;
     const sys::Override guard(table);
-    CopyBatch batch;
-    std::vector<fs::path> made;
-    for (int i = 0; i < 3; ++i) {
-        const std::string bytes = "document " + std::to_string(i);
-        made.push_back(documents / (std::to_string(i) + ".pdf"));
-        lib.copy(source(std::to_string(i) + ".pdf", bytes), made.back(), sha256(bytes),
-                 files::Place::outside, batch);
-    }
-    // A copy that differs from its digest fails right away, not at the sync.
-    EXPECT_THAT(
-        [&] {
-            lib.copy(source("bad.pdf", "bad"), documents / "bad.pdf", sha256("good"),
+    std::vector<std::string> made;
+    for (const bool good : {true, false}) {
+        SCOPED_TRACE(good);
+        fsyncs = 0;
+        syncedFiles.clear();
+        made.clear();
+        CopyBatch batch;
+        for (int i = 0; i < 3; ++i) {
+            const std::string leaf = std::to_string(good) + std::to_string(i) + ".pdf";
+            const std::string bytes = "document " + leaf;
+            made.push_back((documents / leaf).string());
+            // The last copy of the second batch differs from its digest.
+            lib.copy(source(leaf, bytes), documents / leaf, sha256(good || i < 2 ? bytes : "other"),
                      files::Place::outside, batch);
-        },
-        ThrowsMessage<Problem>(StrEq(messages::failedVerification)));
-    batch.sync();
-    // Four copies, then "Documents", and the folders that gained "Packet" and
-    // "Documents", each once.
-    EXPECT_EQ(fsyncs, 7);
-    made.push_back(documents / "bad.pdf");
-    std::vector<std::string> expected;
-    for (const auto& path : made) {
-        expected.push_back(path.string());
-    }
-    EXPECT_EQ(syncedFiles, expected);
-    for (int i = 0; i < 3; ++i) {
-        EXPECT_EQ(slurp(made[static_cast<std::size_t>(i)]), "document " + std::to_string(i));
+        }
+        EXPECT_EQ(fsyncs, 0);
+        if (good) {
+            batch.sync();
+        } else {
+            EXPECT_THAT([&] { batch.sync(); },
+                        ThrowsMessage<Problem>(StrEq(messages::failedVerification)));
+        }
+        // Every copy, then "Documents", and the first time also the folders
+        // that gained "Packet" and "Documents".
+        EXPECT_EQ(fsyncs, good ? 6 : 4);
+        EXPECT_EQ(syncedFiles, made);
     }
 }
 
@@ -171,11 +171,28 @@ TEST_F(Batching, FailedDeferredFsyncSpendsTheBatch) {
                                            "Could not copy “three.pdf”: Input/output error.")));
 }
 
+// Lowers the soft descriptor limit for a scope.
+class DescriptorLimit {
+public:
+    explicit DescriptorLimit(rlim_t soft) {
+        ::getrlimit(RLIMIT_NOFILE, &saved_);
+        rlimit lowered = saved_;
+        lowered.rlim_cur = soft;
+        ::setrlimit(RLIMIT_NOFILE, &lowered);
+    }
+    ~DescriptorLimit() { ::setrlimit(RLIMIT_NOFILE, &saved_); }
+
+private:
+    rlimit saved_{};
+};
+
 TEST_F(Batching, ABatchKeepsFewDescriptorsOpen) {
+    const DescriptorLimit lowered(256);
+    ASSERT_EQ(CopyBatch::limit(), 32u);
     const std::size_t before = openDescriptors();
     std::size_t most = 0;
     CopyBatch batch;
-    for (std::size_t i = 0; i < 2 * CopyBatch::limit + 3; ++i) {
+    for (std::size_t i = 0; i < CopyBatch::limit() + 3; ++i) {
         const std::string bytes = "copy " + std::to_string(i);
         lib.copy(source(std::to_string(i) + ".csv", bytes),
                  scratch / "out" / (std::to_string(i) + ".csv"), sha256(bytes),
@@ -183,9 +200,8 @@ TEST_F(Batching, ABatchKeepsFewDescriptorsOpen) {
         most = std::max(most, openDescriptors() - before);
     }
     batch.sync();
-    EXPECT_LE(most, CopyBatch::limit + 1);
+    EXPECT_LE(most, 2 * CopyBatch::limit()); // each copy and its proof
     EXPECT_EQ(openDescriptors(), before);
-    EXPECT_EQ(fs::file_size(scratch / "out" / "200.csv"), 8u);
 }
 
 TEST_F(Batching, DestroyingAnUnsyncedBatchClosesItsCopies) {
