@@ -4,8 +4,10 @@
 #include "desk/desk.h"
 #include "model/firm.h"
 #include "model/tables.h"
+#include "model/text.h"
 #include "storage/library.h"
 #include "ui/record_delegate.h"
+#include "ui/record_filter.h"
 #include "ui/record_model.h"
 #include "ui/records_view.h"
 
@@ -81,6 +83,7 @@ private slots:
     void categoryPickerOffersTheTableAndAStoredValue();
     void modelStaysConsistent();
     void cardHeightsFollowWidthAndEdits();
+    void indexFindsWhatEachRecordSays();
 };
 
 void RecordsListTest::filtersChooseTheListedEntries() {
@@ -421,6 +424,106 @@ void RecordsListTest::cardHeightsFollowWidthAndEdits() {
     view.resize(900, 900);
     QTRY_COMPARE_EQ(laidOut()[2], wide[0]);
     QCOMPARE_EQ(laidOut(), measured());
+}
+
+// The index against a plain reading of the filters, record by record, as the
+// records change in the ways the desk changes them.
+void RecordsListTest::indexFindsWhatEachRecordSays() {
+    const char* const titles[] = {"Rent", "Café receipt", "Invoice 2024/3", "Lease", "Permit"};
+    const char* const notes[] = {"", "paid by check", "renewal\nin March", "tab"};
+    const char* const cats[] = {"Receipts", "Invoices", "Formation", "Misc"};
+    std::vector<Record> records;
+    for (int i = 0; i < 40; ++i) {
+        Record record = entry(std::string(titles[i % 5]) + " " + std::to_string(i), cats[i % 4],
+                              i % 3 == 0 ? 0 : 2023 + i % 3, i % 7 == 0);
+        record.note = notes[i % 4];
+        if (i % 2 == 0) {
+            record.filename = "scan-" + std::to_string(i) + ".pdf";
+        }
+        records.push_back(record);
+    }
+    // A text may hold a NUL of its own; a hit must still lie inside one text.
+    records[5].note = std::string("x\0y", 3);
+
+    const auto expected = [&](const ui::RecordQuery& query) {
+        std::vector<int> rows;
+        const std::string needle = text::fold(query.query);
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            const Record& r = records[i];
+            const std::string folded =
+                text::fold(r.title + " " + r.filename + " " + r.note + " " + r.category);
+            if (r.archived == query.archived &&
+                (query.allYears || r.year == 0 || r.year == query.year) &&
+                (query.cat == "All categories" || r.category == query.cat) &&
+                folded.find(needle) != std::string::npos) {
+                rows.push_back(int(i));
+            }
+        }
+        return rows;
+    };
+    // The NULs are the needle's own: "misc" then a NUL would match across
+    // the end of a text that ends with the category.
+    const std::string queries[] = {"",
+                                   "rent",
+                                   "RENT 1",
+                                   "e",
+                                   " ",
+                                   "2024",
+                                   "misc",
+                                   "CAFÉ",
+                                   "pdf receipts",
+                                   "x",
+                                   std::string("x\0y", 3),
+                                   std::string("misc\0", 5),
+                                   std::string(1, '\0'),
+                                   "nothing",
+                                   "scan-10.pdf"};
+    const struct {
+        bool archived;
+        bool allYears;
+        std::int64_t year;
+        const char* cat;
+    } filters[] = {{false, false, 2024, "All categories"},
+                   {false, true, 2024, "All categories"},
+                   {true, true, 2025, "All categories"},
+                   {false, true, 2025, "Misc"},
+                   {false, false, 2025, "Payroll"}};
+    ui::RecordIndex index;
+    const auto check = [&](const char* step) {
+        QVERIFY(index.update(records));
+        QVERIFY(!index.update(records));
+        QCOMPARE_EQ(index.records()->size(), records.size());
+        for (const auto& filter : filters) {
+            for (const std::string& query : queries) {
+                ui::RecordQuery q;
+                q.archived = filter.archived;
+                q.allYears = filter.allYears;
+                q.year = filter.year;
+                q.cat = filter.cat;
+                q.query = query;
+                const std::vector<int> rows = index.refilter(q);
+                if (rows != expected(q)) {
+                    QFAIL(qPrintable(QStringLiteral("%1: \"%2\" in %3 finds other records")
+                                         .arg(step,
+                                              QString::fromStdString(query).replace(
+                                                  QChar(0), QStringLiteral("\\0")),
+                                              filter.cat)));
+                }
+            }
+        }
+    };
+    check("first look");
+    Record added = entry("Deposit", "Misc", 0);
+    added.note = "held by the landlord";
+    records.insert(records.begin(), added);
+    check("an entry in front");
+    records[10].note = "signed in May";
+    records[11].category = "Receipts";
+    check("edits");
+    records.erase(records.begin() + 3);
+    check("an entry removed");
+    records.clear();
+    check("no entries");
 }
 
 QTEST_MAIN(RecordsListTest)
