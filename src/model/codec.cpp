@@ -205,11 +205,10 @@ public:
         high_ = 0;
     }
 
-    // Appends the text another writer took, which it has checked. The string
-    // is cut to what was written first, so that the bytes are copied once,
-    // not also zero-filled.
+    // Appends the text another writer took, which that writer has checked;
+    // the caller checks this writer's own text first. The string is cut to
+    // what was written, so that the bytes are copied once, not also zeroed.
     void append(std::string_view taken) {
-        check();
         out_.resize(used());
         out_.append(taken);
         at_ = end_ = out_.data() + out_.size();
@@ -505,6 +504,7 @@ void write(Writer& writer, const Firm& firm, const std::vector<Piece>& plan) {
     writer.opening(firm);
     writer.records(list, plan[0].first, plan[0].last);
     for (auto& other : others) {
+        writer.check(); // before get(), which raises the other thread's fault
         writer.append(other.get());
     }
     for (std::size_t k = 1 + others.size(); k < plan.size(); ++k) {
