@@ -185,26 +185,28 @@ bool sameHeight(const Record& a, const Record& b) {
 
 void RecordDelegate::follow(const std::shared_ptr<const std::vector<Record>>& records) const {
     const std::vector<Record>& to = *records;
-    std::vector<int> heights(to.size(), 0);
-    if (measured_) {
-        // An edit leaves each record where it was; a new entry goes in front,
-        // which moves every later one back a place, and a removed one moves
-        // them forward. So a record's height is looked for at its own
-        // position and at the position shifted by the change in length.
-        const std::vector<Record>& from = *measured_;
-        const std::ptrdiff_t shift = std::ptrdiff_t(to.size()) - std::ptrdiff_t(from.size());
-        const std::ptrdiff_t held = std::ptrdiff_t(heights_.size());
-        for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(to.size()); ++i) {
-            for (const std::ptrdiff_t j : {i, i - shift}) {
-                if (j >= 0 && j < held && heights_[std::size_t(j)] > 0 &&
-                    sameHeight(from[std::size_t(j)], to[std::size_t(i)])) {
-                    heights[std::size_t(i)] = heights_[std::size_t(j)];
-                    break;
+    for (Heights* table : {&heights_, &before_}) {
+        std::vector<int> cards(to.size(), 0);
+        if (measured_) {
+            // An edit leaves each record where it was; a new entry goes in
+            // front, which moves every later one back a place, and a removed
+            // one moves them forward. So a record's height is looked for at
+            // its own position and at the one shifted by the change in length.
+            const std::vector<Record>& from = *measured_;
+            const std::ptrdiff_t shift = std::ptrdiff_t(to.size()) - std::ptrdiff_t(from.size());
+            const std::ptrdiff_t held = std::ptrdiff_t(table->cards.size());
+            for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(to.size()); ++i) {
+                for (const std::ptrdiff_t j : {i, i - shift}) {
+                    if (j >= 0 && j < held && table->cards[std::size_t(j)] > 0 &&
+                        sameHeight(from[std::size_t(j)], to[std::size_t(i)])) {
+                        cards[std::size_t(i)] = table->cards[std::size_t(j)];
+                        break;
+                    }
                 }
             }
         }
+        table->cards = std::move(cards);
     }
-    heights_ = std::move(heights);
     measured_ = records;
 }
 
@@ -218,11 +220,14 @@ QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
     if (model->records() != measured_) {
         follow(model->records());
     }
-    if (measuredWidth_ != row.width()) {
-        std::fill(heights_.begin(), heights_.end(), 0);
-        measuredWidth_ = row.width();
+    if (heights_.width != row.width()) {
+        std::swap(heights_, before_);
+        if (heights_.width != row.width()) {
+            heights_.width = row.width();
+            std::fill(heights_.cards.begin(), heights_.cards.end(), 0);
+        }
     }
-    int& height = heights_[std::size_t(at)];
+    int& height = heights_.cards[std::size_t(at)];
     if (height == 0) {
         height = geometry(row, index).card.height() + gap;
     }

@@ -59,13 +59,20 @@ private:
     QFont title_;
     QFont icon_;
     // Card heights by position in the records the list shows (0: not yet
-    // measured), for the list's width. The list asks for every row's height
-    // on each layout, so the answer is an array read; a card is measured the
-    // first time it is asked for. A new set of records takes over the heights
-    // of the cards whose measured texts are unchanged.
+    // measured) for one width of the list. The list asks for every row's
+    // height on each layout, so the answer is an array read; a card is
+    // measured the first time it is asked for. The heights for the width
+    // before are kept too: a search that leaves a few cards hides the scroll
+    // bar, and clearing it brings the bar and the narrower width back. A new
+    // set of records takes over the heights of the cards whose measured
+    // texts are unchanged.
+    struct Heights {
+        int width = -1;
+        std::vector<int> cards;
+    };
     mutable std::shared_ptr<const std::vector<Record>> measured_;
-    mutable std::vector<int> heights_;
-    mutable int measuredWidth_ = -1;
+    mutable Heights heights_;
+    mutable Heights before_;
     void follow(const std::shared_ptr<const std::vector<Record>>& records) const;
 };
 
