@@ -149,10 +149,6 @@ void transfer(int in, int out, off_t size, const Library::Path& name) {
     writeBack.finish();
 }
 
-} // namespace
-
-namespace {
-
 // Creates `dest` and writes every byte of `source` to it, starting its
 // write-back on the way. `changed` learns the folders that gained entries.
 Fd writeCopy(Fd source, const Library::Path& name, const Library::Path& dest, Place place,

@@ -19,7 +19,7 @@ namespace quillbox {
 void copyInto(Fd source, const std::filesystem::path& name, const std::filesystem::path& dest,
               const std::string& expected, files::Place place,
               std::vector<std::filesystem::path>* written);
-// The same, leaving the fsyncs to `batch`.
+// The same, leaving the proof and the fsyncs to `batch`.
 void copyInto(Fd source, const std::filesystem::path& name, const std::filesystem::path& dest,
               const std::string& expected, files::Place place,
               std::vector<std::filesystem::path>* written, CopyBatch& batch);
