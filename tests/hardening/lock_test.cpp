@@ -32,6 +32,7 @@ TEST(TwoPrograms, TheSecondIsRefusedAndTheFirstLosesNothing) {
             EXPECT_EQ(second.last(), std::string("error: ") + busy);
         }
     }
+    first.send("done");
     EXPECT_EQ(first.wait(), 0);
     const Library lib = Library::init(root);
     EXPECT_EQ(codec::encode(lib.load()), codec::encode(state(30)));

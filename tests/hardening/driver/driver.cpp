@@ -71,8 +71,10 @@ int run(int argc, char** argv) {
         return 0;
     }
     if (command == "hold") {
-        // Holds the library, waits for a line on standard input, then saves
-        // state(1) to state(count).
+        // Holds the library, waits for a line on standard input, saves
+        // state(1) to state(count), then keeps the lock until a second line
+        // arrives: the saves run ahead of a reader, and an early exit would
+        // release the lock while the test still expects it held.
         const int count = argc > 3 ? std::atoi(argv[3]) : 1;
         say("locked");
         std::string line;
@@ -81,6 +83,7 @@ int run(int argc, char** argv) {
             lib.save(hardening::state(i));
             say("saved " + std::to_string(i));
         }
+        std::getline(std::cin, line);
         return 0;
     }
     std::vector<Firm> firms = lib.load();
