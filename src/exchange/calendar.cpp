@@ -1,5 +1,6 @@
 #include "exchange/calendar.h"
 
+#include "exchange/digits.h"
 #include "exchange/format.h"
 #include "model/dates.h"
 #include "model/text.h"
@@ -13,15 +14,6 @@
 namespace quillbox {
 
 namespace {
-
-void appendPadded(std::string& out, std::int64_t value, std::size_t width) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    std::size_t length = static_cast<std::size_t>(end - digits);
-    if (length < width)
-        out.append(width - length, '0');
-    out.append(digits, length);
-}
 
 // The UTC moment of `now` as yyyyMMddTHHmmssZ. Works on whole seconds, with
 // the civil date computed from the day count (proleptic Gregorian calendar).
@@ -47,13 +39,13 @@ std::string stamp(Instant now) {
     std::int64_t year = yoe + era * 400 + (month <= 2 ? 1 : 0);
 
     std::string out;
-    appendPadded(out, year, 4);
-    appendPadded(out, month, 2);
-    appendPadded(out, day, 2);
+    appendDigits(out, static_cast<std::uint64_t>(year), 4);
+    appendDigits(out, static_cast<std::uint64_t>(month), 2);
+    appendDigits(out, static_cast<std::uint64_t>(day), 2);
     out += 'T';
-    appendPadded(out, inDay / 3600, 2);
-    appendPadded(out, inDay / 60 % 60, 2);
-    appendPadded(out, inDay % 60, 2);
+    appendDigits(out, static_cast<std::uint64_t>(inDay / 3600), 2);
+    appendDigits(out, static_cast<std::uint64_t>(inDay / 60 % 60), 2);
+    appendDigits(out, static_cast<std::uint64_t>(inDay % 60), 2);
     out += 'Z';
     return out;
 }

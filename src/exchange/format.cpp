@@ -1,5 +1,7 @@
 #include "exchange/format.h"
 
+#include "exchange/digits.h"
+
 #include "model/dates.h"
 #include "model/text.h"
 
@@ -9,16 +11,6 @@
 namespace quillbox {
 
 namespace {
-
-// Appends `value` in decimal, zero-padded to at least `width` digits.
-void appendNumber(std::string& out, std::uint64_t value, std::size_t width) {
-    char digits[24];
-    auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    std::size_t length = static_cast<std::size_t>(end - digits);
-    if (length < width)
-        out.append(width - length, '0');
-    out.append(digits, length);
-}
 
 bool startsFormula(std::string_view field) {
     // Spreadsheets evaluate "=" followed by a combining mark as a formula, so
@@ -62,9 +54,9 @@ std::string usd(std::int64_t cents) {
     std::string out;
     if (cents < 0)
         out += '-';
-    appendNumber(out, magnitude / 100, 1);
+    appendDigits(out, magnitude / 100, 1);
     out += '.';
-    appendNumber(out, magnitude % 100, 2);
+    appendDigits(out, magnitude % 100, 2);
     return out;
 }
 
@@ -97,15 +89,15 @@ std::string dayString(Instant date, std::string_view pattern) {
         switch (c) {
         case 'y':
             if (count == 2)
-                appendNumber(out, static_cast<std::uint64_t>(civil->year % 100), 2);
+                appendDigits(out, static_cast<std::uint64_t>(civil->year % 100), 2);
             else
-                appendNumber(out, static_cast<std::uint64_t>(civil->year), count);
+                appendDigits(out, static_cast<std::uint64_t>(civil->year), count);
             break;
         case 'M':
-            appendNumber(out, static_cast<std::uint64_t>(civil->month), count);
+            appendDigits(out, static_cast<std::uint64_t>(civil->month), count);
             break;
         case 'd':
-            appendNumber(out, static_cast<std::uint64_t>(civil->day), count);
+            appendDigits(out, static_cast<std::uint64_t>(civil->day), count);
             break;
         default:
             out.append(count, c);
