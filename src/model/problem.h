@@ -10,7 +10,8 @@ namespace quillbox {
 // The program's own error: one complete, user-facing sentence, shown as it is.
 class Problem : public std::exception {
 public:
-    explicit Problem(std::string message) : message_(std::move(message)) {}
+    explicit Problem(std::string message)
+        : message_(std::move(message)) {}
     const char* what() const noexcept override { return message_.c_str(); }
     const std::string& message() const noexcept { return message_; }
 
@@ -24,7 +25,9 @@ private:
 // `code()` keeps the errno value for callers that need to tell causes apart.
 class SystemError : public std::exception {
 public:
-    SystemError(std::string sentence, int code) : sentence_(std::move(sentence)), code_(code) {}
+    SystemError(std::string sentence, int code)
+        : sentence_(std::move(sentence))
+        , code_(code) {}
     // "Could not " + action + " “" + last component of path + "”: " + strerror(code) + "."
     static SystemError of(std::string_view action, const std::filesystem::path& path, int code);
     const char* what() const noexcept override { return sentence_.c_str(); }
@@ -39,7 +42,8 @@ private:
 // where, e.g. “library.json” is not valid JSON (byte 1042).
 class DecodeError : public std::exception {
 public:
-    explicit DecodeError(std::string sentence) : sentence_(std::move(sentence)) {}
+    explicit DecodeError(std::string sentence)
+        : sentence_(std::move(sentence)) {}
     const char* what() const noexcept override { return sentence_.c_str(); }
 
 private:

@@ -12,16 +12,22 @@ inline constexpr std::array<std::string_view, 7> forms{
     "Single-member LLC", "Multi-member LLC", "Corporation", "Sole proprietorship",
     "Partnership",       "Series LLC",       "Other"};
 
-inline constexpr std::array<std::string_view, 10> categories{
-    "Formation", "Tax IDs & elections", "Licenses & insurance", "Bank statements",
-    "Receipts",  "Invoices",            "Payroll",              "Contractors",
-    "Returns & payments", "Other"};
+inline constexpr std::array<std::string_view, 10> categories{"Formation",
+                                                             "Tax IDs & elections",
+                                                             "Licenses & insurance",
+                                                             "Bank statements",
+                                                             "Receipts",
+                                                             "Invoices",
+                                                             "Payroll",
+                                                             "Contractors",
+                                                             "Returns & payments",
+                                                             "Other"};
 
 inline constexpr std::array<std::string_view, 3> modes{"Record", "Income", "Expense"};
 
 inline constexpr std::array<std::string_view, 18> types{
-    "pdf",  "png",  "jpg", "jpeg", "tif", "tiff",    "heic",  "csv", "txt",
-    "rtf",  "xlsx", "docx", "ods", "odt", "numbers", "pages", "qbo", "ofx"};
+    "pdf", "png",  "jpg",  "jpeg", "tif", "tiff",    "heic",  "csv", "txt",
+    "rtf", "xlsx", "docx", "ods",  "odt", "numbers", "pages", "qbo", "ofx"};
 
 template <std::size_t N>
 constexpr bool contains(const std::array<std::string_view, N>& table, std::string_view text) {
