@@ -84,6 +84,30 @@ TEST(Start, AFailureShowsOnlyTroubleAndTouchesNoFile) {
     }
 }
 
+TEST(Start, ASecondDeskOnTheSameLibraryShowsTroubleAndTheFirstKeepsSaving) {
+    Scratch scratch;
+    FakePlatform platform;
+    const fs::path root = scratch / "Quillbox";
+    Desk first(platform);
+    first.start(root);
+    ASSERT_TRUE(first.lib);
+    first.commit(business("Harbor Bakery"), true);
+    const std::string saved = slurp(root / "library.json");
+
+    Desk second(platform);
+    second.start(root);
+    EXPECT_EQ(second.trouble, std::string(failure) + "Another Quillbox is using this library.");
+    EXPECT_FALSE(second.lib);
+    EXPECT_EQ(slurp(root / "library.json"), saved);
+
+    first.commit(business("Cove Books"), true);
+    const Library reopened = [&] {
+        first.lib.reset(); // releases the lock
+        return Library::init(root);
+    }();
+    ASSERT_EQ(reopened.load().size(), 2u);
+}
+
 TEST(Start, RunsOnce) {
     Scratch scratch;
     FakePlatform platform;
