@@ -62,6 +62,9 @@ Window::Window(Desk& desk, QWidget* parent)
     setObjectName(QStringLiteral("main"));
     setMinimumSize(940, 630);
     resize(1140, 760);
+    // Default-style buttons get the same breathing room as the prominent ones;
+    // the style's own bevel is kept.
+    setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; }"));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
