@@ -131,7 +131,7 @@ std::optional<Trace> traced(const fs::path& log, const std::vector<std::string>&
     return Trace(log);
 }
 
-TEST(Durability, SavesImportsAndExportsSyncInOrder) {
+TEST(Durability, SavesImportsExportsAndRestoresSyncInOrder) {
     if (!fs::exists("/usr/bin/strace")) {
         GTEST_SKIP() << "strace is not installed, so the call order cannot be read.";
     }
@@ -176,6 +176,7 @@ TEST(Durability, SavesImportsAndExportsSyncInOrder) {
         expectDurableWrite(*trace, root, "library.json");
     }
 
+    fs::path backup;
     {
         SCOPED_TRACE("export");
         const fs::path out = base / "out";
@@ -207,6 +208,29 @@ TEST(Durability, SavesImportsAndExportsSyncInOrder) {
         ASSERT_GE(rename, 0);
         EXPECT_LT(trace->find(on("fsync", work)), rename);
         EXPECT_GT(trace->find(on("fsync", out), rename), rename);
+        backup = made[0];
+    }
+
+    {
+        SCOPED_TRACE("restore");
+        const auto trace = traced(base / "restore.trace", {"restore", root, backup});
+        ASSERT_TRUE(trace);
+        const Library lib = Library::init(root);
+        const std::vector<Firm> restored = lib.load();
+        ASSERT_EQ(restored.size(), firms.size() + 1);
+        const Firm& copy = restored.back();
+        expectDurableFolder(*trace, root / copy.id.text());
+        for (const auto& record : copy.records) {
+            expectDurableCopy(*trace, lib.file(copy, record));
+        }
+        expectDurableWrite(*trace, root, "library.json");
+        // Every copy is synced before the index that names it replaces the old one.
+        const int index = trace->find(R"(renameat2?\(\d+<)" + literal(root) + R"(>, ")" + temp +
+                                      R"(", \d+<)" + literal(root) + R"(>, "library.json"\))");
+        ASSERT_GE(index, 0);
+        for (const auto& record : copy.records) {
+            EXPECT_LT(trace->find(on("fsync", lib.file(copy, record))), index);
+        }
     }
 }
 
