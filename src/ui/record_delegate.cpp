@@ -7,7 +7,6 @@
 #include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -20,14 +19,6 @@ constexpr int inset = 18;
 constexpr int gap = 12;    // between cards
 constexpr int lineGap = 4; // between the text lines of a card
 constexpr int buttonGap = 6;
-
-QFont sized(const QFont& base, double size, bool bold) {
-    QFont font = base;
-    const double body = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
-    font.setPointSizeF(body * size / 13.0);
-    font.setBold(bold);
-    return font;
-}
 
 // Line breaks of a note become line separators, which QTextLayout honours.
 QString laidOut(QString text) {
@@ -104,8 +95,8 @@ QString actionText(RecordAction action, bool archived) {
 RecordDelegate::RecordDelegate(QAbstractItemView* view)
     : QStyledItemDelegate(view)
     , view_(view)
-    , title_(sized(view->font(), 13, true))
-    , icon_(sized(view->font(), 22, false)) {}
+    , title_(scaled(view->font(), 13, true))
+    , icon_(scaled(view->font(), 22, false)) {}
 
 RecordDelegate::Geometry RecordDelegate::geometry(const QRect& row,
                                                   const QModelIndex& index) const {
@@ -281,15 +272,8 @@ void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
         painter->setFont(option.font);
     }
 
-    QStyle* style = view_->style();
     for (const Button& button : g.buttons) {
-        QStyleOptionButton look;
-        look.initFrom(view_);
-        look.rect = button.rect;
-        look.text = button.text;
-        look.state = QStyle::State_Enabled | QStyle::State_Raised;
-        look.palette = palette;
-        style->drawControl(QStyle::CE_PushButton, &look, painter, view_);
+        paintButton(*painter, view_, button.rect, button.text, palette);
     }
     painter->restore();
 }

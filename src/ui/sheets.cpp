@@ -593,12 +593,8 @@ void Sheets::refreshAlert() {
         }
         return;
     }
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn’t complete that action"), text,
-                        QMessageBox::Ok, p.dialog);
+    QMessageBox* alert = makeAlert(p.dialog, text);
     alert->setObjectName(QStringLiteral("sheetAlert"));
-    alert->setTextFormat(Qt::PlainText);
-    alert->setWindowModality(Qt::WindowModal);
     p.alert = alert;
     p.hold.emplace(desk_);
     // OK, Escape and the window manager all end here; the sheet stays.

@@ -3,9 +3,12 @@
 #include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QStyle>
+#include <QStyleOptionButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -22,16 +25,6 @@ QColor mix(const QPalette& palette, double weight, QPalette::ColorGroup group = 
     return QColor::fromRgbF(float(text.redF() * weight + back.redF() * (1 - weight)),
                             float(text.greenF() * weight + back.greenF() * (1 - weight)),
                             float(text.blueF() * weight + back.blueF() * (1 - weight)));
-}
-
-// Fonts are given in the sizes of a 13-point body text and scaled to the
-// user's own body size.
-QFont scaled(const QFont& base, double size, bool bold) {
-    QFont font = base;
-    const double body = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
-    font.setPointSizeF(body * size / 13.0);
-    font.setBold(bold);
-    return font;
 }
 
 // A label whose text shrinks down to 0.6 of its font size to fit its width,
@@ -64,6 +57,34 @@ protected:
 };
 
 } // namespace
+
+QFont scaled(const QFont& base, double size, bool bold) {
+    QFont font = base;
+    const double body = base.pointSizeF() > 0 ? base.pointSizeF() : 10.0;
+    font.setPointSizeF(body * size / 13.0);
+    font.setBold(bold);
+    return font;
+}
+
+void paintButton(QPainter& painter, QWidget* view, const QRect& rect, const QString& text,
+                 const QPalette& palette) {
+    QStyleOptionButton look;
+    look.initFrom(view);
+    look.rect = rect;
+    look.text = text;
+    look.state = QStyle::State_Enabled | QStyle::State_Raised;
+    look.palette = palette;
+    view->style()->drawControl(QStyle::CE_PushButton, &look, &painter, view);
+}
+
+QMessageBox* makeAlert(QWidget* parent, const QString& text) {
+    auto* alert =
+        new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn’t complete that action"), text,
+                        QMessageBox::Ok, parent);
+    alert->setTextFormat(Qt::PlainText);
+    alert->setWindowModality(Qt::WindowModal);
+    return alert;
+}
 
 QColor accent() {
     return QColor::fromRgbF(0.19f, 0.46f, 0.89f, 1.0f);

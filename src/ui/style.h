@@ -8,6 +8,7 @@
 #include <string_view>
 
 class QLabel;
+class QMessageBox;
 class QPainter;
 class QPushButton;
 class QVBoxLayout;
@@ -28,6 +29,19 @@ std::string str(const QString& text);
 // freedesktop theme wins; a built-in fallback covers bare sessions. Tinted to
 // the palette's text colour, or to `tint` when given.
 QIcon icon(std::string_view symbol, const QColor& tint = QColor());
+
+// A font of `size` points of a 13-point body text, scaled to the user's own
+// body size.
+QFont scaled(const QFont& base, double size, bool bold);
+
+// Paints a raised push button with `text` into `rect` (for delegates whose
+// rows carry painted buttons).
+void paintButton(QPainter& painter, QWidget* view, const QRect& rect, const QString& text,
+                 const QPalette& palette);
+
+// The error alert "Couldn’t complete that action" with `text` and one "OK",
+// window-modal over `parent`, not yet shown.
+QMessageBox* makeAlert(QWidget* parent, const QString& text);
 
 // Filled accent-coloured button (the prominent style).
 void makeProminent(QPushButton* button);

@@ -7,7 +7,6 @@
 #include <QDateTime>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyleOptionButton>
 
 #include <unicode/datefmt.h>
 #include <unicode/timezone.h>
@@ -245,13 +244,7 @@ void TaskDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                       QFontMetrics(title).elidedText(index.data(TaskModel::TitleRole).toString(),
                                                      Qt::ElideRight, std::max(0, right - left)));
 
-    QStyleOptionButton look;
-    look.initFrom(view_);
-    look.rect = parts[1].rect;
-    look.text = QStringLiteral("Edit");
-    look.state = QStyle::State_Enabled | QStyle::State_Raised;
-    look.palette = palette;
-    view_->style()->drawControl(QStyle::CE_PushButton, &look, painter, view_);
+    paintButton(*painter, view_, parts[1].rect, QStringLiteral("Edit"), palette);
     icon("minus.circle").paint(painter, parts[2].rect);
     painter->restore();
 }

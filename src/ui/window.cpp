@@ -165,12 +165,8 @@ void Window::refreshAlert() {
         }
         return;
     }
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn’t complete that action"), text,
-                        QMessageBox::Ok, this);
+    QMessageBox* alert = makeAlert(this, text);
     alert->setObjectName(QStringLiteral("issueAlert"));
-    alert->setTextFormat(Qt::PlainText);
-    alert->setWindowModality(Qt::WindowModal);
     parts_->alert = alert;
     parts_->hold.emplace(desk_);
     // Every way of closing it (OK, Escape, the window manager) ends here.
