@@ -114,36 +114,44 @@ void removeAt(int dir, const char* name, int depth) noexcept {
     if ((errno != EISDIR && errno != EPERM) || depth > 256) {
         return;
     }
-    const int fd =
-        sys::table().openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (fd < 0) {
+    const Fd folder(
+        sys::table().openat(dir, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (!folder) {
         return;
     }
-    DIR* listing = ::fdopendir(fd);
-    if (listing == nullptr) {
-        sys::table().close(fd);
-        return;
+    for (const auto& entryName : names(folder.get())) {
+        removeAt(folder.get(), entryName.c_str(), depth + 1);
     }
-    // Names are collected first, so removing entries never disturbs the listing.
-    std::vector<std::string> names;
-    try {
-        while (const dirent* entry = ::readdir(listing)) {
-            const std::string_view entryName = entry->d_name;
-            if (entryName != "." && entryName != "..") {
-                names.emplace_back(entryName);
-            }
-        }
-    } catch (...) {
-        names.clear();
-    }
-    for (const auto& entryName : names) {
-        removeAt(::dirfd(listing), entryName.c_str(), depth + 1);
-    }
-    ::closedir(listing);
     sys::table().unlinkat(dir, name, AT_REMOVEDIR);
 }
 
 } // namespace
+
+std::vector<std::string> names(int folder) noexcept {
+    std::vector<std::string> found;
+    // The listing gets its own descriptor, so closing it leaves `folder` open.
+    const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        return found;
+    }
+    DIR* listing = ::fdopendir(own);
+    if (listing == nullptr) {
+        sys::table().close(own);
+        return found;
+    }
+    try {
+        while (const dirent* entry = ::readdir(listing)) {
+            const std::string_view name = entry->d_name;
+            if (name != "." && name != "..") {
+                found.emplace_back(name);
+            }
+        }
+    } catch (...) {
+        found.clear();
+    }
+    ::closedir(listing);
+    return found;
+}
 
 bool isTemporary(std::string_view fileName) {
     if (fileName.size() <= tempPrefix.size() + tempSuffix.size() ||

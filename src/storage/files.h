@@ -56,6 +56,10 @@ void syncFolder(const Path& folder, Place place);
 // Whether any entry exists at `path`, without following a final link (a
 // dangling link counts as present).
 bool present(const Path& path);
+// Names of the entries of an opened folder, "." and ".." left out; empty when
+// it cannot be read. Names are collected first, so callers may remove entries
+// while they walk them.
+std::vector<std::string> names(int folder) noexcept;
 // Removes a file or a whole tree; never follows links; ignores failures.
 void remove(const Path& path) noexcept;
 

@@ -15,7 +15,6 @@
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
 #include <functional>
 #include <future>
@@ -131,34 +130,19 @@ bool validRecord(const Record& record) {
 
 // Removes leftover temporary files of interrupted saves from the root.
 void sweep(const Library::Path& root) noexcept {
-    const int fd =
-        sys::table().open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (fd < 0) {
+    const Fd folder(
+        sys::table().open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (!folder) {
         return;
     }
-    DIR* listing = ::fdopendir(fd);
-    if (listing == nullptr) {
-        sys::table().close(fd);
-        return;
-    }
-    std::vector<std::string> names;
-    try {
-        while (const dirent* entry = ::readdir(listing)) {
-            if (files::isTemporary(entry->d_name)) {
-                names.emplace_back(entry->d_name);
-            }
-        }
-    } catch (...) {
-        names.clear();
-    }
-    for (const auto& name : names) {
+    for (const auto& name : files::names(folder.get())) {
         struct stat info {};
-        if (sys::table().fstatat(::dirfd(listing), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+        if (files::isTemporary(name) &&
+            sys::table().fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
             S_ISREG(info.st_mode)) {
-            sys::table().unlinkat(::dirfd(listing), name.c_str(), 0);
+            sys::table().unlinkat(folder.get(), name.c_str(), 0);
         }
     }
-    ::closedir(listing);
 }
 
 void validateAll(const std::vector<Firm>& firms) {
