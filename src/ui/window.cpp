@@ -54,7 +54,7 @@ void applyAccent() {
 } // namespace
 
 Window::Window(Desk& desk, QWidget* parent)
-    : QWidget(parent)
+    : QMainWindow(parent)
     , desk_(desk)
     , parts_(new Parts) {
     applyAccent();
@@ -66,10 +66,9 @@ Window::Window(Desk& desk, QWidget* parent)
     // the style's own bevel is kept.
     setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; }"));
 
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
     parts_->layouts = new QStackedWidget(this);
-    outer->addWidget(parts_->layouts);
+    parts_->layouts->setObjectName(QStringLiteral("content"));
+    setCentralWidget(parts_->layouts);
 
     parts_->troublePage = new QWidget;
     auto* troubleStack = new QVBoxLayout(parts_->troublePage);
@@ -121,7 +120,7 @@ Window::~Window() {
 }
 
 void Window::showEvent(QShowEvent* event) {
-    QWidget::showEvent(event);
+    QMainWindow::showEvent(event);
     if (!parts_->started) {
         parts_->started = true;
         desk_.start();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include <QMainWindow>
 
 namespace quillbox {
 class Desk;
@@ -8,10 +8,11 @@ class Desk;
 
 namespace quillbox::ui {
 
-// The one window: the start-up failure text, the start screen, or the sidebar
-// beside the business area; the editor sheets and the error alert over it.
-// Start-up runs at its first show.
-class Window final : public QWidget {
+// The one window, a main window named "Quillbox" whose central widget holds
+// the start-up failure text, the start screen, or the sidebar beside the
+// business area; the editor sheets and the error alert over it. Start-up runs
+// at its first show.
+class Window final : public QMainWindow {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Window)
 public:
