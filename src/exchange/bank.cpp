@@ -1,0 +1,271 @@
+#include "exchange/bank.h"
+
+#include "exchange/bank_csv.h"
+#include "model/dates.h"
+#include "model/problem.h"
+#include "model/text.h"
+#include "storage/files.h"
+
+#include <algorithm>
+#include <cstring>
+#include <tuple>
+#include <unordered_set>
+
+namespace quillbox::bank {
+
+namespace {
+
+bool startsWithNoCase(std::string_view text, std::string_view prefix) {
+    if (text.size() < prefix.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < prefix.size(); ++i) {
+        char c = text[i];
+        if (c >= 'a' && c <= 'z') {
+            c = static_cast<char>(c - 'a' + 'A');
+        }
+        if (c != prefix[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool findNoCase(std::string_view text, std::string_view needle) {
+    for (std::size_t i = 0; i + needle.size() <= text.size(); ++i) {
+        if (startsWithNoCase(text.substr(i), needle)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// OFX 1.x starts with its "OFXHEADER:" block, 2.x with an XML declaration and
+// an OFX processing instruction; some banks send the bare <OFX> element.
+bool looksOfx(std::string_view bytes) {
+    if (bytes.substr(0, 3) == "\xEF\xBB\xBF") {
+        bytes.remove_prefix(3);
+    }
+    const auto start = bytes.find_first_not_of(" \t\r\n");
+    if (start == std::string_view::npos) {
+        return false;
+    }
+    const std::string_view head = bytes.substr(start, 4096);
+    if (startsWithNoCase(head, "OFXHEADER")) {
+        return true;
+    }
+    return (startsWithNoCase(head, "<?XML") || startsWithNoCase(head, "<OFX>")) &&
+           (findNoCase(head, "<?OFX") || findNoCase(head, "<OFX>"));
+}
+
+// Text a spreadsheet could have written: no NUL and no other control bytes but
+// tab and line breaks, with at least one row of two cells or more.
+bool looksCsv(std::string_view bytes) {
+    const bool binary = std::any_of(bytes.begin(), bytes.end(), [](char c) {
+        const auto b = static_cast<unsigned char>(c);
+        return b < 0x20 && c != '\t' && c != '\r' && c != '\n' && c != '\f';
+    });
+    if (binary) {
+        return false;
+    }
+    const Table cells = table(bytes.substr(0, 64 * 1024));
+    return std::any_of(cells.rows.begin(), cells.rows.end(),
+                       [](const auto& row) { return row.size() > 1; });
+}
+
+bool breakOrControl(char32_t c) {
+    return c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029 ||
+           (c >= 0x80 && c < 0xA0);
+}
+
+struct Key {
+    std::int64_t year;
+    int month;
+    int day;
+    std::int64_t cents;
+    std::string title;
+    bool operator==(const Key&) const = default;
+};
+
+struct KeyHash {
+    std::size_t operator()(const Key& k) const {
+        std::size_t h = std::hash<std::string>()(k.title);
+        for (const std::int64_t part :
+             {k.year, std::int64_t{k.month}, std::int64_t{k.day}, k.cents}) {
+            h = h * 1000003u ^ std::hash<std::int64_t>()(part);
+        }
+        return h;
+    }
+};
+
+std::optional<Key> keyOf(std::optional<Instant> posted, std::int64_t cents, std::string title) {
+    if (!posted) {
+        return std::nullopt;
+    }
+    const auto civil = dates::local(*posted);
+    if (!civil) {
+        return std::nullopt;
+    }
+    return Key{civil->year, civil->month, civil->day, cents, std::move(title)};
+}
+
+} // namespace
+
+Source load(const std::filesystem::path& file) {
+    auto bytes = files::read(file, maxBytes);
+    if (!bytes) {
+        throw Problem(std::string(tooLarge));
+    }
+    Source source;
+    if (looksOfx(*bytes)) {
+        source.format = Format::ofx;
+    } else if (looksCsv(*bytes)) {
+        source.format = Format::csv;
+    } else {
+        throw Problem(std::string(notStatement));
+    }
+    source.bytes = std::move(*bytes);
+    return source;
+}
+
+std::string cleanTitle(std::string_view title) {
+    const std::string valid = text::toValidUtf8(title);
+    std::string out;
+    out.reserve(valid.size());
+    bool space = false;
+    for (std::size_t i = 0; i < valid.size();) {
+        const auto b = static_cast<unsigned char>(valid[i]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        char32_t c = b;
+        if (length == 2) {
+            c = ((b & 0x1F) << 6) | (valid[i + 1] & 0x3F);
+        } else if (length == 3) {
+            c = ((b & 0x0F) << 12) | ((valid[i + 1] & 0x3F) << 6) | (valid[i + 2] & 0x3F);
+        }
+        if (length < 4 && breakOrControl(c)) {
+            space = true;
+        } else {
+            if (space) {
+                out += ' ';
+                space = false;
+            }
+            out.append(valid, i, length);
+        }
+        i += length;
+    }
+    return text::trim(out);
+}
+
+Transaction make(std::optional<Instant> day, std::string_view title, std::string_view memo,
+                 std::optional<std::int64_t> cents, bool amountTooLong) {
+    Transaction tx;
+    tx.title = cleanTitle(title);
+    tx.memo = text::trim(text::toValidUtf8(memo));
+    if (tx.memo == tx.title) {
+        tx.memo.clear();
+    }
+    if (day) {
+        if (const auto civil = dates::local(*day)) {
+            dates::Civil noon = *civil;
+            noon.hour = 12;
+            noon.minute = noon.second = 0;
+            noon.fraction = 0;
+            tx.posted = dates::instant(noon);
+        }
+    }
+    tx.cents = cents.value_or(0);
+    if (!day) {
+        tx.refused = noDate;
+    } else if (!tx.posted) {
+        tx.refused = farDate;
+    } else if (amountTooLong) {
+        tx.refused = longAmount;
+    } else if (!cents) {
+        tx.refused = noAmount;
+    } else if (*cents == 0) {
+        tx.refused = zeroAmount;
+    } else if (*cents > 999'999'999'999 || *cents < -999'999'999'999) {
+        tx.refused = longAmount;
+    } else if (tx.title.empty()) {
+        tx.refused = noTitle;
+    }
+    return tx;
+}
+
+std::string_view markText(Mark mark) {
+    switch (mark) {
+    case Mark::already:
+        return "Already in Quillbox";
+    case Mark::twice:
+        return "Twice in this file";
+    case Mark::none:
+        break;
+    }
+    return "";
+}
+
+std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& business) {
+    std::unordered_set<Key, KeyHash> existing;
+    for (const Record& record : business.records) {
+        if (record.mode != "Income" && record.mode != "Expense") {
+            continue;
+        }
+        const std::int64_t signedCents = record.mode == "Income" ? record.cents : -record.cents;
+        if (auto key = keyOf(record.posted, signedCents, text::trim(record.title))) {
+            existing.insert(std::move(*key));
+        }
+    }
+    std::unordered_set<Key, KeyHash> seen;
+    std::vector<Row> rows;
+    rows.reserve(transactions.size());
+    for (Transaction& tx : transactions) {
+        Row row;
+        if (auto key = keyOf(tx.posted, tx.cents, tx.title)) {
+            if (existing.contains(*key)) {
+                row.mark = Mark::already;
+            } else if (!seen.insert(std::move(*key)).second) {
+                row.mark = Mark::twice;
+            }
+        }
+        row.tx = std::move(tx);
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::vector<Record> entries(const std::vector<Row>& rows, const std::vector<bool>& checked,
+                            const std::string& category) {
+    std::vector<Record> result;
+    for (std::size_t i = 0; i < rows.size() && i < checked.size(); ++i) {
+        const Transaction& tx = rows[i].tx;
+        if (!checked[i] || !tx.refused.empty() || !tx.posted) {
+            continue;
+        }
+        const auto year = dates::year(*tx.posted);
+        if (!year) {
+            continue;
+        }
+        Record entry;
+        entry.title = tx.title;
+        entry.category = category;
+        entry.year = *year;
+        entry.note = tx.memo;
+        entry.mode = tx.cents > 0 ? "Income" : "Expense";
+        entry.cents = tx.cents > 0 ? tx.cents : -tx.cents;
+        entry.posted = tx.posted;
+        result.push_back(std::move(entry));
+    }
+    return result;
+}
+
+std::optional<std::int64_t> lastYear(const std::vector<Row>& rows) {
+    std::optional<Instant> latest;
+    for (const Row& row : rows) {
+        if (row.tx.posted && (!latest || *row.tx.posted > *latest)) {
+            latest = row.tx.posted;
+        }
+    }
+    return latest ? dates::year(*latest) : std::nullopt;
+}
+
+} // namespace quillbox::bank

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "exchange/bank.h"
+#include "model/dates.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+// Bank statements exported as CSV: cells, the guessed column mapping, and the
+// transactions a mapping makes of them.
+namespace quillbox::bank {
+
+// The cells of a CSV file as UTF-8: the text is read as UTF-8 (a leading
+// byte-order mark skipped) or, when it is not valid UTF-8, as Windows-1252.
+// Fields are separated by the comma, semicolon, tab or bar that splits the
+// first lines most evenly, and may be quoted with double quotes (doubled
+// inside). Rows whose cells are all empty are left out.
+struct Table {
+    std::vector<std::vector<std::string>> rows;
+    char separator = ',';
+    std::size_t columns() const; // the most cells of any row
+};
+Table table(std::string_view bytes);
+// Decodes statement text to UTF-8 as `table` does.
+std::string decode(std::string_view bytes);
+
+enum class DateOrder { dmy, mdy, ymd };
+
+// Which column holds what; -1 for none. Either `amount` (signed) or `debit`
+// and `credit` (each read as a magnitude) give the amount.
+struct Mapping {
+    int date = -1;
+    int description = -1;
+    int amount = -1;
+    int debit = -1;
+    int credit = -1;
+    int memo = -1;
+    DateOrder order = DateOrder::mdy;
+    char decimal = '.'; // '.' or ','
+    bool header = false;
+    bool operator==(const Mapping&) const = default;
+};
+
+// The mapping guessed from the header names and from which cells read as
+// dates and as amounts.
+Mapping guess(const Table& table);
+
+// One cell as a date in `order`: digits separated by "/", "-", "." or spaces
+// (a two-digit year is 20yy), eight digits for year-month-day, or an English
+// month name in place of the month; a time after the date is ignored.
+std::optional<dates::Civil> parseDate(std::string_view cell, DateOrder order);
+
+// One cell as signed cents with `decimal` as the decimal mark: the other mark,
+// spaces and apostrophes group thousands; a currency sign, a leading or
+// trailing minus, or parentheses are allowed; at most 2 decimals. Sets
+// `tooLong` when the whole part has more than 10 digits.
+std::optional<std::int64_t> parseMoney(std::string_view cell, char decimal, bool& tooLong);
+
+// The transactions of every row after the header, in file order.
+std::vector<Transaction> read(const Table& table, const Mapping& mapping);
+
+} // namespace quillbox::bank
