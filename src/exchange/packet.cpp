@@ -27,9 +27,7 @@ std::string decimal(std::int64_t value) {
     return std::string(digits, end);
 }
 
-const std::vector<std::string> headers{
-    "Title",      "Year",  "Transaction date", "Category", "Type",
-    "Amount USD", "Notes", "Original name",    "Copy",     "SHA256"};
+const std::vector<std::string> headers(indexColumns.begin(), indexColumns.end());
 
 std::string row(const Record& rec) {
     std::string copy = rec.filename.empty() ? std::string() : "Documents/" + rec.leaf();

@@ -3,11 +3,19 @@
 #include "model/firm.h"
 #include "storage/library.h"
 
+#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <string_view>
 
 namespace quillbox {
+
+// The columns of "Index.csv", in order; the last two name the copy in
+// "Documents" and its SHA-256.
+inline constexpr std::array<std::string_view, 10> indexColumns{
+    "Title",      "Year",  "Transaction date", "Category", "Type",
+    "Amount USD", "Notes", "Original name",    "Copy",     "SHA256"};
 
 // Writes the tax packet of `year` (or, without a year, the full backup) of
 // `firm` as a new folder inside `destination` and returns the new folder.

@@ -1,6 +1,7 @@
-// Every file-system call of save, import, export and restore, made to fail one
-// at a time by the preloaded fault shim: each failure is reported with a
-// sentence and leaves every file and folder exactly as it was.
+// Every file-system call of save, import, export, restore and the replace of a
+// stored copy from its original, made to fail one at a time by the preloaded
+// fault shim: each failure is reported with a sentence and leaves every file
+// and folder exactly as it was.
 
 #include "driver/states.h"
 #include "exchange/packet.h"
@@ -73,6 +74,10 @@ const Operation operations[] = {
     {"restore",
      [](const Stage& s) {
          return std::vector<std::string>{"restore", s.root, s.backup};
+     }},
+    {"replace from original",
+     [](const Stage& s) {
+         return std::vector<std::string>{"replace", s.root, s.base / "in" / "Invoice 1.pdf"};
      }},
 };
 

@@ -7,6 +7,7 @@
 #include "exchange/packet.h"
 #include "exchange/restore.h"
 #include "model/firm.h"
+#include "storage/check.h"
 #include "storage/files.h"
 #include "storage/library.h"
 
@@ -147,6 +148,23 @@ int run(int argc, char** argv) {
             files::remove(lib.root() / restored.id.text());
             throw;
         }
+    } else if (command == "replace") {
+        // Puts the original back as the stored copy of the first business's
+        // record imported from a file of that name.
+        if (argc < 4) {
+            return 2;
+        }
+        const Library::Path original = argv[3];
+        const Firm& firm = firms.at(0);
+        for (const auto& record : firm.records) {
+            if (record.filename == original.filename().string()) {
+                arm();
+                replace(lib, firm, record, original);
+                say("ok");
+                return 0;
+            }
+        }
+        return 2;
     } else {
         std::fputs(("unknown command " + command + "\n").c_str(), stderr);
         return 2;

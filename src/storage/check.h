@@ -1,0 +1,64 @@
+#pragma once
+
+#include "model/firm.h"
+#include "storage/hashing.h"
+#include "storage/library.h"
+
+#include <atomic>
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillbox {
+
+// One thing wrong with the stored copies of a business.
+struct Finding {
+    enum class Kind {
+        missing,    // a record names a copy that is absent
+        changed,    // the copy's SHA-256 differs from the record's
+        unreadable, // the copy could not be opened or read (`reason` says why)
+        irregular,  // the copy is a link, folder, FIFO, device or socket: never followed or read
+        unlisted,   // a file in the business folder that no record names
+        folder,     // the business folder itself is a link or not a folder: not entered
+    };
+    Kind kind = Kind::missing;
+    Uuid record;      // the record named by missing/changed/unreadable/irregular
+    std::string name; // the entry's name in the business folder (a leaf, or the folder's id)
+    std::string reason;
+};
+
+// What checking one business found: how many of its stored copies verified,
+// and each problem, records in stored order first, then unlisted files by name.
+struct Audit {
+    Uuid firm;
+    std::size_t copies = 0; // records that name a stored copy
+    std::size_t verified = 0;
+    std::vector<Finding> findings;
+};
+
+// Re-hashes every stored copy of every business of `firms` in `lib` and
+// returns one Audit per business, in order. Reads only: nothing inside or
+// outside the library is changed, created or removed. Entries are opened
+// relative to the library's own folders without following links, and only a
+// regular file is ever read, so a FIFO never blocks and nothing outside the
+// library is reached. Hashes on up to one thread per core. When `stop` is set
+// between two blocks, stops and returns nothing. Never raises for what it
+// finds; raises SystemError only when the library folder itself cannot be
+// opened.
+std::optional<std::vector<Audit>> check(const Library& lib, const std::vector<Firm>& firms,
+                                        const HashProgress& progress = {},
+                                        const std::atomic<bool>* stop = nullptr);
+
+// Puts `original` back as the stored copy of `record` of `firm`. Refuses with
+// Problem("This file is not the original: its SHA-256 differs.") unless the
+// file's SHA-256 equals the record's hash; refuses a link or non-regular file
+// as every import does. The copy is written under a temporary name in the
+// business folder, proved and made durable, then renamed over the old entry
+// and the folder fsynced: until that rename the old entry is left as it was,
+// and on any failure the temporary copy is removed. Raises Problem or
+// SystemError. A business folder that is a link is refused, never entered.
+void replace(const Library& lib, const Firm& firm, const Record& record,
+             const std::filesystem::path& original);
+
+} // namespace quillbox

@@ -1,0 +1,255 @@
+// Verifying an exported folder: every document is proved against the listing,
+// every difference is named, hostile names are never opened, nothing is
+// written.
+
+#include "exchange/business.h"
+#include "exchange/packet.h"
+#include "exchange/support.h"
+#include "exchange/verify.h"
+#include "model/codec.h"
+#include "model/problem.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace quillbox::test {
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::StrEq;
+using ::testing::ThrowsMessage;
+using State = Proof::State;
+
+const std::string invoice = "Documents/5B0E2C9A-7D41-4E8B-9F0A-2C6D1E3B4A57.pdf";
+const std::string agreement = "Documents/2A3B4C5D-6E7F-4081-9293-A4B5C6D7E8F9.txt";
+const std::string old = "Documents/3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B.png";
+
+// Entries by relative path, type, mode and (for regular files) bytes; never
+// reads a FIFO or follows a link.
+std::map<std::string, std::string> look(const fs::path& root) {
+    std::map<std::string, std::string> entries;
+    for (auto it = fs::recursive_directory_iterator(root); it != fs::end(it); ++it) {
+        const auto status = it->symlink_status();
+        std::string value = std::to_string(static_cast<int>(status.type())) + " " +
+                            std::to_string(static_cast<int>(status.permissions()));
+        if (status.type() == fs::file_type::regular)
+            value += " " + slurp(it->path());
+        entries[fs::relative(it->path(), root).string()] = value;
+    }
+    return entries;
+}
+
+struct Seen {
+    State state;
+    std::string name;
+    auto operator<=>(const Seen&) const = default;
+};
+void PrintTo(const Seen& seen, std::ostream* out) {
+    *out << static_cast<int>(seen.state) << " " << seen.name;
+}
+
+std::vector<Seen> seen(const Proof& proof) {
+    std::vector<Seen> items;
+    for (const auto& item : proof.items)
+        items.push_back({item.state, item.name});
+    return items;
+}
+
+// A packet of 2025 ("packet-2025") or a backup ("backup") of acme(), written
+// by the export into `scratch` under that name.
+fs::path copyOf(const Scratch& scratch, const char* fixture) {
+    const fs::path folder = scratch / fixture;
+    const Shelf shelf(scratch / ("library of " + std::string(fixture)));
+    const std::optional<std::int64_t> year =
+        std::string(fixture) == "backup" ? std::nullopt : std::optional<std::int64_t>(2025);
+    fs::create_directories(scratch / "exports");
+    fs::rename(exportFirm(shelf.lib, shelf.firm, scratch / "exports", year), folder);
+    return folder;
+}
+
+// A copy that went to the preparer and came back: files 0444, folders 0555.
+void readOnly(const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.symlink_status().type() == fs::file_type::regular)
+            fs::permissions(entry.path(),
+                            fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        if (entry.symlink_status().type() == fs::file_type::directory)
+            fs::permissions(entry.path(), fs::perms::owner_read | fs::perms::owner_exec);
+    fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
+}
+
+TEST(VerifyExport, AnIntactPacketAndBackupVerifyEvenReadOnly) {
+    const Scratch scratch;
+    const fs::path packet = copyOf(scratch, "packet-2025");
+    const fs::path backup = copyOf(scratch, "backup");
+    readOnly(packet);
+    readOnly(backup);
+    const auto before = look(scratch.path());
+
+    const auto first = verifyExport(packet);
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->kind, Proof::Kind::packet);
+    EXPECT_THAT(seen(*first),
+                ElementsAre(Seen{State::verified, invoice}, Seen{State::verified, agreement}));
+    // The apostrophe the export put before a formula is not part of the title.
+    EXPECT_EQ(first->items[0].title, "=SUM(A1)");
+
+    const auto second = verifyExport(backup);
+    ASSERT_TRUE(second);
+    EXPECT_EQ(second->kind, Proof::Kind::backup);
+    EXPECT_THAT(seen(*second),
+                ElementsAre(Seen{State::verified, invoice}, Seen{State::verified, agreement},
+                            Seen{State::verified, old}));
+    EXPECT_EQ(look(scratch.path()), before);
+}
+
+TEST(VerifyExport, NamesEveryDifference) {
+    const Scratch scratch;
+    spit(scratch / "outside.txt", slurp(fixtures() + "/backup/" + agreement));
+    fs::create_directories(scratch / "copies");
+    for (const char* fixture : {"packet-2025", "backup"}) {
+        SCOPED_TRACE(fixture);
+        const fs::path folder = copyOf(scratch, fixture);
+        spit(folder / invoice, "changed");
+        fs::remove(folder / agreement);
+        // A link to a file with the right bytes is still never opened.
+        fs::create_symlink(scratch / "outside.txt", folder / agreement);
+        spit(folder / "Documents" / ".DS_Store", "");
+        spit(folder / "Documents" / "Note.pdf", "");
+        ASSERT_EQ(::mkfifo((folder / "Documents" / "pipe").c_str(), 0600), 0);
+        const bool isBackup = std::string(fixture) == "backup";
+        if (isBackup)
+            fs::remove(folder / old);
+        const auto before = look(scratch.path());
+        const auto proof = verifyExport(folder);
+        ASSERT_TRUE(proof);
+        std::vector<Seen> expected{{State::differs, invoice}, {State::refused, agreement}};
+        if (isBackup)
+            expected.push_back({State::missing, old});
+        for (const char* extra : {".DS_Store", "Note.pdf", "pipe"})
+            expected.push_back({State::extra, extra});
+        EXPECT_THAT(seen(*proof), ::testing::ElementsAreArray(expected));
+        EXPECT_EQ(proof->items[1].reason, "This is a link, so it was not opened.");
+        EXPECT_EQ(look(scratch.path()), before);
+    }
+}
+
+TEST(VerifyExport, NamesLeavingTheFolderAreReportedAndNeverOpened) {
+    const Scratch scratch;
+    const fs::path folder = scratch / "packet";
+    fs::create_directories(folder / "Documents" / "sub");
+    const std::string pdf = "%PDF-1.4 the bytes";
+    spit(scratch / "x.pdf", pdf);
+    spit(folder / "Documents" / "sub" / "x.pdf", pdf);
+    ASSERT_EQ(::mkfifo((folder / "Documents" / "fifo.pdf").c_str(), 0600), 0);
+    const std::string hash = "f2b0b1ad3c2b93b0a9f6b0f7f58a5f68c6b1f7a51bc70e1c2e3f1c8d8f3c1e7a";
+    std::string index = "\"Title\",\"Year\",\"Transaction date\",\"Category\",\"Type\",\"Amount "
+                        "USD\",\"Notes\",\"Original name\",\"Copy\",\"SHA256\"\r\n";
+    const std::vector<std::string> names{
+        "../x.pdf",     "/etc/passwd", "Documents/../x.pdf", "Documents/sub/x.pdf",
+        "Documents/..", "Documents/",  "Documents/fifo.pdf", "Documents\\x.pdf"};
+    for (const auto& name : names)
+        index += "\"t\",\"2025\",\"\",\"Receipts\",\"Record\",\"\",\"\",\"x.pdf\",\"" + name +
+                 "\",\"" + hash + "\"\r\n";
+    spit(folder / "Index.csv", index);
+    const auto proof = verifyExport(folder);
+    ASSERT_TRUE(proof);
+    ASSERT_EQ(proof->items.size(), names.size() + 1);
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        SCOPED_TRACE(names[i]);
+        EXPECT_EQ(proof->items[i].state, State::refused);
+        EXPECT_EQ(proof->items[i].name, names[i]);
+    }
+    EXPECT_EQ(proof->items[6].reason, "This is not a regular file, so it was not read.");
+    EXPECT_EQ(proof->items[0].reason, "This name is not inside “Documents”, so it was not opened.");
+    EXPECT_THAT(seen(*proof).back(), (Seen{State::extra, "sub"}));
+
+    // A backup whose record would name a path out of "Documents".
+    Firm firm;
+    firm.id = Uuid::random();
+    firm.name = "Hostile";
+    Record record;
+    record.title = "Escape";
+    record.mode = "Record";
+    record.filename = "x.pdf/../../y";
+    record.hash = hash;
+    firm.records = {record};
+    const fs::path backup = scratch / "backup";
+    fs::create_directories(backup / "Documents");
+    spit(backup / "Business.json", codec::encode(firm));
+    const auto hostile = verifyExport(backup);
+    ASSERT_TRUE(hostile);
+    ASSERT_EQ(hostile->items.size(), 1u);
+    EXPECT_EQ(hostile->items[0].state, State::refused);
+}
+
+TEST(VerifyExport, RefusesAFolderThatIsNeitherAndNamesWhereAnIndexBreaks) {
+    const Scratch scratch;
+    const std::string header = "\"Title\",\"Year\",\"Transaction date\",\"Category\",\"Type\","
+                               "\"Amount USD\",\"Notes\",\"Original name\",\"Copy\",\"SHA256\"\r\n";
+    struct Case {
+        const char* name;
+        std::map<std::string, std::string> files; // "Documents/" makes the folder
+        std::string message;
+    };
+    const std::string neither = "This folder is not a Quillbox tax packet or backup.";
+    const Case cases[] = {
+        {"empty", {}, neither},
+        {"only documents", {{"Documents/", ""}, {"Summary.txt", "x"}}, neither},
+        {"another index", {{"Index.csv", "a,b,c\r\n1,2,3\r\n"}, {"Documents/", ""}}, neither},
+        {"open quote",
+         {{"Index.csv", header +
+                            "\"a\",\"2025\",\"\",\"\",\"\",\"\",\"two\nlines\",\"\",\"\",\"\"\r\n"
+                            "\"unterminated,\r\n"}},
+         "“Index.csv” cannot be read (line 4)."},
+        {"short row",
+         {{"Index.csv", header + "\"a\",\"2025\"\r\n"}},
+         "“Index.csv” cannot be read (line 2)."},
+        {"bad digest",
+         {{"Index.csv", header + "\"a\",\"2025\",\"\",\"\",\"\",\"\",\"\",\"a.pdf\","
+                                 "\"Documents/A.pdf\",\"xyz\"\r\n"}},
+         "“Index.csv” cannot be read (line 2)."},
+        {"bad json",
+         {{"Business.json", "{\"id\": 12,"}, {"Documents/", ""}},
+         "“Business.json” is not valid JSON (byte 10)."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const fs::path folder = scratch / c.name;
+        fs::create_directories(folder);
+        for (const auto& [name, bytes] : c.files) {
+            if (name.ends_with("/"))
+                fs::create_directories(folder / name);
+            else
+                spit(folder / name, bytes);
+        }
+        EXPECT_THAT([&] { verifyExport(folder); }, ThrowsMessage<std::exception>(StrEq(c.message)));
+    }
+    spit(scratch / "file", "");
+    EXPECT_THAT([&] { verifyExport(scratch / "file"); }, ThrowsMessage<Problem>(StrEq(neither)));
+    const fs::path linked = scratch / "linked";
+    fs::create_directories(linked);
+    spit(scratch / "real.csv", header);
+    fs::create_symlink(scratch / "real.csv", linked / "Index.csv");
+    EXPECT_THAT([&] { verifyExport(linked); },
+                ThrowsMessage<Problem>(StrEq("“Index.csv” is a link, so it was not opened.")));
+}
+
+TEST(VerifyExport, StopsWhenAskedAndReportsProgress) {
+    const Scratch scratch;
+    const fs::path backup = copyOf(scratch, "backup");
+    std::size_t files = 0;
+    std::size_t total = 0;
+    ASSERT_TRUE(verifyExport(backup, [&](std::uint64_t, std::uint64_t, std::size_t f,
+                                         std::size_t t) { files = f, total = t; }));
+    EXPECT_EQ(files, 3u);
+    EXPECT_EQ(total, 3u);
+    const std::atomic<bool> stop{true};
+    EXPECT_FALSE(verifyExport(backup, {}, &stop));
+}
+
+} // namespace
+} // namespace quillbox::test
