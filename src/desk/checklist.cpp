@@ -42,8 +42,7 @@ void Desk::removeTask(const Step& step) {
     attempt([&] {
         Firm business = *selected;
         std::erase_if(business.steps, [&](const Step& each) { return each.id == gone.id; });
-        commit(business);
-        removed = gone;
+        commit(business, false, [this, gone] { removed = gone; });
     });
 }
 
@@ -56,8 +55,7 @@ void Desk::undoRemove() {
     attempt([&] {
         Firm business = *selected;
         business.steps.push_back(*removed);
-        commit(business);
-        removed.reset();
+        commit(business, false, [this] { removed.reset(); });
     });
 }
 

@@ -1,4 +1,5 @@
 #include "desk/desk.h"
+#include "desk/worker.h"
 
 #include "model/problem.h"
 #include "model/tables.h"
@@ -9,13 +10,14 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <memory>
+#include <system_error>
 #include <utility>
 
 namespace quillbox {
 
 namespace {
 
-constexpr std::string_view allCategories = "All categories";
 constexpr std::string_view startFailure =
     "Could not open the library. Your existing files were left untouched. ";
 
@@ -33,6 +35,7 @@ Desk::Desk(Platform& platform, QObject* parent)
 }
 
 Desk::~Desk() {
+    halt();
     // A queued export tail holds the busy depth; drop it while the desk is whole.
     QCoreApplication::removePostedEvents(this);
 }
@@ -62,9 +65,13 @@ void Desk::attempt(const std::function<void()>& body) {
     }
 }
 
-void Desk::commit(const Firm& business, bool isNew) {
+std::vector<Firm> Desk::committed(const Firm& business, bool isNew) const {
     if (!lib) {
         throw Problem("Library unavailable.");
+    }
+    if (working()) {
+        // The job may be writing the index: nothing else may meanwhile.
+        throw Problem("Wait for the current action to finish.");
     }
     std::vector<Firm> next = firms;
     if (isNew) {
@@ -76,13 +83,44 @@ void Desk::commit(const Firm& business, bool isNew) {
         }
         next[static_cast<std::size_t>(pos)] = business;
     }
-    lib->save(next);
+    return next;
+}
+
+void Desk::adopt(std::vector<Firm> next, bool isNew) {
     firms = std::move(next);
     if (isNew) {
         pos = static_cast<int>(firms.size()) - 1;
         reset();
         page = Page::home;
     }
+}
+
+bool Desk::largeLibrary() const {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(lib->index(), error);
+    return !error && size > largeIndex;
+}
+
+void Desk::commit(const Firm& business, bool isNew, std::function<void()> then) {
+    std::vector<Firm> next = committed(business, isNew);
+    if (!largeLibrary()) {
+        lib->save(next);
+        adopt(std::move(next), isNew);
+        if (then) {
+            then();
+        }
+        return;
+    }
+    auto list = std::make_shared<std::vector<Firm>>(std::move(next));
+    const Library* library = &*lib;
+    run(
+        "Saving", [library, list](Progress& progress) { library->save(*list, &progress); },
+        [this, list, isNew, then = std::move(then)] {
+            adopt(std::move(*list), isNew);
+            if (then) {
+                then();
+            }
+        });
 }
 
 Desk::Path Desk::defaultRoot() {
@@ -111,11 +149,36 @@ void Desk::start(const Path& root) {
     started_ = true;
     Change change(*this);
     std::vector<QUrl> held = std::exchange(held_, {});
+    std::shared_ptr<Library> opened;
     try {
-        Library opened = Library::init(root);
-        std::vector<Firm> loaded = opened.load();
-        firms = std::move(loaded);
-        lib.emplace(std::move(opened));
+        opened = std::make_shared<Library>(Library::init(root));
+        std::error_code error;
+        if (std::filesystem::file_size(opened->index(), error) > largeIndex && !error) {
+            // Read on the job thread; the requests held so far wait for it.
+            held_ = std::move(held);
+            auto loaded = std::make_shared<std::vector<Firm>>();
+            run(
+                "Opening the library",
+                [opened, loaded](Progress& progress) {
+                    try {
+                        *loaded = opened->load(&progress);
+                    } catch (const Stopped&) {
+                        // Without its library the window has nothing to offer.
+                        throw Problem("Opening was stopped.");
+                    }
+                },
+                [this, opened, loaded] {
+                    firms = std::move(*loaded);
+                    lib.emplace(std::move(*opened));
+                },
+                [this](const std::exception& failure) {
+                    trouble = std::string(startFailure) + failure.what();
+                });
+            return;
+        }
+        std::vector<Firm> firmsRead = opened->load();
+        firms = std::move(firmsRead);
+        lib.emplace(std::move(*opened));
     } catch (const std::exception& error) {
         trouble = std::string(startFailure) + error.what();
         return;

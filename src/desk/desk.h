@@ -3,7 +3,9 @@
 #include "desk/page.h"
 #include "desk/platform.h"
 #include "model/firm.h"
+#include "model/tables.h"
 #include "storage/library.h"
+#include "storage/progress.h"
 
 #include <QObject>
 #include <QUrl>
@@ -11,11 +13,14 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 namespace quillbox {
+
+class Worker;
 
 // The one state holder of the window. Fields are public and are the whole
 // truth the screens draw from; every action ends by emitting `changed()`. A
@@ -40,7 +45,7 @@ public:
     std::optional<std::string> issue;
     std::int64_t year;
     std::string query;
-    std::string cat = "All categories";
+    std::string cat{allCategories};
     bool allYears = false;
     Firm firm;
     bool editing = false;
@@ -63,9 +68,13 @@ public:
     void attempt(const std::function<void()>& body);
     // Saves `firm` into a copy of `firms` (appended when new, else at `pos`)
     // and replaces `firms` only when the save succeeded. A new business is
-    // selected, the page settings reset and the page set to home. Raises
-    // Problem("Library unavailable.") without a library, or the save's error.
-    void commit(const Firm& firm, bool isNew = false);
+    // selected, the page settings reset and the page set to home; then `then`
+    // runs. Raises Problem("Library unavailable.") without a library, or the
+    // save's error. When the index on disk is larger than `largeIndex`, the
+    // save runs as the job "Saving", and the replacement and `then` follow
+    // when it has succeeded (its failure goes into `issue`).
+    void commit(const Firm& firm, bool isNew = false, std::function<void()> then = nullptr);
+    static constexpr std::uintmax_t largeIndex = std::uintmax_t{4} << 20;
 
     // Start-up: opens and loads the library at `root` (default: the user's
     // data folder + "Quillbox"); on failure sets `trouble`. Runs once per
@@ -78,6 +87,10 @@ public:
     // Editing actions.
     std::vector<Path> chooser(bool folders, bool several);
     void beginRecord(bool import);
+    // Files dropped on the window: the entry sheet for them, as the import
+    // chooser opens it. Ignored without a selected business, while a sheet is
+    // open or while the desk is busy.
+    void dropFiles(const std::vector<Path>& files);
     void editRecord(const Record& record);
     void editFirm(const Firm& business);
     void save();
@@ -89,7 +102,8 @@ public:
     // An open request from the desktop: file URLs ending exactly in
     // ".quillboxplan" open the business sheet prefilled from the plan; every
     // other request, and any request while a sheet is open, `trouble` is set
-    // or the desk is busy, is ignored.
+    // or a dialog runs, is ignored. A request that arrives during a job is
+    // held and handled by these rules when the job ends.
     void openRequest(const QUrl& url);
     void restore();
     // Closes the export sheet and, one turn of the event loop later, asks for
@@ -134,11 +148,41 @@ public:
     };
     bool busy() const { return busy_ > 0; }
 
+    // Long work. `run` starts `work` on the desk's one job thread and returns;
+    // the desk is busy (busy() is true, actions wait, open requests are held)
+    // until the outcome has been applied on this thread, one turn of the event
+    // loop after the work ended: `done` when it returned, `failed` with the
+    // error when it raised (without `failed` the error's sentence goes into
+    // `issue`), nothing when it was stopped before its commit point. The work
+    // reads only what it captured by value, and may read `*lib` (the library
+    // is not replaced while a job runs); it never touches the desk. Its
+    // results go to `done` through state both closures share. Changes are
+    // emitted when the job starts and when it ends. One job at a time: `run`
+    // raises Problem while one runs.
+    void run(std::string title, std::function<void(Progress&)> work, std::function<void()> done,
+             std::function<void(const std::exception&)> failed = nullptr);
+    // The running job, or null.
+    struct Job {
+        std::string title; // names the action: "Importing files"
+        // Read from any thread; Progress::stop asks the work to stop.
+        std::shared_ptr<Progress> progress;
+    };
+    const Job* job() const;
+    bool working() const { return job() != nullptr; }
+    // Asks the running job to stop (Cancel); its outcome is applied as usual.
+    void stopJob();
+    // Blocks until the running job's work has ended, then applies its
+    // outcome at once (the window closing; tests that need no event loop).
+    void wait();
+
     // Emits changed(); for screens that wrote a field.
     void notify() { emit changed(); }
 
 signals:
     void changed();
+    // A job started or ended (emitted before the change of its end).
+    void jobStarted();
+    void jobEnded();
 
 private:
     // Emits changed() once, when the outermost action running ends.
@@ -163,14 +207,35 @@ private:
     void saveFirm();
     void saveTask();
     void saveRecord();
+    // The entry sheet for a new entry of `files` (none: a manual entry).
+    void prepareRecord(std::vector<Path> files);
+    // The end of a successful save of the entry sheet.
+    void savedRecord(const Record& entry);
+    // Whether the index on disk is larger than `largeIndex`.
+    bool largeLibrary() const;
+    // The list `firms` becomes when `business` is committed.
+    std::vector<Firm> committed(const Firm& business, bool isNew) const;
+    // Applies a list that was saved: `firms` becomes it; a new business is
+    // selected as `commit` says.
+    void adopt(std::vector<Firm> next, bool isNew);
     // The part of the export that runs after the sheet has closed.
     void finishExport(const Firm& business, std::optional<std::int64_t> packetYear);
 
+    struct Running;
+    // Applies the outcome of job `id` if it is still the running one.
+    void complete(std::uint64_t id);
+    // Stops a running job, waits for its end and ends the job thread; the
+    // outcome is dropped (the desk is being destroyed).
+    void halt() noexcept;
+
     Platform& platform_;
+    std::shared_ptr<Running> running_;
+    std::uint64_t jobs_ = 0;
+    std::unique_ptr<Worker> worker_;
     bool started_ = false;
     int busy_ = 0;
     int depth_ = 0;
-    std::vector<QUrl> held_; // open requests that arrived before start-up
+    std::vector<QUrl> held_; // open requests that arrived before start-up or during a job
     // The structure the business sheet's new working copy got its checklist for.
     std::string madeWith_;
 };

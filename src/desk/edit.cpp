@@ -5,32 +5,10 @@
 #include "model/dates.h"
 #include "model/problem.h"
 #include "model/text.h"
-#include "storage/files.h"
-#include "storage/sys.h"
-
-#include <fcntl.h>
-
 #include <algorithm>
+#include <memory>
 
 namespace quillbox {
-
-namespace {
-
-// Removes the stored copies of the records an import put at the front of
-// `business`, and the business folder when the import created it and it is
-// empty again, so the library holds exactly what the index names.
-void discardImport(const Library& lib, const Firm& business, std::size_t added,
-                   bool folderExisted) {
-    for (std::size_t i = 0; i < added && i < business.records.size(); ++i) {
-        sys::table().unlinkat(AT_FDCWD, lib.file(business, business.records[i]).c_str(), 0);
-    }
-    if (!folderExisted) {
-        const Desk::Path folder = lib.root() / business.id.text();
-        sys::table().unlinkat(AT_FDCWD, folder.c_str(), AT_REMOVEDIR);
-    }
-}
-
-} // namespace
 
 std::vector<Desk::Path> Desk::chooser(bool folders, bool several) {
     Hold hold(*this);
@@ -47,15 +25,29 @@ void Desk::beginRecord(bool import) {
             return;
         }
     }
-    inputs = std::move(chosen);
+    prepareRecord(std::move(chosen));
+}
+
+void Desk::dropFiles(const std::vector<Path>& files) {
+    Change change(*this);
+    if (files.empty() || !current() || modal || busy()) {
+        return;
+    }
+    prepareRecord(files);
+}
+
+void Desk::prepareRecord(std::vector<Path> files) {
+    inputs = std::move(files);
     amount.clear();
     editing = false;
     Record fresh;
+    // The title as the chooser gives it: the one file's name, made valid
+    // UTF-8, without its extension.
     if (inputs.size() == 1) {
         const std::string name = text::toValidUtf8(inputs.front().filename().native());
         fresh.title = std::string(text::stem(name));
     }
-    fresh.category = cat != "All categories" ? cat : "Other";
+    fresh.category = cat != allCategories ? cat : "Other";
     fresh.year = year;
     fresh.mode = "Record";
     rec = std::move(fresh);
@@ -115,10 +107,11 @@ void Desk::saveFirm() {
     if (!editing && business.structure != madeWith_) {
         business.steps = Firm::init(name, business.structure, business.location).steps;
     }
-    commit(business, !editing);
-    firm = std::move(business);
-    madeWith_ = firm.structure;
-    modal.reset();
+    commit(business, !editing, [this, business] {
+        firm = business;
+        madeWith_ = firm.structure;
+        modal.reset();
+    });
 }
 
 void Desk::saveTask() {
@@ -137,9 +130,10 @@ void Desk::saveTask() {
     } else {
         business.steps.push_back(task);
     }
-    commit(business);
-    page = Page::tasks;
-    modal.reset();
+    commit(business, false, [this] {
+        page = Page::tasks;
+        modal.reset();
+    });
 }
 
 void Desk::saveRecord() {
@@ -172,31 +166,43 @@ void Desk::saveRecord() {
     }
 
     Firm business = *selected;
-    const std::size_t before = business.records.size();
     const auto found =
         editing ? std::find_if(business.records.begin(), business.records.end(),
                                [&](const Record& record) { return record.id == entry.id; })
                 : business.records.end();
-    bool imported = false;
-    bool folderExisted = true;
     if (found != business.records.end()) {
         *found = entry;
-    } else if (!inputs.empty()) {
-        folderExisted = files::present(lib->root() / business.id.text());
-        lib->attach(inputs, entry, business);
-        imported = true;
-    } else {
+    } else if (inputs.empty()) {
         business.records.insert(business.records.begin(), entry);
+    } else {
+        // The copies and the save run as one job: the copies are made and
+        // proved, then the index names them; a failure or a stop before the
+        // index is replaced takes the copies out again.
+        auto next = std::make_shared<std::vector<Firm>>(committed(business, false));
+        const Library* library = &*lib;
+        run(
+            "Importing files",
+            [library, next, at = static_cast<std::size_t>(pos), sources = inputs,
+             entry](Progress& progress) {
+                const Library::Attached attached =
+                    library->attach(sources, entry, (*next)[at], &progress);
+                try {
+                    library->save(*next, &progress);
+                } catch (...) {
+                    Library::discard(attached);
+                    throw;
+                }
+            },
+            [this, next, entry] {
+                adopt(std::move(*next), false);
+                savedRecord(entry);
+            });
+        return;
     }
-    try {
-        commit(business);
-    } catch (...) {
-        if (imported) {
-            discardImport(*lib, business, business.records.size() - before, folderExisted);
-        }
-        throw;
-    }
+    commit(business, false, [this, entry] { savedRecord(entry); });
+}
 
+void Desk::savedRecord(const Record& entry) {
     reset();
     if (entry.year != 0) {
         year = entry.year;

@@ -3,6 +3,7 @@
 #include "exchange/packet.h"
 #include "exchange/restore.h"
 #include "exchange/starter.h"
+#include "model/problem.h"
 #include "model/tables.h"
 #include "model/text.h"
 #include "storage/files.h"
@@ -52,6 +53,10 @@ void Desk::openRequest(const QUrl& url) {
     if (text::extension(name) != "quillboxplan") {
         return;
     }
+    if (working()) {
+        held_.push_back(url);
+        return;
+    }
     if (modal || !trouble.empty() || busy()) {
         return;
     }
@@ -70,15 +75,29 @@ void Desk::restore() {
         return;
     }
     attempt([&] {
-        const Firm restored = restoreFirm(*lib, chosen.front());
-        try {
-            commit(restored, true);
-        } catch (...) {
-            // No business of the index names these copies; take them out again.
-            files::remove(lib->root() / restored.id.text());
-            throw;
+        // The copies and the save run as one job; a failure or a stop before
+        // the index names the new business takes its folder out again.
+        if (working()) {
+            throw Problem("Wait for the current action to finish.");
         }
-        banner = "Backup verified and restored as a separate business.";
+        auto next = std::make_shared<std::vector<Firm>>(firms);
+        const Library* library = &*lib;
+        run(
+            "Restoring a backup",
+            [library, next, folder = chosen.front()](Progress& progress) {
+                next->push_back(restoreFirm(*library, folder, &progress));
+                try {
+                    library->save(*next, &progress);
+                } catch (...) {
+                    // No business of the index names these copies.
+                    files::remove(library->root() / next->back().id.text());
+                    throw;
+                }
+            },
+            [this, next] {
+                adopt(std::move(*next), true);
+                banner = "Backup verified and restored as a separate business.";
+            });
     });
 }
 
@@ -106,9 +125,19 @@ void Desk::finishExport(const Firm& business, std::optional<std::int64_t> packet
         return;
     }
     attempt([&] {
-        const Path folder = quillbox::exportFirm(*lib, business, chosen.front(), packetYear);
-        banner = "Saved " + text::toValidUtf8(folder.filename().native()) + ".";
-        platform_.reveal(folder);
+        auto folder = std::make_shared<Path>();
+        const Library* library = &*lib;
+        run(
+            packetYear ? "Exporting the tax packet" : "Exporting the backup",
+            [library, folder, business, packetYear,
+             destination = chosen.front()](Progress& progress) {
+                *folder =
+                    quillbox::exportFirm(*library, business, destination, packetYear, &progress);
+            },
+            [this, folder] {
+                banner = "Saved " + text::toValidUtf8(folder->filename().native()) + ".";
+                platform_.reveal(*folder);
+            });
     });
 }
 

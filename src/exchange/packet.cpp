@@ -5,6 +5,7 @@
 #include "model/problem.h"
 #include "model/uuid.h"
 #include "storage/files.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <cerrno>
@@ -12,6 +13,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace quillbox {
@@ -79,7 +81,7 @@ void publish(const fs::path& from, const fs::path& to) {
 } // namespace
 
 fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destination,
-                    std::optional<std::int64_t> year) {
+                    std::optional<std::int64_t> year, Progress* progress) {
     const std::string label = year ? "Tax packet " + decimal(*year) : "Business backup";
     const fs::path final =
         destination / ("Quillbox " + label + " " + Uuid::random().text().substr(0, 8));
@@ -101,11 +103,26 @@ fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destin
         // Each copy is proved as it is made; their fsyncs (and those of
         // "Documents" and of the work folder) wait until all are written, so
         // one journal commit serves them all, and still precede the rename.
-        CopyBatch batch;
+        if (progress) {
+            std::uint64_t bytes = 0;
+            std::uint64_t count = 0;
+            for (const auto& rec : listed) {
+                struct stat info {};
+                if (!rec.filename.empty()) {
+                    ++count;
+                    if (sys::table().stat(lib.file(firm, rec).c_str(), &info) == 0)
+                        bytes += static_cast<std::uint64_t>(info.st_size);
+                }
+            }
+            progress->plan(2 * bytes, count);
+        }
+        CopyBatch batch(progress);
         for (const auto& rec : listed) {
-            if (!rec.filename.empty())
+            if (!rec.filename.empty()) {
+                progress::nextFile(progress);
                 lib.copy(lib.file(firm, rec), documents / rec.leaf(), rec.hash, Place::outside,
                          batch);
+            }
             index += row(rec);
         }
         batch.sync();
@@ -116,6 +133,7 @@ fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destin
         else
             files::write(work / "Business.json", codec::encode(firm), Place::outside);
         files::syncFolder(work, Place::outside);
+        progress::commit(progress);
         publish(work, final);
         published = true;
         files::syncFolder(destination, Place::outside);

@@ -22,8 +22,11 @@ inline constexpr std::array<std::string_view, 10> indexColumns{
 // The folder is built under a temporary name and renamed to
 // "Quillbox <label> <8 hex>" as the last step; on any failure it is removed
 // and the error is raised (Problem or SystemError). The library is only read.
+// With `progress`: two passes over each document (copy, proof) and one file
+// per document; the final rename is the commit point, so a stop before it
+// removes the folder and raises Stopped.
 std::filesystem::path exportFirm(const Library& lib, const Firm& firm,
                                  const std::filesystem::path& destination,
-                                 std::optional<std::int64_t> year);
+                                 std::optional<std::int64_t> year, Progress* progress = nullptr);
 
 } // namespace quillbox

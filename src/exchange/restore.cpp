@@ -5,6 +5,7 @@
 #include "model/problem.h"
 #include "storage/fd.h"
 #include "storage/files.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <cerrno>
@@ -66,7 +67,7 @@ Fd openDocuments(const fs::path& documents, const Folder& seen) {
 
 } // namespace
 
-Firm restoreFirm(const Library& lib, const fs::path& folder) {
+Firm restoreFirm(const Library& lib, const fs::path& folder, Progress* progress) {
     auto bytes = files::read(folder / "Business.json", jsonLimit);
     if (!bytes)
         throw Problem("This backup’s “Business.json” is larger than 1 GiB, so it cannot be "
@@ -97,11 +98,27 @@ Firm restoreFirm(const Library& lib, const fs::path& folder) {
 
     Fd source = openDocuments(documents, seen);
     const fs::path target = lib.root() / firm.id.text();
+    if (progress) {
+        std::uint64_t bytes = 0;
+        std::uint64_t count = 0;
+        for (const auto& rec : firm.records) {
+            struct stat info {};
+            if (rec.filename.empty())
+                continue;
+            ++count;
+            if (sys::table().fstatat(source.get(), rec.leaf().c_str(), &info,
+                                     AT_SYMLINK_NOFOLLOW) == 0)
+                bytes += static_cast<std::uint64_t>(info.st_size);
+        }
+        progress->plan(2 * bytes, count);
+    }
     try {
         for (const auto& rec : firm.records) {
             if (rec.filename.empty())
                 continue;
-            lib.copy(files::openSourceAt(source.get(), rec.leaf()), lib.file(firm, rec), rec.hash);
+            progress::nextFile(progress);
+            lib.copy(files::openSourceAt(source.get(), rec.leaf()), lib.file(firm, rec), rec.hash,
+                     files::Place::library, progress);
         }
     } catch (...) {
         files::remove(target);

@@ -23,6 +23,9 @@ inline constexpr std::array<std::string_view, 10> categories{"Formation",
                                                              "Returns & payments",
                                                              "Other"};
 
+// The category filter's choice that shows every category; never stored.
+inline constexpr std::string_view allCategories = "All categories";
+
 inline constexpr std::array<std::string_view, 3> modes{"Record", "Income", "Expense"};
 
 inline constexpr std::array<std::string_view, 18> types{

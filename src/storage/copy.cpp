@@ -4,6 +4,7 @@
 #include "model/problem.h"
 #include "storage/digest.h"
 #include "storage/library.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <algorithm>
@@ -100,8 +101,10 @@ private:
 // pass through this process, and some file systems share the blocks).
 // Returns false when the kernel refuses, for the plain loop to go on from
 // where it stopped.
-bool kernelCopy(int in, int out, off_t size, const Library::Path& name, WriteBack& writeBack) {
-    const auto request = static_cast<std::size_t>(WriteBack::stride);
+bool kernelCopy(int in, int out, off_t size, const Library::Path& name, WriteBack& writeBack,
+                Progress* progress) {
+    // With progress to report, the requests are the size of its blocks.
+    const auto request = progress != nullptr ? block : static_cast<std::size_t>(WriteBack::stride);
     std::uintmax_t copied = 0;
     for (;;) {
         const ssize_t n = sys::table().copy_file_range(in, nullptr, out, nullptr, request, 0);
@@ -122,14 +125,15 @@ bool kernelCopy(int in, int out, off_t size, const Library::Path& name, WriteBac
         }
         copied += static_cast<std::uintmax_t>(n);
         writeBack.wrote(static_cast<std::size_t>(n));
+        progress::advance(progress, static_cast<std::uint64_t>(n));
     }
 }
 
 // Copies from the current position of `in` to the end: in the kernel where it
 // can, otherwise in a read and write loop of 1 MiB blocks.
-void transfer(int in, int out, off_t size, const Library::Path& name) {
+void transfer(int in, int out, off_t size, const Library::Path& name, Progress* progress) {
     WriteBack writeBack(out, name);
-    if (!kernelCopy(in, out, size, name, writeBack)) {
+    if (!kernelCopy(in, out, size, name, writeBack, progress)) {
         const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
         for (;;) {
             const ssize_t n = sys::table().read(in, buffer.get(), block);
@@ -144,6 +148,7 @@ void transfer(int in, int out, off_t size, const Library::Path& name) {
             }
             writeAll(out, buffer.get(), static_cast<std::size_t>(n), name);
             writeBack.wrote(static_cast<std::size_t>(n));
+            progress::advance(progress, static_cast<std::uint64_t>(n));
         }
     }
     writeBack.finish();
@@ -152,7 +157,8 @@ void transfer(int in, int out, off_t size, const Library::Path& name) {
 // Creates `dest` and writes every byte of `source` to it, starting its
 // write-back on the way. `changed` learns the folders that gained entries.
 Fd writeCopy(Fd source, const Library::Path& name, const Library::Path& dest, Place place,
-             std::vector<Library::Path>* written, std::vector<Library::Path>& changed) {
+             std::vector<Library::Path>* written, std::vector<Library::Path>& changed,
+             Progress* progress) {
     struct stat info {};
     if (sys::table().fstat(source.get(), &info) != 0) {
         throw SystemError::of("read", name, errno);
@@ -175,7 +181,7 @@ Fd writeCopy(Fd source, const Library::Path& name, const Library::Path& dest, Pl
     if (sys::table().fchmod(out.get(), 0600) != 0 && !tolerated(place, errno)) {
         throw SystemError::of("set the permissions of", dest, errno);
     }
-    transfer(source.get(), out.get(), info.st_size, name);
+    transfer(source.get(), out.get(), info.st_size, name, progress);
     source.reset();
     changed.push_back(folder);
     for (const auto& made : created) {
@@ -196,8 +202,9 @@ Fd openProof(const Library::Path& dest) {
 } // namespace
 
 void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
-              const std::string& expected, Place place, std::vector<Library::Path>* written) {
-    CopyBatch now;
+              const std::string& expected, Place place, std::vector<Library::Path>* written,
+              Progress* progress) {
+    CopyBatch now(progress);
     copyInto(std::move(source), name, dest, expected, place, written, now);
     now.sync();
 }
@@ -206,7 +213,7 @@ void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
               const std::string& expected, Place place, std::vector<Library::Path>* written,
               CopyBatch& batch) {
     std::vector<Library::Path> changed;
-    Fd out = writeCopy(std::move(source), name, dest, place, written, changed);
+    Fd out = writeCopy(std::move(source), name, dest, place, written, changed, batch.progress());
     Fd proof = openProof(dest);
     batch.hold(std::move(out), std::move(proof), name, dest, expected, changed, place);
 }
@@ -287,7 +294,7 @@ void CopyBatch::settle() {
             fsyncAll(std::stop_token());
         }
         for (auto& copy : copies_) {
-            proved = proved && digest(copy.proof.get(), copy.dest) == copy.expected;
+            proved = proved && digest(copy.proof.get(), copy.dest, progress_) == copy.expected;
             copy.proof.reset();
         }
         // Every fsync must run; only a failed proof read (leaving this block
@@ -316,13 +323,13 @@ void CopyBatch::settle() {
 
 void Library::copy(const Path& source, const Path& dest, const std::string& expected,
                    files::Place place) const {
-    copyInto(files::openSource(source), source, dest, expected, place, nullptr);
+    copyInto(files::openSource(source), source, dest, expected, place, nullptr, nullptr);
 }
 
-void Library::copy(Fd source, const Path& dest, const std::string& expected,
-                   files::Place place) const {
+void Library::copy(Fd source, const Path& dest, const std::string& expected, files::Place place,
+                   Progress* progress) const {
     const Path name = nameOf(source.get());
-    copyInto(std::move(source), name, dest, expected, place, nullptr);
+    copyInto(std::move(source), name, dest, expected, place, nullptr, progress);
 }
 
 void Library::copy(const Path& source, const Path& dest, const std::string& expected,

@@ -3,6 +3,7 @@
 #include "model/messages.h"
 #include "model/problem.h"
 #include "storage/fd.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <cerrno>
@@ -20,7 +21,7 @@ struct ContextFree {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
 
-std::string hashFrom(int fd, const std::filesystem::path& name) {
+std::string hashFrom(int fd, const std::filesystem::path& name, Progress* progress) {
     const std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
         throw SystemError::of("read", name, ENOMEM);
@@ -41,6 +42,7 @@ std::string hashFrom(int fd, const std::filesystem::path& name) {
         if (EVP_DigestUpdate(context.get(), buffer.get(), static_cast<std::size_t>(n)) != 1) {
             throw SystemError::of("read", name, ENOMEM);
         }
+        progress::advance(progress, static_cast<std::uint64_t>(n));
     }
     unsigned char sum[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
@@ -66,7 +68,7 @@ std::filesystem::path nameOf(int fd) {
 
 } // namespace
 
-std::string digest(const std::filesystem::path& file) {
+std::string digest(const std::filesystem::path& file, Progress* progress) {
     // Links are followed, but a device, FIFO or socket is refused before it is
     // opened: reading one would never end or would block the window.
     struct stat before {};
@@ -92,15 +94,15 @@ std::string digest(const std::filesystem::path& file) {
         opened.st_ino != before.st_ino) {
         throw Problem(std::string(messages::notRegular));
     }
-    return hashFrom(fd.get(), file);
+    return hashFrom(fd.get(), file, progress);
 }
 
 std::string digest(int fd) {
-    return hashFrom(fd, nameOf(fd));
+    return hashFrom(fd, nameOf(fd), nullptr);
 }
 
-std::string digest(int fd, const std::filesystem::path& name) {
-    return hashFrom(fd, name);
+std::string digest(int fd, const std::filesystem::path& name, Progress* progress) {
+    return hashFrom(fd, name, progress);
 }
 
 } // namespace quillbox

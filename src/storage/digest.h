@@ -5,14 +5,17 @@
 
 namespace quillbox {
 
+class Progress;
+
 // SHA-256 of a file's whole content as 64 lower-case hex digits, streamed in
 // 1 MiB blocks. Follows links; a device, FIFO or socket (after following)
 // raises Problem(messages::notRegular) without reading. Raises SystemError
 // when the file cannot be opened or read. The file is always closed.
-std::string digest(const std::filesystem::path& file);
+// With `progress`, each block read is reported and is a progress point.
+std::string digest(const std::filesystem::path& file, Progress* progress = nullptr);
 // The same over an open descriptor, read from its current position to the end.
 std::string digest(int fd);
 // The same, naming `name` in the sentence of a failure.
-std::string digest(int fd, const std::filesystem::path& name);
+std::string digest(int fd, const std::filesystem::path& name, Progress* progress = nullptr);
 
 } // namespace quillbox

@@ -3,6 +3,7 @@
 #include "model/codec.h"
 #include "model/messages.h"
 #include "model/problem.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <algorithm>
@@ -21,6 +22,8 @@ namespace {
 
 // The largest count one read or write call is asked for.
 constexpr std::size_t chunk = std::size_t{1} << 30;
+// The block between two progress points.
+constexpr std::size_t block = std::size_t{1} << 20;
 
 [[noreturn]] void fail(std::string_view action, const Path& path, int code) {
     throw SystemError::of(action, path, code);
@@ -193,7 +196,7 @@ std::string temporaryName() {
     return name;
 }
 
-std::optional<std::string> read(const Path& file, std::size_t limit) {
+std::optional<std::string> read(const Path& file, std::size_t limit, Progress* progress) {
     Fd fd(sys::table().open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
     if (!fd) {
         if (errno == ENXIO) {
@@ -214,6 +217,10 @@ std::optional<std::string> read(const Path& file, std::size_t limit) {
     std::size_t room = static_cast<std::size_t>(std::min<std::uintmax_t>(size + 1, most));
     std::string bytes(room + codec::padding, '\0');
     std::size_t total = 0;
+    // Reported reads are cut into blocks that each end at a progress point.
+    const std::size_t request = progress != nullptr ? block : chunk;
+    progress::plan(progress, size, 1);
+    progress::nextFile(progress);
     while (total < most) {
         if (total == room) {
             // The file grew since fstat.
@@ -221,7 +228,7 @@ std::optional<std::string> read(const Path& file, std::size_t limit) {
             bytes.resize(room + codec::padding);
         }
         const ssize_t n =
-            sys::table().read(fd.get(), bytes.data() + total, std::min(room - total, chunk));
+            sys::table().read(fd.get(), bytes.data() + total, std::min(room - total, request));
         if (n < 0) {
             if (errno == EINTR) {
                 continue;
@@ -232,6 +239,7 @@ std::optional<std::string> read(const Path& file, std::size_t limit) {
             break;
         }
         total += static_cast<std::size_t>(n);
+        progress::advance(progress, static_cast<std::uint64_t>(n));
     }
     if (total > limit) {
         return std::nullopt;
@@ -241,7 +249,7 @@ std::optional<std::string> read(const Path& file, std::size_t limit) {
     return bytes;
 }
 
-void write(const Path& target, std::string_view bytes, Place place) {
+void write(const Path& target, std::string_view bytes, Place place, Progress* progress) {
     const Path folder = folderOf(target);
     const Fd dir = openFolder(folder);
     const std::string leaf = target.filename();
@@ -270,6 +278,7 @@ void write(const Path& target, std::string_view bytes, Place place) {
         if (fd.close() != 0) {
             fail("save", target, errno);
         }
+        progress::commit(progress);
     } catch (...) {
         fd.reset();
         sys::table().unlinkat(dir.get(), temp.c_str(), 0);

@@ -9,6 +9,10 @@
 #include <string_view>
 #include <vector>
 
+namespace quillbox {
+class Progress;
+}
+
 // The few functions through which the core reads and writes files. Every
 // failure raises SystemError with a sentence naming the file and the reason.
 namespace quillbox::files {
@@ -34,14 +38,17 @@ std::string temporaryName();
 // (a FIFO never hangs), checks the descriptor is a regular file (raises
 // Problem(messages::notRegular) otherwise), reads at most limit + 1 bytes.
 // Returns nothing when the file holds more than `limit` bytes. The returned
-// string keeps codec::padding bytes of spare capacity.
-std::optional<std::string> read(const Path& file, std::size_t limit);
+// string keeps codec::padding bytes of spare capacity. With `progress`, the
+// file's size is planned and each 1 MiB read is reported and a progress point.
+std::optional<std::string> read(const Path& file, std::size_t limit, Progress* progress = nullptr);
 
 // Replaces `target` atomically and durably: a new temporary file (O_EXCL,
 // 0600) in the same folder, every byte written, fsync, rename over the
 // target, fsync of the folder. On any failure the temporary file is removed
-// and the old target is left as it was.
-void write(const Path& target, std::string_view bytes, Place place);
+// and the old target is left as it was. With `progress`, the rename is the
+// commit point: Progress::commit runs just before it, so a stop asked until
+// then raises Stopped as a failure would.
+void write(const Path& target, std::string_view bytes, Place place, Progress* progress = nullptr);
 
 // Creates one folder with mode 0700 (set exactly with fchmod on the opened
 // folder). Raises SystemError when it exists or cannot be made.

@@ -7,6 +7,7 @@
 #include "model/text.h"
 #include "storage/copy.h"
 #include "storage/digest.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <algorithm>
@@ -22,6 +23,7 @@
 #include <sys/file.h>
 #include <system_error>
 #include <unistd.h>
+#include <unordered_set>
 
 namespace quillbox {
 namespace {
@@ -213,12 +215,12 @@ Library Library::init(const Path& root) {
     return Library(root, std::move(lock));
 }
 
-std::vector<Firm> Library::load() const {
+std::vector<Firm> Library::load(Progress* progress) const {
     const Path file = index();
     if (!files::present(file)) {
         return {};
     }
-    const std::optional<std::string> bytes = files::read(file, codec::capacity());
+    const std::optional<std::string> bytes = files::read(file, codec::capacity(), progress);
     if (!bytes) {
         throw DecodeError("“library.json” is too large to read.");
     }
@@ -245,36 +247,56 @@ void Library::validate(const Firm& firm) {
     }
 }
 
-void Library::save(const std::vector<Firm>& firms) const {
+void Library::save(const std::vector<Firm>& firms, Progress* progress) const {
     const std::string bytes = encodeValid(firms);
     if (bytes.size() > codec::capacity()) {
         throw Problem("The library has grown too large to save. Your existing data has not been "
                       "replaced.");
     }
-    files::write(index(), bytes, Place::library);
+    files::write(index(), bytes, Place::library, progress);
 }
 
 Library::Path Library::file(const Firm& firm, const Record& record) const {
     return root_ / firm.id.text() / record.leaf();
 }
 
-void Library::attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm) const {
+Library::Attached Library::attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm,
+                                  Progress* progress) const {
+    Attached attached;
     if (sources.empty()) {
-        return;
+        return attached;
     }
-    const Path folder = root_ / firm.id.text();
-    const bool folderExisted = files::present(folder);
-    std::vector<Path> written;
+    attached.folder = root_ / firm.id.text();
+    attached.madeFolder = !files::present(attached.folder);
     try {
+        if (progress != nullptr) {
+            std::uint64_t bytes = 0;
+            for (const auto& source : sources) {
+                struct stat info {};
+                if (sys::table().stat(source.c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+                    bytes += static_cast<std::uint64_t>(info.st_size);
+                }
+            }
+            progress->plan(3 * bytes, sources.size());
+        }
+        // The digests of the business, and of the sources as they are taken.
+        // `added` never grows past its reserve, so the views stay valid.
+        std::unordered_set<std::string_view> sums;
+        sums.reserve(firm.records.size() + sources.size());
+        for (const auto& record : firm.records) {
+            sums.insert(record.hash);
+        }
+        std::vector<Record> added;
+        added.reserve(sources.size());
+        CopyBatch batch(progress);
         for (const auto& source : sources) {
+            progress::nextFile(progress);
             const std::string name = text::toValidUtf8(source.filename().native());
-            const std::string sum = digest(source);
+            std::string sum = digest(source, progress);
             if (!acceptedName(name)) {
                 throw Problem("Unsupported file format. Export as a PDF or CSV first.");
             }
-            const bool duplicate = std::any_of(firm.records.begin(), firm.records.end(),
-                                               [&](const Record& r) { return r.hash == sum; });
-            if (duplicate) {
+            if (sums.contains(sum)) {
                 throw Problem("A copy of " + name +
                               " already exists in this business. Check all years and Archive. "
                               "Nothing imported.");
@@ -282,23 +304,33 @@ void Library::attach(const std::vector<Path>& sources, const Record& tmpl, Firm&
             Record record = tmpl;
             record.id = Uuid::random();
             record.filename = name;
-            record.hash = sum;
+            record.hash = std::move(sum);
             if (sources.size() != 1 || tmpl.title.empty()) {
                 record.title = std::string(text::stem(name));
             }
-            copyInto(files::openSource(source), source, file(firm, record), sum, Place::library,
-                     &written);
-            firm.records.insert(firm.records.begin(), std::move(record));
+            copyInto(files::openSource(source), source, file(firm, record), record.hash,
+                     Place::library, &attached.files, batch);
+            added.push_back(std::move(record));
+            sums.insert(added.back().hash);
         }
+        batch.sync();
+        // Newest first, as if each had been put at the front in turn.
+        firm.records.insert(firm.records.begin(), std::make_move_iterator(added.rbegin()),
+                            std::make_move_iterator(added.rend()));
     } catch (...) {
-        for (const auto& path : written) {
-            sys::table().unlinkat(AT_FDCWD, path.c_str(), 0);
-        }
-        if (!folderExisted) {
-            // Only an empty folder goes; one that holds anything else stays.
-            sys::table().unlinkat(AT_FDCWD, folder.c_str(), AT_REMOVEDIR);
-        }
+        discard(attached);
         throw;
+    }
+    return attached;
+}
+
+void Library::discard(const Attached& attached) noexcept {
+    for (const auto& path : attached.files) {
+        sys::table().unlinkat(AT_FDCWD, path.c_str(), 0);
+    }
+    if (attached.madeFolder && !attached.folder.empty()) {
+        // Only an empty folder goes; one that holds anything else stays.
+        sys::table().unlinkat(AT_FDCWD, attached.folder.c_str(), AT_REMOVEDIR);
     }
 }
 

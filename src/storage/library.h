@@ -12,6 +12,8 @@
 
 namespace quillbox {
 
+class Progress;
+
 // Copies written but not yet proved nor synced, filled by the batch form of
 // Library::copy, so that many small copies share one journal commit instead
 // of waiting for one each. `sync` proves every copy against its digest,
@@ -25,12 +27,15 @@ namespace quillbox {
 // `sync` raises the same error. At most `limit()` copies wait at a time (each
 // holds two descriptors; the limit is an eighth of the process's descriptor
 // limit); the copy that would exceed it syncs the batch first. Destroying a
-// batch closes its copies without syncing them.
+// batch closes its copies without syncing them. With `progress`, the bytes
+// written and proved are reported, each 1 MiB block a progress point (a stop
+// raises Stopped there, and the batch is spent as after a failure).
 class CopyBatch {
 public:
     static std::size_t limit();
 
-    CopyBatch() = default;
+    explicit CopyBatch(Progress* progress = nullptr)
+        : progress_(progress) {}
     CopyBatch(CopyBatch&&) noexcept = default;
     CopyBatch& operator=(CopyBatch&&) noexcept = default;
     ~CopyBatch() = default;
@@ -43,6 +48,7 @@ public:
               std::string expected, const std::vector<std::filesystem::path>& folders,
               files::Place place);
     void sync();
+    Progress* progress() const { return progress_; }
 
 private:
     struct Copy {
@@ -61,6 +67,7 @@ private:
     std::vector<Copy> copies_;
     std::vector<Folder> folders_;
     std::exception_ptr failure_;
+    Progress* progress_ = nullptr;
 };
 
 // The library folder: the index "library.json" and one folder of verified
@@ -87,15 +94,17 @@ public:
     // index (tested with lstat). Raises SystemError (unreadable), DecodeError
     // (not the stored form) or Problem(messages::invalidLibrary) (a business
     // breaks a rule). After a successful load, leftover temporary files in
-    // the root are removed. A failed load changes nothing on disk.
-    std::vector<Firm> load() const;
+    // the root are removed. A failed load changes nothing on disk. With
+    // `progress`, the reading of the index is reported.
+    std::vector<Firm> load(Progress* progress = nullptr) const;
 
     // Raises Problem(messages::invalidLibrary) when `firm` may not be stored.
     static void validate(const Firm& firm);
 
     // Validates every business, then replaces the index atomically and
-    // durably. On failure the old index is left byte for byte.
-    void save(const std::vector<Firm>& firms) const;
+    // durably. On failure the old index is left byte for byte. With
+    // `progress`, the index rename is the commit point (files::write).
+    void save(const std::vector<Firm>& firms, Progress* progress = nullptr) const;
 
     // Path of a record's stored copy: root / firm id / leaf. No file access.
     Path file(const Firm& firm, const Record& record) const;
@@ -110,19 +119,38 @@ public:
     // written before a failure stays for the caller.
     void copy(const Path& source, const Path& dest, const std::string& expected,
               files::Place place = files::Place::library) const;
-    // The same from a source the caller opened with files::openSourceAt.
+    // The same from a source the caller opened with files::openSourceAt,
+    // reporting to `progress` (bytes copied and proved; 1 MiB blocks are
+    // progress points).
     void copy(Fd source, const Path& dest, const std::string& expected,
-              files::Place place = files::Place::library) const;
+              files::Place place = files::Place::library, Progress* progress = nullptr) const;
     // The same, leaving the proof, the fsync of the copy and those of the
     // folders that gained entries to `batch`: the copy is proved and durable
     // once batch.sync() has returned.
     void copy(const Path& source, const Path& dest, const std::string& expected, files::Place place,
               CopyBatch& batch) const;
 
-    // Imports `sources` as new records at the front of `firm.records`, all or
-    // nothing: on failure every copy this call created is removed (records it
-    // already inserted stay in `firm`; the caller discards it).
-    void attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm) const;
+    // What an import created, so that a later step that fails (the save of
+    // the index) can take it out again with `discard`.
+    struct Attached {
+        std::vector<Path> files;
+        Path folder;            // the business folder
+        bool madeFolder = true; // it did not exist before the import
+    };
+
+    // Imports `sources` as new records at the front of `firm.records`, the
+    // last source first, all or nothing: each source is hashed, refused when
+    // its name is not an accepted type or a record of `firm` (or an earlier
+    // source) has its digest, and copied; the copies are proved and synced
+    // together, each folder once, before the records are placed. On failure
+    // every copy this call created is removed and `firm` is unchanged. With
+    // `progress`: three passes over each source's bytes (hash, copy, proof)
+    // and one file per source, each 1 MiB block a progress point.
+    Attached attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm,
+                    Progress* progress = nullptr) const;
+    // Removes what `attach` created: its copies, and the business folder when
+    // the import made it and it is empty again.
+    static void discard(const Attached& attached) noexcept;
 
 private:
     Library(Path root, Fd lock)

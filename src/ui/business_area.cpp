@@ -265,29 +265,6 @@ std::vector<std::filesystem::path> BusinessArea::droppable(const QMimeData* data
     return files;
 }
 
-void BusinessArea::importFiles(const std::vector<std::filesystem::path>& files) {
-    if (files.empty() || !desk_.current() || desk_.modal) {
-        return;
-    }
-    // The same preparation as Desk::beginRecord after its chooser.
-    desk_.inputs = files;
-    desk_.amount.clear();
-    desk_.editing = false;
-    Record record;
-    // The title as the chooser path gives it: the one file's name, made valid
-    // UTF-8, without its extension.
-    if (files.size() == 1) {
-        const std::string name = text::toValidUtf8(files.front().filename().native());
-        record.title = std::string(text::stem(name));
-    }
-    record.category = desk_.cat == "All categories" ? std::string("Other") : desk_.cat;
-    record.year = desk_.year;
-    record.mode = "Record";
-    desk_.rec = record;
-    desk_.modal = Sheet::record;
-    desk_.notify();
-}
-
 void BusinessArea::dragEnterEvent(QDragEnterEvent* event) {
     if (droppable(event->mimeData()).empty()) {
         event->ignore();
@@ -314,7 +291,7 @@ void BusinessArea::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
-    importFiles(files);
+    desk_.dropFiles(files);
 }
 
 } // namespace quillbox::ui

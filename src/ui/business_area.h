@@ -37,9 +37,6 @@ public:
     // The local files of a drag, or nothing when it may not be dropped: no
     // business, a sheet open, the desk busy, or anything but regular files.
     std::vector<std::filesystem::path> droppable(const QMimeData* data) const;
-    // Opens the entry sheet for importing `files`, as "Add files…" does
-    // once its chooser returned them.
-    void importFiles(const std::vector<std::filesystem::path>& files);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -94,7 +94,7 @@ void RecordIndex::clear() {
 
 std::vector<int> RecordIndex::refilter(const RecordQuery& query) const {
     const std::size_t count = facets_.size();
-    const bool anyCategory = query.cat == "All categories";
+    const bool anyCategory = query.cat == allCategories;
     std::uint32_t category = 0;
     if (!anyCategory) {
         const auto found = std::find(categories_.begin(), categories_.end(), query.cat);

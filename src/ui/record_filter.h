@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/record.h"
+#include "model/tables.h"
 
 #include <cstdint>
 #include <memory>
@@ -15,7 +16,7 @@ struct RecordQuery {
     bool archived = false; // the archive page lists archived entries, the others active ones
     bool allYears = false;
     std::int64_t year = 0;
-    std::string cat = "All categories";
+    std::string cat{allCategories};
     std::string query; // as typed: not trimmed
 };
 

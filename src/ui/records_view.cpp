@@ -251,9 +251,9 @@ void RecordsView::refresh() {
         p.search->setText(query);
     }
 
-    // "All categories", the ten categories, and the stored filter when it is
+    // The choice of every category, the ten categories, and the stored filter when it is
     // none of them.
-    QStringList items{QStringLiteral("All categories")};
+    QStringList items{qs(allCategories)};
     for (const std::string_view category : categories) {
         items << qs(category);
     }

@@ -296,6 +296,7 @@ TEST_F(Commit, AFailedSaveChangesNothing) {
     desk.firm.name = "  A  ";
     desk.firm.version = 2;
     desk.save();
+    settle();
     EXPECT_EQ(desk.issue, std::string(messages::invalidLibrary));
     EXPECT_EQ(desk.modal, Sheet::firm);
     EXPECT_EQ(desk.firm.name, "  A  ");

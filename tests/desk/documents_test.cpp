@@ -14,6 +14,7 @@ protected:
         platform.answers.push_back({source("Lease.pdf", "lease")});
         desk.beginRecord(true);
         desk.save();
+        settle();
         ASSERT_FALSE(desk.issue);
         document = desk.current()->records.front();
         copy = desk.lib->file(*desk.current(), document);

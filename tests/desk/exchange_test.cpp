@@ -44,6 +44,7 @@ TEST_F(Exchange, NewBusinessSheets) {
     EXPECT_EQ(titles(desk.firm.steps), titles(Firm::init("", "Single-member LLC", "").steps));
     desk.firm.name = "Harbor Bakery";
     desk.save();
+    settle();
     ASSERT_FALSE(desk.issue);
     EXPECT_EQ(titles(desk.current()->steps), titles(Firm::init("", "Corporation", "").steps));
     expectSaved();
@@ -183,6 +184,7 @@ protected:
         platform.answers.push_back({source("Lease.pdf", "lease")});
         desk.beginRecord(true);
         desk.save();
+        settle();
         ASSERT_FALSE(desk.issue);
         fs::create_directories(scratch / "out");
         backup = exportFirm(*desk.lib, *desk.current(), scratch / "out", std::nullopt);
@@ -194,6 +196,7 @@ TEST_F(Backups, RestoreAddsASeparateBusiness) {
     desk.page = Page::tax;
     platform.answers.push_back({backup});
     desk.restore();
+    settle();
     ASSERT_FALSE(desk.issue) << *desk.issue;
     ASSERT_EQ(desk.firms.size(), 2u);
     EXPECT_EQ(desk.pos, 1);
@@ -234,6 +237,7 @@ TEST_F(Backups, RestoresThatChangeNothing) {
         platform.answers.push_back(c.answer);
         c.arrange();
         desk.restore();
+        settle();
         EXPECT_EQ(desk.issue, c.issue);
         EXPECT_EQ(desk.firms.size(), 1u);
         EXPECT_EQ(desk.pos, 0);
@@ -264,6 +268,7 @@ TEST_F(Backups, ExportRunsAfterTheSheetHasClosed) {
         EXPECT_TRUE(desk.busy());
         desk.year = 1999; // the export keeps what was selected when it started
         QCoreApplication::processEvents();
+        settle();
         EXPECT_FALSE(desk.busy());
         ASSERT_FALSE(desk.issue) << *desk.issue;
         ASSERT_EQ(platform.reveals.size(), 1u);
@@ -303,6 +308,7 @@ TEST_F(Backups, ExportsThatWriteNothing) {
         c.arrange();
         desk.exportFirm();
         QCoreApplication::processEvents();
+        settle();
         EXPECT_EQ(desk.issue, c.issue);
         EXPECT_FALSE(desk.modal);
         EXPECT_EQ(desk.banner, "Earlier notice.");
@@ -317,6 +323,7 @@ TEST_F(Backups, ExportsThatWriteNothing) {
     const std::size_t asked = platform.asked.size();
     desk.exportFirm();
     QCoreApplication::processEvents();
+    settle();
     EXPECT_EQ(desk.modal, Sheet::exporting);
     EXPECT_EQ(platform.asked.size(), asked);
 }
@@ -329,6 +336,7 @@ TEST_F(Backups, NoOpenRequestBetweenTheSheetAndTheFolderChooser) {
     desk.openRequest(fileUrl(plan));
     EXPECT_FALSE(desk.modal);
     QCoreApplication::processEvents();
+    settle();
     EXPECT_FALSE(desk.modal);
     desk.openRequest(fileUrl(plan));
     EXPECT_EQ(desk.modal, Sheet::firm);

@@ -102,6 +102,7 @@ TEST_F(Save, EveryRefusalKeepsTheSheetAndTheLibrary) {
         const auto sheet = desk.modal;
         ASSERT_TRUE(sheet);
         desk.save();
+        settle();
         EXPECT_EQ(desk.issue, c.issue);
         EXPECT_EQ(desk.modal, sheet);
         EXPECT_EQ(slurp(root / "library.json"), index);
@@ -137,6 +138,7 @@ TEST_F(Save, AmountsAndDatesOfSavedEntries) {
         entrySheet("  Sale  ", c.mode, c.year, c.amount, c.posted);
         const Instant before = dates::now();
         desk.save();
+        settle();
         ASSERT_FALSE(desk.issue) << *desk.issue;
         const Record& saved = desk.current()->records.front();
         EXPECT_EQ(saved.title, "Sale");
@@ -173,6 +175,7 @@ TEST_F(Save, EditingAnEntry) {
     EXPECT_EQ(desk.modal, Sheet::record);
     desk.rec.mode = "Record";
     desk.save();
+    settle();
     ASSERT_EQ(desk.current()->records.size(), 1u);
     EXPECT_EQ(desk.current()->records[0].cents, 0);
     EXPECT_FALSE(desk.current()->records[0].posted);
@@ -186,6 +189,7 @@ TEST_F(Save, EditingAnEntry) {
     gone.mode = "Record";
     desk.editRecord(gone);
     desk.save();
+    settle();
     ASSERT_EQ(desk.current()->records.size(), 2u);
     EXPECT_EQ(desk.current()->records[0].id, gone.id);
     expectSaved();
@@ -195,6 +199,7 @@ TEST_F(Save, BusinessAndTaskSheets) {
     desk.newFirm();
     desk.firm.name = "  Cove Books  ";
     desk.save();
+    settle();
     ASSERT_FALSE(desk.issue);
     EXPECT_EQ(desk.firms.back().name, "Cove Books");
     EXPECT_EQ(desk.pos, 1);
@@ -203,6 +208,7 @@ TEST_F(Save, BusinessAndTaskSheets) {
     desk.beginTask();
     desk.task.title = "  Call the  bank ";
     desk.save();
+    settle();
     ASSERT_FALSE(desk.issue);
     EXPECT_EQ(desk.current()->steps.back().title, "  Call the  bank ");
     EXPECT_EQ(desk.page, Page::tasks);
@@ -214,6 +220,7 @@ TEST_F(Save, BusinessAndTaskSheets) {
     desk.editTask(first);
     desk.task.title = "Renamed";
     desk.save();
+    settle();
     EXPECT_EQ(desk.current()->steps.size(), count);
     EXPECT_EQ(desk.current()->steps.front().title, "Renamed");
     expectSaved();
@@ -268,6 +275,7 @@ TEST_F(Save, ImportingFiles) {
     platform.answers.push_back({source("Invoice 12.pdf", "one"), source("Receipt.png", "two")});
     desk.beginRecord(true);
     desk.save();
+    settle();
     ASSERT_FALSE(desk.issue) << *desk.issue;
     EXPECT_EQ(desk.banner, "Saved 2 verified copies. Your originals are unchanged.");
     EXPECT_TRUE(desk.inputs.empty());
@@ -283,6 +291,7 @@ TEST_F(Save, ImportingFiles) {
     platform.answers.push_back(batch);
     desk.beginRecord(true);
     desk.save();
+    settle();
     EXPECT_EQ(desk.issue, "A copy of Copy.pdf already exists in this business. Check all years "
                           "and Archive. Nothing imported.");
     EXPECT_EQ(desk.modal, Sheet::record);
@@ -309,6 +318,7 @@ TEST_F(Save, AFailedCommitTakesTheImportedCopiesOut) {
             platform.answers.push_back({source("Kept.pdf", c.name)});
             desk.beginRecord(true);
             desk.save();
+            settle();
             ASSERT_FALSE(desk.issue);
         }
         const auto before = listing(root);
@@ -322,6 +332,7 @@ TEST_F(Save, AFailedCommitTakesTheImportedCopiesOut) {
             table.renameat = &failRename;
             sys::Override failing(table);
             desk.save();
+            settle();
         }
         ASSERT_TRUE(desk.issue);
         EXPECT_THAT(*desk.issue, ::testing::HasSubstr("Input/output error"));
@@ -347,6 +358,7 @@ TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
     desk.firm.name = "Cove Books";
     desk.firm.structure = "Corporation";
     desk.save();
+    settle();
     ASSERT_FALSE(desk.issue);
     EXPECT_EQ(titles(desk.current()->steps), corporation);
 
@@ -354,6 +366,7 @@ TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
     desk.editFirm(*desk.current());
     desk.firm.structure = "Single-member LLC";
     desk.save();
+    settle();
     EXPECT_EQ(desk.current()->structure, "Single-member LLC");
     EXPECT_EQ(titles(desk.current()->steps), corporation);
     expectSaved();

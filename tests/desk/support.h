@@ -4,6 +4,9 @@
 #include "model/codec.h"
 #include "model/problem.h"
 
+#include <QCoreApplication>
+#include <QEventLoop>
+
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
@@ -133,6 +136,13 @@ protected:
         desk.start(root);
         ASSERT_EQ(desk.trouble, "");
         ASSERT_TRUE(desk.lib);
+    }
+    // Turns the event loop until the running job has ended and its outcome
+    // has been applied, as the window's loop does.
+    void settle() {
+        while (desk.working()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
     // The index on disk, read back.
     std::vector<Firm> onDisk() const {

@@ -269,7 +269,8 @@ TEST_F(Copying, FailedBatchKeepsAFolderThatWasThere) {
     Firm firm = business();
     lib.attach({source("earlier.pdf", "earlier")}, templateRecord(""), firm);
     const auto kept = listing(lib.root() / firm.id.text());
-    const sys::Override guard(failOn<&sys::Table::fsync>(2, EIO));
+    // The two copies are synced first, then the folder.
+    const sys::Override guard(failOn<&sys::Table::fsync>(3, EIO));
     EXPECT_THAT(
         [&] {
             lib.attach({source("one.pdf", "one"), source("two.pdf", "two")}, {}, firm);

@@ -1,0 +1,166 @@
+#include "support.h"
+
+#include "storage/progress.h"
+#include "storage/sys.h"
+
+#include <QMetaObject>
+
+#include <condition_variable>
+#include <mutex>
+#include <unistd.h>
+
+namespace quillbox::testing {
+namespace {
+
+using ::testing::StrEq;
+
+// Reads block until the gate opens: a source held on a latch.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+
+    void release() {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+};
+Gate* gate = nullptr;
+
+ssize_t gatedRead(int fd, void* buffer, size_t size) {
+    {
+        std::unique_lock lock(gate->mutex);
+        gate->opened.wait(lock, [] { return gate->open; });
+    }
+    return ::read(fd, buffer, size);
+}
+
+class Jobs : public DeskTest {
+protected:
+    void SetUp() override { startWith({business("Harbor Bakery")}); }
+
+    // The entry sheet, open for importing `files`.
+    void importSheet(const std::vector<fs::path>& files) {
+        platform.answers.push_back(files);
+        desk.beginRecord(true);
+        ASSERT_EQ(desk.modal, Sheet::record);
+    }
+};
+
+TEST_F(Jobs, TheEventLoopTurnsWhileASourceIsHeld) {
+    importSheet({source("Invoice.pdf", "invoice")});
+    put(scratch / "Bakery.quillboxplan",
+        R"({"version":1,"structure":"Corporation","location":"Texas"})");
+    Gate held;
+    gate = &held;
+    sys::Table table = sys::table();
+    table.read = gatedRead;
+    const sys::Override guard(table);
+
+    desk.save();
+    ASSERT_TRUE(desk.working());
+    EXPECT_TRUE(desk.busy());
+    EXPECT_EQ(desk.job()->title, "Importing files");
+
+    // A queued event is handled while the job cannot have ended.
+    bool handled = false;
+    QMetaObject::invokeMethod(
+        &desk, [&] { handled = true; }, Qt::QueuedConnection);
+    while (!handled) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    EXPECT_TRUE(desk.working());
+
+    // An open request waits for the job, then follows the usual rules: the
+    // import has closed the entry sheet, so the plan's sheet opens.
+    desk.openRequest(QUrl::fromLocalFile(QString::fromStdString(scratch / "Bakery.quillboxplan")));
+    EXPECT_EQ(desk.modal, Sheet::record);
+
+    held.release();
+    settle();
+    EXPECT_FALSE(desk.issue);
+    EXPECT_EQ(desk.current()->records.size(), 1u);
+    EXPECT_EQ(desk.banner, "Saved 1 verified copies. Your originals are unchanged.");
+    EXPECT_EQ(desk.modal, Sheet::firm);
+    EXPECT_EQ(desk.firm.structure, "Corporation");
+    EXPECT_FALSE(desk.busy());
+    expectSaved();
+}
+
+TEST_F(Jobs, AStopBeforeTheIndexIsReplacedUnwindsWithoutAlert) {
+    importSheet({source("a.pdf", std::string(3 << 20, 'a')), source("b.pdf", "b")});
+    const std::string index = slurp(root / "library.json");
+    Gate held;
+    gate = &held;
+    sys::Table table = sys::table();
+    table.read = gatedRead;
+    const sys::Override guard(table);
+    desk.save();
+    desk.stopJob();
+    EXPECT_TRUE(desk.job()->progress->snapshot().stopping);
+    held.release();
+    settle();
+    EXPECT_FALSE(desk.issue);
+    EXPECT_EQ(desk.modal, Sheet::record);
+    EXPECT_EQ(desk.inputs.size(), 2u);
+    EXPECT_EQ(slurp(root / "library.json"), index);
+    EXPECT_THAT(listing(root), ::testing::ElementsAre(".lock", "library.json"));
+}
+
+TEST_F(Jobs, OutcomesOfTheWork) {
+    struct Case {
+        const char* name;
+        std::function<void(Progress&)> work;
+        const char* issue; // nullptr: none
+        bool done;
+    };
+    const Case cases[] = {
+        {"returns", [](Progress&) {}, nullptr, true},
+        {"raises", [](Progress&) { throw Problem("Nothing imported."); }, "Nothing imported.",
+         false},
+        {"stopped", [](Progress&) { throw Stopped(); }, nullptr, false},
+        {"stopped after the commit point",
+         [](Progress& progress) {
+             progress.commit();
+             progress.stop();
+             progress.point();
+         },
+         nullptr, true},
+        {"raises something else", [](Progress&) { throw 7; },
+         "An unexpected error stopped that action.", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        desk.issue.reset();
+        bool done = false;
+        int changes = 0;
+        const auto connection = QObject::connect(&desk, &Desk::changed, [&] { ++changes; });
+        desk.run("Saving", c.work, [&] { done = true; });
+        EXPECT_EQ(changes, 1);
+        EXPECT_THAT([&] { desk.run("Saving", [](Progress&) {}, [] {}); },
+                    ThrowsMessage<Problem>(StrEq("Wait for the current action to finish.")));
+        settle();
+        QObject::disconnect(connection);
+        EXPECT_EQ(changes, 2);
+        EXPECT_EQ(done, c.done);
+        EXPECT_EQ(desk.issue, c.issue ? std::optional<std::string>(c.issue) : std::nullopt);
+        EXPECT_FALSE(desk.busy());
+    }
+}
+
+TEST_F(Jobs, WaitAppliesTheOutcomeAtOnce) {
+    bool done = false;
+    desk.run("Saving", [](Progress&) {}, [&] { done = true; });
+    desk.wait();
+    EXPECT_TRUE(done);
+    EXPECT_FALSE(desk.working());
+    // The queued outcome finds the job gone.
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(desk.issue);
+}
+
+} // namespace
+} // namespace quillbox::testing
