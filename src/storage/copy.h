@@ -19,7 +19,7 @@ namespace quillbox {
 // bytes copied and proved are reported, each 1 MiB block a progress point.
 void copyInto(Fd source, const std::filesystem::path& name, const std::filesystem::path& dest,
               const std::string& expected, files::Place place,
-              std::vector<std::filesystem::path>* written, Progress* progress);
+              std::vector<std::filesystem::path>* written, Progress* progress = nullptr);
 // The same, leaving the proof and the fsyncs to `batch` (and reporting to its
 // progress).
 void copyInto(Fd source, const std::filesystem::path& name, const std::filesystem::path& dest,

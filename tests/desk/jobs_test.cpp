@@ -140,8 +140,12 @@ TEST_F(Jobs, OutcomesOfTheWork) {
         const auto connection = QObject::connect(&desk, &Desk::changed, [&] { ++changes; });
         desk.run("Saving", c.work, [&] { done = true; });
         EXPECT_EQ(changes, 1);
-        EXPECT_THAT([&] { desk.run("Saving", [](Progress&) {}, [] {}); },
-                    ThrowsMessage<Problem>(StrEq("Wait for the current action to finish.")));
+        EXPECT_THAT(
+            [&] {
+                desk.run(
+                    "Saving", [](Progress&) {}, [] {});
+            },
+            ThrowsMessage<Problem>(StrEq("Wait for the current action to finish.")));
         settle();
         QObject::disconnect(connection);
         EXPECT_EQ(changes, 2);
@@ -153,7 +157,8 @@ TEST_F(Jobs, OutcomesOfTheWork) {
 
 TEST_F(Jobs, WaitAppliesTheOutcomeAtOnce) {
     bool done = false;
-    desk.run("Saving", [](Progress&) {}, [&] { done = true; });
+    desk.run(
+        "Saving", [](Progress&) {}, [&] { done = true; });
     desk.wait();
     EXPECT_TRUE(done);
     EXPECT_FALSE(desk.working());
