@@ -3,16 +3,27 @@
 #include "app/arguments.h"
 #include "app/presence.h"
 #include "desk/desk.h"
+#include "ui/about_dialog.h"
 #include "ui/qt_platform.h"
 #include "ui/window.h"
 
 #include <QApplication>
+#include <QFile>
 
 #include <clocale>
 #include <cstdio>
 
 namespace quillbox::app {
 namespace {
+
+// Writes `text` to standard output; false when it could not be written whole
+// (a closed pipe, a full disk).
+bool print(const QString& text) {
+    const QByteArray bytes = text.toUtf8();
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) ==
+               size_t(bytes.size()) &&
+           std::fflush(stdout) == 0;
+}
 
 void raise(QWidget& window) {
     window.setWindowState((window.windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
@@ -24,12 +35,22 @@ void raise(QWidget& window) {
 } // namespace
 
 int run(int& argc, char** argv, const Probe& probe) {
+    // Answered before the toolkit starts, so they need no display.
+    switch (request(argc, argv)) {
+    case Request::version:
+        return print(versionText()) ? 0 : 1;
+    case Request::help:
+        return print(helpText(QFile::decodeName(Desk::defaultRoot().c_str()))) ? 0 : 1;
+    case Request::window:
+        break;
+    }
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
     QGuiApplication::setDesktopFileName(QLatin1String(appId));
     QApplication application(argc, argv);
     // QApplication took the whole locale from the environment; numbers must
     // never follow it.
     std::setlocale(LC_NUMERIC, "C");
+    QApplication::setWindowIcon(ui::applicationIcon());
 
     const QList<QUrl> urls = openUrls(argc, argv);
     Presence presence;

@@ -135,6 +135,14 @@ Desk::Path Desk::defaultRoot() {
     return Path(QFile::encodeName(base).toStdString()) / "Quillbox";
 }
 
+Desk::Path Desk::libraryFolder() const {
+    return root_.value_or(defaultRoot());
+}
+
+void Desk::revealLibrary() {
+    platform_.reveal(libraryFolder());
+}
+
 void Desk::start() {
     if (started_) {
         return;
@@ -147,6 +155,7 @@ void Desk::start(const Path& root) {
         return;
     }
     started_ = true;
+    root_ = root;
     Change change(*this);
     std::vector<QUrl> held = std::exchange(held_, {});
     std::shared_ptr<Library> opened;

@@ -83,6 +83,11 @@ public:
     void start();
     void start(const Path& root);
     static Path defaultRoot();
+    // The library folder: the one start-up opened or tried to open, else the
+    // default. Shown by "About Quillbox" even when the library did not open.
+    Path libraryFolder() const;
+    // Shows the library folder in the file manager.
+    void revealLibrary();
 
     // Editing actions.
     std::vector<Path> chooser(bool folders, bool several);
@@ -233,6 +238,7 @@ private:
     std::uint64_t jobs_ = 0;
     std::unique_ptr<Worker> worker_;
     bool started_ = false;
+    std::optional<Path> root_; // the folder start-up was given
     int busy_ = 0;
     int depth_ = 0;
     std::vector<QUrl> held_; // open requests that arrived before start-up or during a job

@@ -20,13 +20,25 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 share=$prefix/share
 for f in bin/quillbox share/applications/$id.desktop share/metainfo/$id.metainfo.xml \
     share/mime/packages/$id.xml share/icons/hicolor/scalable/apps/$id.svg \
-    share/dbus-1/services/$id.service; do
+    share/dbus-1/services/$id.service share/man/man1/quillbox.1.gz \
+    share/doc/quillbox/copyright share/doc/quillbox/changelog.Debian.gz \
+    share/icons/hicolor/scalable/mimetypes/application-x-quillbox-plan.svg; do
     [ -f "$prefix/$f" ] || fail "$f is not installed"
 done
+# Both icons at every fixed size of the theme, each of the size its folder names.
+for size in 16 24 32 48 64 128 256; do
+    for icon in apps/$id mimetypes/application-x-quillbox-plan; do
+        png=$share/icons/hicolor/${size}x$size/$icon.png
+        [ -f "$png" ] || fail "$png is not installed"
+        file "$png" | grep -qF "PNG image data, $size x $size," || fail "$png is $(file -b "$png")"
+    done
+done
+grep -qF '<icon name="application-x-quillbox-plan"/>' "$share/mime/packages/$id.xml" ||
+    fail "the plan type names no icon"
 
 desktop-file-validate "$share/applications/$id.desktop"
-appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml" >/dev/null ||
-    appstreamcli validate --no-net "$share/metainfo/$id.metainfo.xml"
+appstreamcli validate --strict --no-net "$share/metainfo/$id.metainfo.xml" >/dev/null ||
+    appstreamcli validate --strict --no-net "$share/metainfo/$id.metainfo.xml"
 [ "$(cat "$share/dbus-1/services/$id.service")" = "[D-BUS Service]
 Name=$id
 Exec=$prefix/bin/quillbox" ] || fail "the D-Bus service file does not name the installed program"

@@ -83,6 +83,39 @@ private slots:
         QCOMPARE(urls[0].fileName(), u"b.quillboxplan"_s);
         QCOMPARE(urls[1].fileName(), u"a.quillboxplan"_s);
     }
+
+    void onlyTheTwoOptionsTakeThePlaceOfTheWindow() {
+        using quillbox::app::Request;
+        struct Case {
+            std::vector<QByteArray> words;
+            Request request;
+        };
+        const std::vector<Case> cases = {
+            {{}, Request::window},
+            {{"--version"}, Request::version},
+            {{"--help"}, Request::help},
+            {{"plan.quillboxplan", "--help"}, Request::help},
+            {{"--help", "--version"}, Request::help},
+            {{"--version", "--help"}, Request::version},
+            {{"--", "--version"}, Request::window},
+            {{"-h"}, Request::window},
+            {{"-v"}, Request::window},
+            {{"--Help"}, Request::window},
+            {{"--help=all"}, Request::window},
+            {{"help"}, Request::window},
+        };
+        for (const Case& c : cases) {
+            std::vector<QByteArray> words = c.words;
+            char program[] = "quillbox";
+            std::vector<char*> argv = {program};
+            for (QByteArray& word : words) {
+                argv.push_back(word.data());
+            }
+            argv.push_back(nullptr);
+            QVERIFY2(quillbox::app::request(int(argv.size()) - 1, argv.data()) == c.request,
+                     words.empty() ? "(none)" : words.back().constData());
+        }
+    }
 };
 
 QTEST_GUILESS_MAIN(TestArguments)
