@@ -38,6 +38,9 @@ QScrollArea* scrolling(QWidget* content, QWidget* parent) {
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     area->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     area->setWidget(content);
+    // No Tab stop of its own (it shows no focus and has no name); it scrolls
+    // to whichever control inside takes focus.
+    area->setFocusPolicy(Qt::NoFocus);
     area->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
     return area;

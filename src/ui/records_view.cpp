@@ -111,6 +111,8 @@ struct RecordsView::Parts {
     Uuid firm;
     // Set while the filter bar alone changed the desk (see refresh).
     bool filterOnly = false;
+    // Set while refresh puts the desk's query into the field.
+    bool settingQuery = false;
 };
 
 RecordsView::RecordsView(Desk& desk, QWidget* parent)
@@ -194,6 +196,9 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
         desk_.notify();
     };
     connect(p.search, &QLineEdit::textChanged, this, [this, filtered](const QString& text) {
+        if (parts_->settingQuery) {
+            return;
+        }
         desk_.query = str(text);
         filtered();
     });
@@ -247,7 +252,10 @@ void RecordsView::refresh() {
     Parts& p = *parts_;
     const QString query = qs(desk_.query);
     if (p.search->text() != query) {
-        const QSignalBlocker block(p.search);
+        // Not a signal blocker: the field's clear button follows its own
+        // textChanged, and must go when the search is cleared from here.
+        p.settingQuery = true;
+        const auto done = qScopeGuard([&p] { p.settingQuery = false; });
         p.search->setText(query);
     }
 

@@ -25,6 +25,7 @@
 #include <QVBoxLayout>
 
 #include <optional>
+#include <vector>
 
 namespace quillbox::ui {
 
@@ -135,6 +136,41 @@ public:
 
     QPushButton* confirm() const { return confirm_; }
 
+    // Sets the Tab order: `fields` in reading order, then the button row. The
+    // buttons are made first, so without this Tab would start on them.
+    void ordered(std::vector<QWidget*> fields) {
+        fields_ = std::move(fields);
+        std::vector<QWidget*> chain = fields_;
+        chain.push_back(dismiss_);
+        if (confirm_) {
+            chain.push_back(confirm_);
+        }
+        for (std::size_t i = 1; i < chain.size(); ++i) {
+            QWidget::setTabOrder(chain[i - 1], chain[i]);
+        }
+    }
+
+    // Puts focus in the first shown field, so typing goes there and Space
+    // never cancels; a sheet without fields focuses its confirm button.
+    void focusFirst() {
+        const auto takes = [](const QWidget* widget) {
+            return !widget->isHidden() && widget->isEnabled() &&
+                   (widget->focusPolicy() & Qt::TabFocus);
+        };
+        for (QWidget* field : fields_) {
+            // A field made of parts (the preview) focuses its first part.
+            QWidget* target = takes(field) ? field : nullptr;
+            for (QWidget* part : field->findChildren<QWidget*>()) {
+                target = target || !takes(part) ? target : part;
+            }
+            if (target) {
+                target->setFocus(Qt::TabFocusReason);
+                return;
+            }
+        }
+        (confirm_ ? confirm_ : dismiss_)->setFocus(Qt::TabFocusReason);
+    }
+
     Header* header = nullptr;
     QFormLayout* form = nullptr;
 
@@ -144,6 +180,7 @@ protected:
 
 private:
     int width_;
+    std::vector<QWidget*> fields_;
     QPushButton* dismiss_ = nullptr;
     QPushButton* confirm_ = nullptr;
 };
@@ -176,6 +213,7 @@ public:
             }
         });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
+        ordered({name_, structure_, location_});
     }
 
     void refresh() override {
@@ -273,8 +311,9 @@ public:
                 desk_.notify();
             }
         });
-        connect(modes_, &QButtonGroup::idClicked, this, [this](int id) {
-            if (id >= 0 && std::size_t(id) < modes.size()) {
+        // Any way of checking a segment reaches the desk; refresh blocks it.
+        connect(modes_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
+            if (on && id >= 0 && std::size_t(id) < modes.size()) {
                 desk_.rec.mode = std::string(modes[std::size_t(id)]);
                 desk_.notify();
             }
@@ -291,6 +330,14 @@ public:
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
         // The sheet follows the notes field as it grows.
         connect(note_->document(), &QTextDocument::contentsChanged, this, [this] { fit(); });
+        // Tab leaves the notes for the buttons; Return still starts a new line.
+        note_->setTabChangesFocus(true);
+        std::vector<QWidget*> fields{title_, category_, year_};
+        for (QAbstractButton* segment : modes_->buttons()) {
+            fields.push_back(segment);
+        }
+        fields.insert(fields.end(), {amount_, posted_, note_});
+        ordered(std::move(fields));
     }
 
     void showEvent(QShowEvent* event) override {
@@ -407,6 +454,7 @@ public:
             desk_.notify();
         });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
+        ordered({name_, hasDue_, due_, repeat_});
     }
 
     void refresh() override {
@@ -476,6 +524,7 @@ public:
         preview_->setObjectName(QStringLiteral("preview"));
         preview_->setFixedSize(750, 560);
         form->addRow(preview_);
+        ordered({preview_});
     }
 
     void refresh() override {
@@ -560,6 +609,7 @@ void Sheets::refresh() {
         p.kind = desk_.modal;
         p.dialog->refresh();
         p.dialog->fit();
+        p.dialog->focusFirst();
         p.dialog->open();
     } else {
         p.dialog->refresh();

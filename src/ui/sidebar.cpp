@@ -91,7 +91,14 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
         button->setFlat(true);
         button->setStyleSheet(style);
         button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        connect(button, &QPushButton::clicked, this, [this, page] { desk_.show(page); });
+        // Every change of the check state (a click, the keyboard, an assistive
+        // tool's toggle) goes to the desk; refresh blocks these signals. A
+        // current page that is unchecked is shown afresh, which checks it again.
+        connect(button, &QPushButton::toggled, this, [this, page](bool on) {
+            if (on || desk_.page == page) {
+                desk_.show(page);
+            }
+        });
         list->addWidget(button);
         pages_[i] = button;
     }

@@ -114,11 +114,16 @@ void makeProminent(QPushButton* button) {
                                    fill.darker(175).name(), fill.lighter(150).name()));
 }
 
+QColor secondaryColour(const QPalette& palette, QPalette::ColorGroup group) {
+    return mix(palette, 0.62, group);
+}
+
 void makeSecondary(QLabel* label) {
+    const QPalette base = QApplication::palette(label);
     QPalette palette = label->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::WindowText, mix(palette, 0.62, group));
-        palette.setColor(group, QPalette::Text, mix(palette, 0.62, group));
+        palette.setColor(group, QPalette::WindowText, secondaryColour(base, group));
+        palette.setColor(group, QPalette::Text, secondaryColour(base, group));
     }
     label->setPalette(palette);
 }

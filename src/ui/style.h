@@ -45,7 +45,12 @@ QMessageBox* makeAlert(QWidget* parent, const QString& text);
 
 // Filled accent-coloured button (the prominent style).
 void makeProminent(QPushButton* button);
-// Secondary text colour on a label.
+// The secondary text colour of `palette`: its text mixed towards its window
+// colour. Always derived from a base palette, never from a widget that may
+// already show a derived colour, so repeating it never fades the text.
+QColor secondaryColour(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
+// Secondary text colour on a label, derived from the application's palette;
+// the same after any number of calls.
 void makeSecondary(QLabel* label);
 
 // A large bold title over a wrapping secondary subtitle (spacing 6). Updated

@@ -4,6 +4,7 @@
 #include "model/dates.h"
 #include "ui/task_model.h"
 
+#include <QApplication>
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -11,6 +12,7 @@
 #include <QListView>
 #include <QMenu>
 #include <QPushButton>
+#include <QSignalBlocker>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -55,6 +57,8 @@ public:
         toggle->setAutoRaise(true);
         toggle->setIconSize(QSize(20, 20));
         toggle->setFocusPolicy(Qt::StrongFocus);
+        // Done is the checked state, which assistive tools read out.
+        toggle->setCheckable(true);
         title = new QLabel(this);
         title->setObjectName(QStringLiteral("taskTitle"));
         title->setTextFormat(Qt::PlainText);
@@ -90,6 +94,10 @@ public:
     void show(const Step& task, Instant now) {
         step = task;
         toggle->setIcon(icon(task.done ? "checkmark.circle.fill" : "circle"));
+        if (toggle->isChecked() != task.done) {
+            const QSignalBlocker block(toggle);
+            toggle->setChecked(task.done);
+        }
         toggle->setAccessibleName(QStringLiteral("Toggle ") + qs(task.title));
         toggle->setToolTip(QStringLiteral("Toggle ") + qs(task.title));
         title->setText(qs(task.title));
@@ -99,21 +107,29 @@ public:
         due->setVisible(task.due.has_value());
         if (task.due) {
             due->setText(dueText(*task.due));
-            QPalette palette = due->palette();
-            QColor colour = overdue(task, now) ? overdueColour() : [&] {
-                QColor text = palette.color(QPalette::WindowText);
-                const QColor back = palette.color(QPalette::Window);
-                return QColor::fromRgbF(float(text.redF() * 0.62 + back.redF() * 0.38),
-                                        float(text.greenF() * 0.62 + back.greenF() * 0.38),
-                                        float(text.blueF() * 0.62 + back.blueF() * 0.38));
-            }();
-            palette = parentWidget()->palette();
-            palette.setColor(QPalette::WindowText, colour);
+            // Derived from the application's palette each time: the label's
+            // own palette already holds the colour of the last refresh.
+            const QPalette base = QApplication::palette(due);
+            QPalette palette = base;
+            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+                palette.setColor(group, QPalette::WindowText,
+                                 overdue(task, now) ? overdueColour()
+                                                    : secondaryColour(base, group));
+            }
             due->setPalette(palette);
             due->setProperty("overdue", overdue(task, now));
         }
         repeat->setVisible(task.repeatYearly);
         setVisible(true);
+    }
+
+    // The row's buttons in reading order (remove only in the full list).
+    std::vector<QWidget*> buttons() const {
+        std::vector<QWidget*> all{toggle, edit};
+        if (remove) {
+            all.push_back(remove);
+        }
+        return all;
     }
 
     Step step;
@@ -338,13 +354,33 @@ void TaskPanel::refresh() {
             p.list->setFixedHeight(p.delegate->rowHeight() * int(shown.size()) + 2);
         }
     }
+    // The row button with focus and the task it belongs to: when the row
+    // shows another task after this refresh, focus must not stay on it.
+    QWidget* focused = window()->focusWidget();
+    std::optional<std::pair<std::size_t, std::size_t>> held;
+    for (std::size_t i = 0; i < p.pool.size() && !held; ++i) {
+        const auto buttons = p.pool[i]->buttons();
+        const auto at = std::find(buttons.begin(), buttons.end(), focused);
+        if (at != buttons.end() && !p.pool[i]->isHidden()) {
+            held.emplace(i, std::size_t(at - buttons.begin()));
+        }
+    }
+    const std::optional<Uuid> heldTask =
+        held ? std::optional(p.pool[held->first]->step.id) : std::nullopt;
+
     const std::size_t rows = asList ? 0 : shown.size();
+    const bool grown = p.pool.size() < rows;
     while (p.pool.size() < rows) {
         auto* row = new TaskRow(!short_, p.rows);
         row->setObjectName(QStringLiteral("task-%1").arg(p.pool.size()));
         p.rowStack->addWidget(row);
-        connect(row->toggle, &QToolButton::clicked, this,
-                [this, row] { desk_.toggleTask(row->step.id); });
+        // Any change of the check state (a click, Space, an assistive tool's
+        // toggle) reaches the desk; show() blocks it while updating.
+        connect(row->toggle, &QToolButton::toggled, this, [this, row](bool on) {
+            if (on != row->step.done) {
+                desk_.toggleTask(row->step.id);
+            }
+        });
         connect(row->edit, &QPushButton::clicked, this, [this, row] { desk_.editTask(row->step); });
         if (row->remove) {
             connect(row->remove, &QToolButton::clicked, this,
@@ -360,6 +396,12 @@ void TaskPanel::refresh() {
         }
     }
     p.rows->setVisible(rows > 0);
+    if (grown) {
+        orderTabs();
+    }
+    if (held && (p.pool[held->first]->isHidden() || p.pool[held->first]->step.id != *heldTask)) {
+        follow(*heldTask, held->second);
+    }
 
     if (p.calendar) {
         const bool upcoming = std::any_of(steps.begin(), steps.end(), [](const Step& step) {
@@ -374,6 +416,50 @@ void TaskPanel::refresh() {
         p.undo->setText(QStringLiteral("Undo removal of ") +
                         title.replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
+}
+
+void TaskPanel::orderTabs() {
+    // Rows are made after the buttons below them, so the made order is not
+    // the reading order: header, rows, list, calendar, undo.
+    Parts& p = *parts_;
+    std::vector<QWidget*> chain;
+    if (p.seeAll) {
+        chain.push_back(p.seeAll);
+    }
+    chain.push_back(p.add);
+    for (TaskRow* row : p.pool) {
+        for (QWidget* button : row->buttons()) {
+            chain.push_back(button);
+        }
+    }
+    if (p.list) {
+        chain.push_back(p.list);
+        chain.push_back(p.calendar->findChild<QPushButton*>(QStringLiteral("saveCalendar")));
+    }
+    chain.push_back(p.undo);
+    for (std::size_t i = 1; i < chain.size(); ++i) {
+        QWidget::setTabOrder(chain[i - 1], chain[i]);
+    }
+}
+
+void TaskPanel::follow(const Uuid& task, std::size_t part) {
+    Parts& p = *parts_;
+    QWidget* next = nullptr;
+    for (TaskRow* row : p.pool) {
+        if (!row->isHidden() && row->step.id == task) {
+            next = row->buttons()[part];
+        }
+    }
+    if (!next && p.list && !p.list->isHidden()) {
+        next = p.list;
+    }
+    if (!next && desk_.removed && desk_.removed->id == task) {
+        next = p.undo;
+    }
+    if (!next) {
+        next = p.add;
+    }
+    next->setFocus(Qt::OtherFocusReason);
 }
 
 } // namespace quillbox::ui

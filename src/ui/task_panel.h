@@ -1,6 +1,9 @@
 #pragma once
 
+#include "model/uuid.h"
 #include "ui/style.h"
+
+#include <cstddef>
 
 namespace quillbox {
 class Desk;
@@ -22,6 +25,14 @@ public:
     static constexpr int longList = 61;
 
 private:
+    // Puts the Tab order in reading order once rows were added.
+    void orderTabs();
+    // Moves focus after a refresh that took `task`'s row (focused on its
+    // button number `part`) away: to the button of its new row, else to the
+    // undo offer when it was removed, else to "Add task"; never to a button
+    // that acts on another task.
+    void follow(const Uuid& task, std::size_t part);
+
     struct Parts;
     Desk& desk_;
     bool short_;

@@ -1,16 +1,48 @@
-// What assistive tools see of the window and what their actions do.
+// What assistive tools see of the window and what their actions do: every
+// way of changing a control reaches the desk.
 
+#include "model/tables.h"
 #include "shell_support.h"
+#include "ui/style.h"
 
 #include <QAccessible>
+#include <QAccessibleActionInterface>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolButton>
 
 using namespace quillbox;
 using namespace quillbox::test;
+using quillbox::ui::qs;
+
+namespace {
+
+// Runs an assistive tool's action on `widget` (checkable buttons list only
+// "Toggle", but tools may still send "Press").
+void act(QWidget* widget, const QString& action) {
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(face && face->actionInterface());
+    face->actionInterface()->doAction(action);
+}
+
+Step step(std::string title, bool done) {
+    Step made;
+    made.title = std::move(title);
+    made.done = done;
+    return made;
+}
+
+} // namespace
 
 class AccessibleTest final : public QObject {
     Q_OBJECT
 private slots:
     void windowIsAFrameNamedQuillbox();
+    void pageButtonActionsShowThePage();
+    void segmentActionsChangeTheTreatment();
+    void rowToggleExposesDone();
 };
 
 void AccessibleTest::windowIsAFrameNamedQuillbox() {
@@ -21,6 +53,89 @@ void AccessibleTest::windowIsAFrameNamedQuillbox() {
     QCOMPARE(top->role(), QAccessible::Window);
     QCOMPARE(top->text(QAccessible::Name), QStringLiteral("Quillbox"));
     QVERIFY(shell.window->centralWidget());
+}
+
+void AccessibleTest::pageButtonActionsShowThePage() {
+    // In this order, starting on Overview; the last one unchecks the page
+    // already shown, which stays shown and checked.
+    const struct {
+        Page page;
+        const char* title;
+    } cases[] = {{Page::files, "Documents"},   {Page::tasks, "Checklist"},
+                 {Page::tax, "Tax packet"},    {Page::trash, "Archive"},
+                 {Page::home, "Harbor Books"}, {Page::home, "Harbor Books"}};
+    for (const QString& action :
+         {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
+        Shell shell;
+        shell.open({Firm::init("Harbor Books", "Partnership", "")});
+        for (const auto& c : cases) {
+            const QString trace = action + QLatin1Char(' ') + qs(name(c.page));
+            act(shell.find<QPushButton>(QStringLiteral("page-") + qs(name(c.page))), action);
+            QTRY_COMPARE(shell.desk->page, c.page);
+            for (const Page each : allPages) {
+                const auto* button =
+                    shell.find<QPushButton>(QStringLiteral("page-") + qs(name(each)));
+                QVERIFY2(button->isChecked() == (each == c.page), qPrintable(trace));
+            }
+            const auto* title = shell.find<QWidget>(QStringLiteral("pages"))
+                                    ->parentWidget()
+                                    ->findChild<QLabel*>(QStringLiteral("headerTitle"));
+            QCOMPARE(title->text(), QString::fromUtf8(c.title));
+        }
+    }
+}
+
+void AccessibleTest::segmentActionsChangeTheTreatment() {
+    const struct {
+        const char* mode;
+        bool amount;
+    } cases[] = {{"Income", true}, {"Expense", true}, {"Record", false}, {"Income", true}};
+    for (const QString& action :
+         {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
+        Shell shell;
+        shell.open({Firm::init("Harbor Books", "Partnership", "")});
+        shell.desk->beginRecord(false);
+        auto* sheet = shell.find<QDialog>(QStringLiteral("recordSheet"));
+        QVERIFY(sheet);
+        for (const auto& c : cases) {
+            const QString mode = QString::fromUtf8(c.mode);
+            act(sheet->findChild<QToolButton*>(QStringLiteral("mode-") + mode), action);
+            QTRY_COMPARE(qs(shell.desk->rec.mode), mode);
+            for (const std::string_view each : modes) {
+                const auto* segment =
+                    sheet->findChild<QToolButton*>(QStringLiteral("mode-") + qs(each));
+                QCOMPARE(segment->isChecked(), qs(each) == mode);
+            }
+            QCOMPARE(sheet->findChild<QLineEdit*>(QStringLiteral("amount"))->isVisible(), c.amount);
+        }
+    }
+}
+
+void AccessibleTest::rowToggleExposesDone() {
+    Shell shell;
+    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    firm.steps = {step("Pay rent", false), step("File report", true)};
+    shell.open({firm});
+    shell.desk->show(Page::tasks);
+    const auto toggleOf = [&](const char* title) -> QToolButton* {
+        for (auto* row :
+             shell.find<QWidget>(QStringLiteral("checklist"))->findChildren<QWidget*>()) {
+            auto* label =
+                row->findChild<QLabel*>(QStringLiteral("taskTitle"), Qt::FindDirectChildrenOnly);
+            if (label && label->text() == QString::fromUtf8(title)) {
+                return row->findChild<QToolButton*>(QStringLiteral("toggleTask"));
+            }
+        }
+        return nullptr;
+    };
+    const auto done = [&](const char* title) {
+        return QAccessible::queryAccessibleInterface(toggleOf(title))->state().checked;
+    };
+    QVERIFY(!done("Pay rent"));
+    QVERIFY(done("File report"));
+    act(toggleOf("Pay rent"), QAccessibleActionInterface::toggleAction());
+    QVERIFY(shell.desk->current()->steps[0].done);
+    QVERIFY(done("Pay rent"));
 }
 
 QTEST_MAIN(AccessibleTest)

@@ -4,6 +4,7 @@
 
 #include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
 
@@ -49,6 +50,7 @@ private slots:
     void pageButtonsShowThePageAndReset();
     void noticeRowFollowsTheBanner();
     void settingsMenuItems();
+    void pageChangeTakesTheClearButtonAway();
 };
 
 void NavigationTest::pickerSelectsByPositionAndResets() {
@@ -156,6 +158,27 @@ void NavigationTest::settingsMenuItems() {
     trigger("menuRestore");
     QCOMPARE(shell.platform.asked.size(), std::size_t(1));
     QVERIFY(shell.platform.asked[0].folders);
+}
+
+void NavigationTest::pageChangeTakesTheClearButtonAway() {
+    Shell shell;
+    shell.open(twoFirms());
+    QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("page-Documents")), Qt::LeftButton);
+    auto* search = shell.find<QLineEdit>(QStringLiteral("search"));
+    // The clear button is the field's one side widget; it fades in and out.
+    QWidget* clear = nullptr;
+    for (auto* side : search->findChildren<QWidget*>()) {
+        clear = side->property("opacity").isValid() ? side : clear;
+    }
+    QVERIFY(clear);
+    const auto opacity = [clear] { return clear->property("opacity").toDouble(); };
+    search->setFocus();
+    QTest::keyClicks(search, QStringLiteral("rent"));
+    QTRY_VERIFY(opacity() > 0.99);
+    QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("page-Checklist")), Qt::LeftButton);
+    QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("page-Documents")), Qt::LeftButton);
+    QCOMPARE(search->text(), QString());
+    QTRY_COMPARE(opacity(), 0.0);
 }
 
 QTEST_MAIN(NavigationTest)

@@ -90,6 +90,7 @@ private slots:
     void rowsFollowTheDisplayOrder();
     void shortCardShowsFiveOpenTasks();
     void overdueDatesAreOrange();
+    void dueColourHoldsOverRefreshes();
     void removeOffersUndoAndSeeAllKeepsIt();
     void emptyAndCalendarSection();
     void longChecklistIsAConsistentModel();
@@ -164,6 +165,24 @@ void TasksPanelTest::overdueDatesAreOrange() {
         QCOMPARE_EQ(row->findChild<QLabel*>(QStringLiteral("taskTitle"))->font().strikeOut(),
                     i == 2);
     }
+}
+
+void TasksPanelTest::dueColourHoldsOverRefreshes() {
+    Seeded seeded(business({task("Later", dates::now() + 40 * 86400)}));
+    ui::TaskPanel full(seeded.desk, false);
+    const auto colour = [&full] {
+        return full.findChild<QLabel*>(QStringLiteral("taskDue"))
+            ->palette()
+            .color(QPalette::WindowText);
+    };
+    full.refresh();
+    const QColor once = colour();
+    for (int i = 1; i < 50; ++i) {
+        full.refresh();
+    }
+    QCOMPARE_EQ(colour(), once);
+    QCOMPARE_NE(once, full.palette().color(QPalette::Window));
+    QCOMPARE_NE(once, full.palette().color(QPalette::WindowText));
 }
 
 void TasksPanelTest::removeOffersUndoAndSeeAllKeepsIt() {
