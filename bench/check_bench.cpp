@@ -106,7 +106,7 @@ int main() {
         for (int run = 0; run < runs; ++run) {
             ours.push_back(seconds([&] {
                 const auto audits = check(lib, firms);
-                if (!audits || audits->at(0).verified != copies)
+                if (audits.at(0).verified != copies)
                     throw std::runtime_error("the check did not verify every copy");
             }));
             theirs.push_back(seconds([&] {

@@ -5,6 +5,7 @@
 #include "model/problem.h"
 #include "storage/fd.h"
 #include "storage/files.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <algorithm>
@@ -212,8 +213,7 @@ bool present(int folder, const char* name) {
 
 } // namespace
 
-std::optional<Proof> verifyExport(const fs::path& folder, const HashProgress& progress,
-                                  const std::atomic<bool>* stop) {
+Proof verifyExport(const fs::path& folder, Progress* progress) {
     Fd top(sys::table().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (!top) {
         if (errno == ENOTDIR) {
@@ -286,10 +286,7 @@ std::optional<Proof> verifyExport(const fs::path& folder, const HashProgress& pr
         proof.items.push_back(std::move(item));
     }
 
-    const std::vector<Hashed> results = hashAll(tasks, progress, stop);
-    if (stop != nullptr && stop->load()) {
-        return std::nullopt;
-    }
+    const std::vector<Hashed> results = hashAll(tasks, progress);
     for (std::size_t i = 0; i < listed.size(); ++i) {
         if (!hashed[i]) {
             continue;
@@ -308,7 +305,6 @@ std::optional<Proof> verifyExport(const fs::path& folder, const HashProgress& pr
             item.reason = "This is not a regular file, so it was not read.";
             break;
         case Hashed::State::unreadable:
-        case Hashed::State::stopped:
             item.state = State::unreadable;
             item.reason = reasonOf(result.code);
             break;

@@ -2,9 +2,7 @@
 
 #include "storage/hashing.h"
 
-#include <atomic>
 #include <filesystem>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,10 +38,8 @@ struct Proof {
 // Problem("This folder is not a Quillbox tax packet or backup.") for any
 // other folder, DecodeError naming the line or byte of an index that cannot
 // be read, Problem for an index or "Documents" that is a link (never
-// followed), SystemError when an index cannot be read. Returns nothing when
-// `stop` was set before the end.
-std::optional<Proof> verifyExport(const std::filesystem::path& folder,
-                                  const HashProgress& progress = {},
-                                  const std::atomic<bool>* stop = nullptr);
+// followed), SystemError when an index cannot be read, Stopped when a stop
+// was asked through `progress`.
+Proof verifyExport(const std::filesystem::path& folder, Progress* progress = nullptr);
 
 } // namespace quillbox

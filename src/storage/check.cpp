@@ -7,6 +7,7 @@
 #include "storage/fd.h"
 #include "storage/files.h"
 #include "storage/hashing.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <algorithm>
@@ -113,9 +114,7 @@ void survey(int root, const Firm& firm, std::size_t index, Audit& audit, std::ve
 
 } // namespace
 
-std::optional<std::vector<Audit>> check(const Library& lib, const std::vector<Firm>& firms,
-                                        const HashProgress& progress,
-                                        const std::atomic<bool>* stop) {
+std::vector<Audit> check(const Library& lib, const std::vector<Firm>& firms, Progress* progress) {
     Fd root(sys::table().open(lib.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (!root) {
         throw SystemError::of("open", lib.root(), errno);
@@ -128,10 +127,7 @@ std::optional<std::vector<Audit>> check(const Library& lib, const std::vector<Fi
     for (std::size_t i = 0; i < firms.size(); ++i) {
         survey(root.get(), firms[i], i, audits[i], folders, copies, tasks, found[i]);
     }
-    const std::vector<Hashed> results = hashAll(tasks, progress, stop);
-    if (stop != nullptr && stop->load()) {
-        return std::nullopt;
-    }
+    const std::vector<Hashed> results = hashAll(tasks, progress);
     for (std::size_t i = 0; i < copies.size(); ++i) {
         const Hashed& result = results[i];
         const Record& record = *copies[i].record;
@@ -151,7 +147,6 @@ std::optional<std::vector<Audit>> check(const Library& lib, const std::vector<Fi
             list.emplace_back(copies[i].order, about(record, Kind::irregular));
             break;
         case Hashed::State::unreadable:
-        case Hashed::State::stopped:
             list.emplace_back(copies[i].order,
                               about(record, Kind::unreadable, reasonOf(result.code)));
             break;
@@ -174,19 +169,26 @@ std::optional<std::vector<Audit>> check(const Library& lib, const std::vector<Fi
     return audits;
 }
 
-void replace(const Library& lib, const Firm& firm, const Record& record, const Path& original) {
+void replace(const Library& lib, const Firm& firm, const Record& record, const Path& original,
+             Progress* progress) {
     if (record.filename.empty()) {
         throw Problem("This entry has no stored copy to replace.");
     }
     Fd source = files::openSource(original);
-    if (digest(source.get(), original) != record.hash) {
+    struct stat info {};
+    if (sys::table().fstat(source.get(), &info) != 0) {
+        throw SystemError::of("read", original, errno);
+    }
+    // Read once for the digest, once for the copy, once for its proof.
+    progress::plan(progress, 3 * static_cast<std::uint64_t>(info.st_size), 1);
+    progress::nextFile(progress);
+    if (digest(source.get(), original, progress) != record.hash) {
         throw Problem("This file is not the original: its SHA-256 differs.");
     }
     if (::lseek(source.get(), 0, SEEK_SET) != 0) {
         throw SystemError::of("read", original, errno);
     }
     const Path folder = lib.root() / firm.id.text();
-    struct stat info {};
     const bool existed = sys::table().lstat(folder.c_str(), &info) == 0;
     if (existed && !S_ISDIR(info.st_mode)) {
         throw Problem("The business folder is a link or not a folder, so nothing was replaced.");
@@ -196,7 +198,8 @@ void replace(const Library& lib, const Firm& firm, const Record& record, const P
     std::vector<Path> written;
     try {
         copyInto(std::move(source), original, temporary, record.hash, files::Place::library,
-                 &written);
+                 &written, progress);
+        progress::commit(progress);
         if (sys::table().renameat(AT_FDCWD, temporary.c_str(), AT_FDCWD, dest.c_str()) != 0) {
             throw SystemError::of("replace", dest, errno);
         }

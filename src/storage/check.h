@@ -4,9 +4,7 @@
 #include "storage/hashing.h"
 #include "storage/library.h"
 
-#include <atomic>
 #include <cstddef>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -42,13 +40,11 @@ struct Audit {
 // outside the library is changed, created or removed. Entries are opened
 // relative to the library's own folders without following links, and only a
 // regular file is ever read, so a FIFO never blocks and nothing outside the
-// library is reached. Hashes on up to one thread per core. When `stop` is set
-// between two blocks, stops and returns nothing. Never raises for what it
-// finds; raises SystemError only when the library folder itself cannot be
-// opened.
-std::optional<std::vector<Audit>> check(const Library& lib, const std::vector<Firm>& firms,
-                                        const HashProgress& progress = {},
-                                        const std::atomic<bool>* stop = nullptr);
+// library is reached. Hashes on up to one thread per core, reporting to
+// `progress`. Never raises for what it finds; raises Stopped when a stop was
+// asked, SystemError only when the library folder itself cannot be opened.
+std::vector<Audit> check(const Library& lib, const std::vector<Firm>& firms,
+                         Progress* progress = nullptr);
 
 // Puts `original` back as the stored copy of `record` of `firm`. Refuses with
 // Problem("This file is not the original: its SHA-256 differs.") unless the
@@ -57,8 +53,9 @@ std::optional<std::vector<Audit>> check(const Library& lib, const std::vector<Fi
 // business folder, proved and made durable, then renamed over the old entry
 // and the folder fsynced: until that rename the old entry is left as it was,
 // and on any failure the temporary copy is removed. Raises Problem or
-// SystemError. A business folder that is a link is refused, never entered.
+// SystemError (Stopped before the rename when a stop was asked). A business
+// folder that is a link is refused, never entered.
 void replace(const Library& lib, const Firm& firm, const Record& record,
-             const std::filesystem::path& original);
+             const std::filesystem::path& original, Progress* progress = nullptr);
 
 } // namespace quillbox

@@ -1,6 +1,7 @@
 #include "storage/hashing.h"
 
 #include "storage/fd.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <algorithm>
@@ -8,7 +9,6 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
-#include <mutex>
 #include <openssl/crypto.h>
 #include <openssl/evp.h>
 #include <sys/stat.h>
@@ -38,19 +38,17 @@ std::string hexOf(const unsigned char* sum, unsigned int length) {
 // The shared state of the hashing threads: each takes the next task.
 class Hasher {
 public:
-    Hasher(const std::vector<HashTask>& tasks, const HashProgress& progress,
-           const std::atomic<bool>* stop)
+    Hasher(const std::vector<HashTask>& tasks, Progress* progress)
         : tasks_(tasks)
         , progress_(progress)
-        , stop_(stop)
-        , results_(tasks.size()) {
-        for (const auto& task : tasks) {
-            totalBytes_ += task.size;
-        }
-    }
+        , results_(tasks.size()) {}
 
     void run(std::size_t threads) {
-        report();
+        std::uint64_t bytes = 0;
+        for (const auto& task : tasks_) {
+            bytes += task.size;
+        }
+        progress::plan(progress_, bytes, tasks_.size());
         std::vector<std::jthread> workers;
         for (std::size_t i = 1; i < threads; ++i) {
             try {
@@ -60,13 +58,17 @@ public:
             }
         }
         work();
+        for (auto& worker : workers) {
+            worker.join();
+        }
+        if (stopped_.load()) {
+            throw Stopped();
+        }
     }
 
     std::vector<Hashed>& results() { return results_; }
 
 private:
-    bool stopped() const { return stop_ != nullptr && stop_->load(); }
-
     void work() {
         std::unique_ptr<unsigned char[]> buffer;
         try {
@@ -76,19 +78,20 @@ private:
         }
         for (;;) {
             const std::size_t i = next_.fetch_add(1);
-            if (i >= tasks_.size()) {
+            if (i >= tasks_.size() || stopped_.load()) {
                 return;
             }
-            if (stopped()) {
-                continue; // stays `stopped`
-            }
             try {
+                progress::nextFile(progress_);
                 results_[i] = hash(tasks_[i], buffer.get());
+            } catch (const Stopped&) {
+                // Raised on this thread, it would end the program: the
+                // caller raises it once every thread has ended.
+                stopped_.store(true);
+                return;
             } catch (const std::exception&) {
                 results_[i] = {Hashed::State::unreadable, {}, ENOMEM};
             }
-            files_.fetch_add(1);
-            report();
         }
     }
 
@@ -120,9 +123,6 @@ private:
         ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
         std::uint64_t counted = 0;
         for (;;) {
-            if (stopped()) {
-                return {State::stopped, {}, 0};
-            }
             const ssize_t n = sys::table().read(fd.get(), buffer, block);
             if (n < 0) {
                 if (errno == EINTR) {
@@ -153,38 +153,23 @@ private:
         const std::uint64_t add = std::min(n, task.size - std::min(task.size, counted));
         counted += add;
         if (add > 0) {
-            bytes_.fetch_add(add);
-            report();
+            progress::advance(progress_, add);
         }
-    }
-
-    void report() {
-        if (!progress_) {
-            return;
-        }
-        // Under the lock the counts only grow, so no report is below the last.
-        const std::lock_guard lock(reporting_);
-        progress_(bytes_.load(), totalBytes_, files_.load(), tasks_.size());
     }
 
     const std::vector<HashTask>& tasks_;
-    const HashProgress& progress_;
-    const std::atomic<bool>* stop_;
+    Progress* progress_;
     std::vector<Hashed> results_;
-    std::uint64_t totalBytes_ = 0;
     std::atomic<std::size_t> next_{0};
-    std::atomic<std::uint64_t> bytes_{0};
-    std::atomic<std::size_t> files_{0};
-    std::mutex reporting_;
+    std::atomic<bool> stopped_{false};
 };
 
 } // namespace
 
-std::vector<Hashed> hashAll(const std::vector<HashTask>& tasks, const HashProgress& progress,
-                            const std::atomic<bool>* stop) {
+std::vector<Hashed> hashAll(const std::vector<HashTask>& tasks, Progress* progress) {
     // OpenSSL reads its configuration on first use: before the threads start.
     OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
-    Hasher hasher(tasks, progress, stop);
+    Hasher hasher(tasks, progress);
     const std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
     hasher.run(std::clamp<std::size_t>(tasks.size(), 1, cores));
     return std::move(hasher.results());

@@ -1,19 +1,13 @@
 #pragma once
 
-#include <atomic>
-#include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <string>
 #include <sys/types.h>
 #include <vector>
 
 namespace quillbox {
 
-// Where a long hashing run stands. Totals are set before any byte is counted;
-// calls come from the hashing threads, one at a time, and never go back.
-using HashProgress = std::function<void(std::uint64_t bytes, std::uint64_t totalBytes,
-                                        std::size_t files, std::size_t totalFiles)>;
+class Progress;
 
 // One regular file to hash, named relative to an open folder, as it was when
 // looked at (size, device and inode from an lstat-style look).
@@ -31,9 +25,8 @@ struct Hashed {
         missing,    // the entry is gone
         irregular,  // the entry is no longer that regular file (a link, FIFO, ...)
         unreadable, // open or read failed; `code` is the errno
-        stopped,    // the stop flag was set before it was done
     };
-    State state = State::stopped;
+    State state = State::unreadable;
     std::string digest;
     int code = 0;
 };
@@ -41,10 +34,11 @@ struct Hashed {
 // Hashes every task on up to one thread per core and returns one result per
 // task, in order. Opens each entry relative to its folder without following a
 // link and without waiting on a FIFO, and reads it only when it is the regular
-// file that was looked at. `stop` is read between 1 MiB blocks and between
-// files. Never raises: every failure is in the results.
-std::vector<Hashed> hashAll(const std::vector<HashTask>& tasks, const HashProgress& progress = {},
-                            const std::atomic<bool>* stop = nullptr);
+// file that was looked at. Plans the tasks' bytes and files on `progress` and
+// reports each 1 MiB block and each file from the hashing threads. Raises
+// Stopped (once every thread has ended) when a stop was asked; every other
+// failure is in the results.
+std::vector<Hashed> hashAll(const std::vector<HashTask>& tasks, Progress* progress = nullptr);
 
 // The system's reason for an errno value, e.g. "Permission denied".
 std::string reasonOf(int code);

@@ -8,6 +8,7 @@
 #include "exchange/verify.h"
 #include "model/codec.h"
 #include "model/problem.h"
+#include "storage/progress.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -89,18 +90,16 @@ TEST(VerifyExport, AnIntactPacketAndBackupVerifyEvenReadOnly) {
     readOnly(backup);
     const auto before = look(scratch.path());
 
-    const auto first = verifyExport(packet);
-    ASSERT_TRUE(first);
-    EXPECT_EQ(first->kind, Proof::Kind::packet);
-    EXPECT_THAT(seen(*first),
+    const Proof first = verifyExport(packet);
+    EXPECT_EQ(first.kind, Proof::Kind::packet);
+    EXPECT_THAT(seen(first),
                 ElementsAre(Seen{State::verified, invoice}, Seen{State::verified, agreement}));
     // The apostrophe the export put before a formula is not part of the title.
-    EXPECT_EQ(first->items[0].title, "=SUM(A1)");
+    EXPECT_EQ(first.items[0].title, "=SUM(A1)");
 
-    const auto second = verifyExport(backup);
-    ASSERT_TRUE(second);
-    EXPECT_EQ(second->kind, Proof::Kind::backup);
-    EXPECT_THAT(seen(*second),
+    const Proof second = verifyExport(backup);
+    EXPECT_EQ(second.kind, Proof::Kind::backup);
+    EXPECT_THAT(seen(second),
                 ElementsAre(Seen{State::verified, invoice}, Seen{State::verified, agreement},
                             Seen{State::verified, old}));
     EXPECT_EQ(look(scratch.path()), before);
@@ -124,15 +123,14 @@ TEST(VerifyExport, NamesEveryDifference) {
         if (isBackup)
             fs::remove(folder / old);
         const auto before = look(scratch.path());
-        const auto proof = verifyExport(folder);
-        ASSERT_TRUE(proof);
+        const Proof proof = verifyExport(folder);
         std::vector<Seen> expected{{State::differs, invoice}, {State::refused, agreement}};
         if (isBackup)
             expected.push_back({State::missing, old});
         for (const char* extra : {".DS_Store", "Note.pdf", "pipe"})
             expected.push_back({State::extra, extra});
-        EXPECT_THAT(seen(*proof), ::testing::ElementsAreArray(expected));
-        EXPECT_EQ(proof->items[1].reason, "This is a link, so it was not opened.");
+        EXPECT_THAT(seen(proof), ::testing::ElementsAreArray(expected));
+        EXPECT_EQ(proof.items[1].reason, "This is a link, so it was not opened.");
         EXPECT_EQ(look(scratch.path()), before);
     }
 }
@@ -155,17 +153,16 @@ TEST(VerifyExport, NamesLeavingTheFolderAreReportedAndNeverOpened) {
         index += "\"t\",\"2025\",\"\",\"Receipts\",\"Record\",\"\",\"\",\"x.pdf\",\"" + name +
                  "\",\"" + hash + "\"\r\n";
     spit(folder / "Index.csv", index);
-    const auto proof = verifyExport(folder);
-    ASSERT_TRUE(proof);
-    ASSERT_EQ(proof->items.size(), names.size() + 1);
+    const Proof proof = verifyExport(folder);
+    ASSERT_EQ(proof.items.size(), names.size() + 1);
     for (std::size_t i = 0; i < names.size(); ++i) {
         SCOPED_TRACE(names[i]);
-        EXPECT_EQ(proof->items[i].state, State::refused);
-        EXPECT_EQ(proof->items[i].name, names[i]);
+        EXPECT_EQ(proof.items[i].state, State::refused);
+        EXPECT_EQ(proof.items[i].name, names[i]);
     }
-    EXPECT_EQ(proof->items[6].reason, "This is not a regular file, so it was not read.");
-    EXPECT_EQ(proof->items[0].reason, "This name is not inside “Documents”, so it was not opened.");
-    EXPECT_THAT(seen(*proof).back(), (Seen{State::extra, "sub"}));
+    EXPECT_EQ(proof.items[6].reason, "This is not a regular file, so it was not read.");
+    EXPECT_EQ(proof.items[0].reason, "This name is not inside “Documents”, so it was not opened.");
+    EXPECT_THAT(seen(proof).back(), (Seen{State::extra, "sub"}));
 
     // A backup whose record would name a path out of "Documents".
     Firm firm;
@@ -180,10 +177,9 @@ TEST(VerifyExport, NamesLeavingTheFolderAreReportedAndNeverOpened) {
     const fs::path backup = scratch / "backup";
     fs::create_directories(backup / "Documents");
     spit(backup / "Business.json", codec::encode(firm));
-    const auto hostile = verifyExport(backup);
-    ASSERT_TRUE(hostile);
-    ASSERT_EQ(hostile->items.size(), 1u);
-    EXPECT_EQ(hostile->items[0].state, State::refused);
+    const Proof hostile = verifyExport(backup);
+    ASSERT_EQ(hostile.items.size(), 1u);
+    EXPECT_EQ(hostile.items[0].state, State::refused);
 }
 
 TEST(VerifyExport, RefusesAFolderThatIsNeitherAndNamesWhereAnIndexBreaks) {
@@ -241,14 +237,14 @@ TEST(VerifyExport, RefusesAFolderThatIsNeitherAndNamesWhereAnIndexBreaks) {
 TEST(VerifyExport, StopsWhenAskedAndReportsProgress) {
     const Scratch scratch;
     const fs::path backup = copyOf(scratch, "backup");
-    std::size_t files = 0;
-    std::size_t total = 0;
-    ASSERT_TRUE(verifyExport(backup, [&](std::uint64_t, std::uint64_t, std::size_t f,
-                                         std::size_t t) { files = f, total = t; }));
-    EXPECT_EQ(files, 3u);
-    EXPECT_EQ(total, 3u);
-    const std::atomic<bool> stop{true};
-    EXPECT_FALSE(verifyExport(backup, {}, &stop));
+    Progress progress;
+    verifyExport(backup, &progress);
+    EXPECT_EQ(progress.snapshot().files, 3u);
+    EXPECT_EQ(progress.snapshot().file, 3u);
+    EXPECT_EQ(progress.snapshot().bytes, progress.snapshot().totalBytes);
+    Progress stopping;
+    stopping.stop();
+    EXPECT_THROW(verifyExport(backup, &stopping), Stopped);
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "storage/check.h"
 #include "storage/digest.h"
 #include "storage/library.h"
+#include "storage/progress.h"
 #include "support.h"
 
 #include <map>
@@ -108,12 +109,11 @@ TEST(LibraryCheck, ReportsEveryKindOfDamageAndChangesNothing) {
     Firm gone = business("Gone");
 
     const auto before = snapshot(stage.scratch.path());
-    const auto audits = check(stage.lib, {stage.firm, linked, gone});
+    const std::vector<Audit> audits = check(stage.lib, {stage.firm, linked, gone});
     EXPECT_EQ(snapshot(stage.scratch.path()), before);
-    ASSERT_TRUE(audits);
-    ASSERT_EQ(audits->size(), 3u);
+    ASSERT_EQ(audits.size(), 3u);
 
-    const Audit& main = audits->at(0);
+    const Audit& main = audits.at(0);
     EXPECT_EQ(main.firm, stage.firm.id);
     EXPECT_EQ(main.copies, 7u);
     EXPECT_EQ(main.verified, 2u);
@@ -127,13 +127,13 @@ TEST(LibraryCheck, ReportsEveryKindOfDamageAndChangesNothing) {
                             Row{Kind::unlisted, "stray.txt"}));
     EXPECT_EQ(main.findings[4].record, stage.of("b.pdf").id);
 
-    EXPECT_EQ(audits->at(1).verified, 0u);
-    EXPECT_THAT(rows(audits->at(1)), ElementsAre(Row{Kind::folder, linked.id.text()}));
-    EXPECT_EQ(audits->at(1).findings[0].reason,
+    EXPECT_EQ(audits.at(1).verified, 0u);
+    EXPECT_THAT(rows(audits.at(1)), ElementsAre(Row{Kind::folder, linked.id.text()}));
+    EXPECT_EQ(audits.at(1).findings[0].reason,
               "The business folder is a link, so it was not checked.");
 
-    EXPECT_EQ(audits->at(2).copies, 1u);
-    EXPECT_THAT(rows(audits->at(2)), ElementsAre(Row{Kind::missing, gone.records[1].leaf()}));
+    EXPECT_EQ(audits.at(2).copies, 1u);
+    EXPECT_THAT(rows(audits.at(2)), ElementsAre(Row{Kind::missing, gone.records[1].leaf()}));
 }
 
 // The one entry name whose open fails with EACCES (the tests run as any
@@ -152,48 +152,45 @@ TEST(LibraryCheck, NamesTheReasonOfAnUnreadableCopy) {
     refused = stage.of("a.pdf").leaf();
     sys::Table table = sys::table();
     table.openat = refusingOpenat;
-    std::optional<std::vector<Audit>> audits;
+    std::vector<Audit> audits;
     {
         const sys::Override failing(table);
         audits = check(stage.lib, {stage.firm});
     }
-    ASSERT_TRUE(audits);
-    ASSERT_EQ(audits->at(0).findings.size(), 1u);
-    EXPECT_EQ(audits->at(0).findings[0].kind, Kind::unreadable);
-    EXPECT_EQ(audits->at(0).findings[0].reason, "Permission denied");
-    EXPECT_EQ(audits->at(0).verified, 6u);
+    ASSERT_EQ(audits.at(0).findings.size(), 1u);
+    EXPECT_EQ(audits.at(0).findings[0].kind, Kind::unreadable);
+    EXPECT_EQ(audits.at(0).findings[0].reason, "Permission denied");
+    EXPECT_EQ(audits.at(0).verified, 6u);
 }
 
 TEST(LibraryCheck, ReportsProgressUpToTheTotalsAndStopsWhenAsked) {
     Stage stage;
-    std::uint64_t lastBytes = 0;
-    std::size_t lastFiles = 0;
-    std::uint64_t totalBytes = 0;
-    std::size_t totalFiles = 0;
-    bool ordered = true;
-    const auto audits =
-        check(stage.lib, {stage.firm},
-              [&](std::uint64_t b, std::uint64_t tb, std::size_t f, std::size_t tf) {
-                  ordered = ordered && b >= lastBytes && f >= lastFiles && b <= tb && f <= tf;
-                  lastBytes = b, lastFiles = f, totalBytes = tb, totalFiles = tf;
-              });
-    ASSERT_TRUE(audits);
-    EXPECT_TRUE(ordered);
-    EXPECT_EQ(totalFiles, 7u);
-    EXPECT_EQ(lastFiles, 7u);
-    EXPECT_EQ(totalBytes, 7u * std::string("content of a.pdf").size());
-    EXPECT_EQ(lastBytes, totalBytes);
+    Progress progress;
+    check(stage.lib, {stage.firm}, &progress);
+    const Progress::Snapshot done = progress.snapshot();
+    EXPECT_EQ(done.files, 7u);
+    EXPECT_EQ(done.file, 7u);
+    EXPECT_EQ(done.totalBytes, 7u * std::string("content of a.pdf").size());
+    EXPECT_EQ(done.bytes, done.totalBytes);
 
-    const std::atomic<bool> stop{true};
-    EXPECT_FALSE(check(stage.lib, {stage.firm}, {}, &stop));
+    // A stop asked half-way ends every hashing thread and changes nothing.
+    const auto before = snapshot(stage.scratch.path());
+    Progress stopping;
+    std::atomic<int> points{0};
+    stopping.onPoint = [&] {
+        if (++points == 3) {
+            stopping.stop();
+        }
+    };
+    EXPECT_THROW(check(stage.lib, {stage.firm}, &stopping), Stopped);
+    EXPECT_EQ(snapshot(stage.scratch.path()), before);
 }
 
 TEST(LibraryCheck, AllVerifiedLeavesNoFindings) {
     Stage stage;
-    const auto audits = check(stage.lib, {stage.firm});
-    ASSERT_TRUE(audits);
-    EXPECT_EQ(audits->at(0).verified, 7u);
-    EXPECT_THAT(audits->at(0).findings, IsEmpty());
+    const std::vector<Audit> audits = check(stage.lib, {stage.firm});
+    EXPECT_EQ(audits.at(0).verified, 7u);
+    EXPECT_THAT(audits.at(0).findings, IsEmpty());
 }
 
 TEST(ReplaceFromOriginal, PutsBackOnlyTheTrueOriginal) {
@@ -240,10 +237,9 @@ TEST(ReplaceFromOriginal, PutsBackOnlyTheTrueOriginal) {
         EXPECT_EQ(slurp(copy), "content of a.pdf");
         EXPECT_EQ(modeOf(copy), 0600u);
         EXPECT_THAT(listing(stage.root / stage.firm.id.text()).size(), 7u);
-        const auto audits = check(stage.lib, {stage.firm});
-        ASSERT_TRUE(audits);
-        EXPECT_EQ(audits->at(0).verified, 7u);
-        EXPECT_THAT(audits->at(0).findings, IsEmpty());
+        const std::vector<Audit> audits = check(stage.lib, {stage.firm});
+        EXPECT_EQ(audits.at(0).verified, 7u);
+        EXPECT_THAT(audits.at(0).findings, IsEmpty());
     }
 }
 
