@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include <sys/stat.h>
+
 namespace quillbox::app {
 namespace {
 
@@ -113,6 +115,19 @@ Presence::Claim Presence::claim() {
     bus.unregisterObject(objectPath);
     // A bus that refuses to answer at all is no bus to share a window over.
     return reply.isValid() ? Claim::taken : Claim::alone;
+}
+
+void keepOffAbsentBus() {
+    if (!qEnvironmentVariableIsEmpty("DBUS_SESSION_BUS_ADDRESS")) {
+        return;
+    }
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    struct stat info {};
+    if (!runtime.isEmpty() && ::lstat((runtime + "/bus").constData(), &info) == 0 &&
+        S_ISSOCK(info.st_mode)) {
+        return;
+    }
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "disabled:");
 }
 
 std::optional<QString> forward(const QList<QUrl>& urls) {

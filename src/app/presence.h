@@ -42,6 +42,13 @@ signals:
     void opened(const QList<QUrl>& urls);
 };
 
+// Without DBUS_SESSION_BUS_ADDRESS and without a bus socket in
+// XDG_RUNTIME_DIR, the D-Bus library would start a session bus of its own that
+// outlives the program. This points the address at a transport that never
+// connects, so that the program, and the toolkit's own bus users, run as
+// without a bus and start nothing. Call before the application object exists.
+void keepOffAbsentBus();
+
 // Hands `urls` to the process that owns the name with Open, or with Activate
 // when there are none, and waits at most 5 seconds for its answer in an event
 // loop of its own. Returns nothing once the other process has answered, else

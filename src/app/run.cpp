@@ -44,9 +44,14 @@ int run(int& argc, char** argv, const Probe& probe) {
     case Request::window:
         break;
     }
+    keepOffAbsentBus();
     QApplication::setApplicationName(QStringLiteral("Quillbox"));
     QGuiApplication::setDesktopFileName(QLatin1String(appId));
-    QApplication application(argc, argv);
+    // The toolkit gets the program's name only: every other word is a file
+    // name, whatever it looks like (-reverse, -stylesheet, ...).
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    QApplication application(toolkitArgc, toolkitArgv);
     // QApplication took the whole locale from the environment; numbers must
     // never follow it.
     std::setlocale(LC_NUMERIC, "C");

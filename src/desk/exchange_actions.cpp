@@ -49,6 +49,12 @@ void Desk::openRequest(const QUrl& url) {
         return;
     }
     const QString local = url.toLocalFile();
+    // A decoded NUL would end the name early for the file system, so another
+    // file than the one the extension test saw would be read; a relative name
+    // or another machine's file names nothing certain here.
+    if (local.contains(QChar(0)) || !local.startsWith(u'/') || local.startsWith(u"//")) {
+        return;
+    }
     const std::string name = QFileInfo(local).fileName().toStdString();
     if (text::extension(name) != "quillboxplan") {
         return;
