@@ -22,7 +22,7 @@ QString state(const quillbox::Desk& desk) {
         .arg(desk.lib ? QStringLiteral("yes") : QStringLiteral("no"),
              desk.modal ? text(name(*desk.modal)) : QString(), text(desk.firm.location),
              QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("rtl")
-                                                                    : QStringLiteral("ltr"),
+                                                                   : QStringLiteral("ltr"),
              qApp->styleSheet().isEmpty() ? QStringLiteral("none") : QStringLiteral("set"),
              text(desk.issue.value_or(std::string())));
 }

@@ -105,9 +105,9 @@ private:
     }
 
     static QString state() {
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(
-            QDBusMessage::createMethodCall(appId, u"/probe"_s, u"io.github.quillbox.Probe"_s,
-                                           u"State"_s));
+        const QDBusMessage reply =
+            QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
+                appId, u"/probe"_s, u"io.github.quillbox.Probe"_s, u"State"_s));
         return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
                                                           : reply.errorMessage();
     }
@@ -128,7 +128,8 @@ private slots:
     }
 
     void toolkitOptionsOnTheCommandLineAreNotObeyed() {
-        const QString plain = u"started=yes modal= location= direction=ltr stylesheet=none issue="_s;
+        const QString plain =
+            u"started=yes modal= location= direction=ltr stylesheet=none issue="_s;
         const struct {
             QStringList words;
             QString after;
@@ -167,7 +168,8 @@ private slots:
                      return text.startsWith(u"started=yes"_s);
                  }).isEmpty());
         const QString folder = QUrl::fromLocalFile(dir_.path()).toString();
-        const QString plain = u"started=yes modal= location= direction=ltr stylesheet=none issue="_s;
+        const QString plain =
+            u"started=yes modal= location= direction=ltr stylesheet=none issue="_s;
         const struct {
             QString uri;
             QString after;
@@ -187,9 +189,9 @@ private slots:
         QStringList seen;
         QStringList wanted;
         for (const auto& c : cases) {
-            QDBusMessage call = QDBusMessage::createMethodCall(
-                appId, u"/io/github/quillbox/quillbox"_s, u"org.freedesktop.Application"_s,
-                u"Open"_s);
+            QDBusMessage call =
+                QDBusMessage::createMethodCall(appId, u"/io/github/quillbox/quillbox"_s,
+                                               u"org.freedesktop.Application"_s, u"Open"_s);
             call << QStringList{c.uri} << QVariantMap();
             const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
             QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
