@@ -227,6 +227,7 @@ void Desk::dismiss() {
     Change change(*this);
     modal.reset();
     inputs.clear();
+    statement.reset();
 }
 
 void Desk::clearIssue() {

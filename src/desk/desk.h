@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/bank.h"
 #include "desk/page.h"
 #include "desk/platform.h"
 #include "model/firm.h"
@@ -58,6 +59,7 @@ public:
     std::string banner;
     std::string trouble;
     std::optional<Step> removed;
+    std::optional<BankImport> statement; // the bank statement being imported
 
     // Primitives.
     // The selected business, or null when `pos` is out of range.
@@ -126,6 +128,13 @@ public:
     // Documents actions.
     void openPreview(const Record& record);
     void toggleArchive(const Record& record);
+
+    // Bank statements (desk/bank.cpp). "Import bank statement…": a one-file
+    // chooser, then the column sheet (CSV) or the preview (OFX, QFX).
+    void importStatement();
+    void mapStatement(const bank::Mapping& mapping); // the column sheet's controls
+    void checkTransaction(std::size_t row, bool on);
+    void checkAllTransactions(bool on);
 
     // Selection, sheets and messages.
     void select(int position);        // the business picker: reset, page home
@@ -223,6 +232,8 @@ private:
     // Applies a list that was saved: `firms` becomes it; a new business is
     // selected as `commit` says.
     void adopt(std::vector<Firm> next, bool isNew);
+    void previewStatement(); // the column sheet's confirm
+    void saveStatement();    // the preview's confirm: entries (and the file) in one save
     // The part of the export that runs after the sheet has closed.
     void finishExport(const Firm& business, std::optional<std::int64_t> packetYear);
 

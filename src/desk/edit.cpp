@@ -85,6 +85,12 @@ void Desk::save() {
     case Sheet::record:
         attempt([this] { saveRecord(); });
         break;
+    case Sheet::bankColumns:
+        attempt([this] { previewStatement(); });
+        break;
+    case Sheet::bankPreview:
+        attempt([this] { saveStatement(); });
+        break;
     case Sheet::exporting:
     case Sheet::preview:
         modal.reset();

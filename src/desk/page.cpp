@@ -6,9 +6,11 @@ namespace {
 
 constexpr std::array<std::string_view, 5> pageNames{"Overview", "Documents", "Checklist",
                                                     "Tax packet", "Archive"};
-constexpr std::array<Sheet, 5> allSheets{Sheet::firm, Sheet::record, Sheet::task, Sheet::exporting,
-                                         Sheet::preview};
-constexpr std::array<std::string_view, 5> sheetNames{"firm", "record", "task", "export", "preview"};
+constexpr std::array<Sheet, 7> allSheets{Sheet::firm,       Sheet::record,  Sheet::task,
+                                         Sheet::exporting,  Sheet::preview, Sheet::bankColumns,
+                                         Sheet::bankPreview};
+constexpr std::array<std::string_view, 7> sheetNames{"firm",    "record",       "task", "export",
+                                                     "preview", "bank-columns", "bank"};
 
 } // namespace
 

@@ -14,8 +14,9 @@ std::string_view name(Page page); // "Overview", "Documents", "Checklist", "Tax 
 std::optional<Page> pageNamed(std::string_view raw); // exact, case-sensitive
 
 // The editor sheets; the raw value is the sheet's identity.
-enum class Sheet { firm, record, task, exporting, preview };
-std::string_view name(Sheet sheet); // "firm", "record", "task", "export", "preview"
+enum class Sheet { firm, record, task, exporting, preview, bankColumns, bankPreview };
+std::string_view
+name(Sheet sheet); // "firm", "record", "task", "export", "preview", "bank-columns", "bank"
 std::optional<Sheet> sheetNamed(std::string_view raw);
 
 } // namespace quillbox

@@ -44,6 +44,7 @@ enum class Format { ofx, csv };
 struct Source {
     std::string bytes;
     Format format = Format::csv;
+    std::string digest; // SHA-256 of the bytes, as the library writes a record's hash
 };
 
 // Reads `file` (a regular file, opened without following a link, at most

@@ -313,16 +313,29 @@ std::optional<std::int64_t> parseMoney(std::string_view cell, char decimal, bool
     }
     const char group = decimal == ',' ? '.' : ',';
     std::string whole, fraction;
-    bool inFraction = false, sign = false, digits = false;
+    bool inFraction = false, sign = false, digits = false, grouped = false;
+    std::size_t sinceGroup = 0; // digits since the last group mark
+    // Group marks must each be followed by exactly three digits.
+    auto groupsHold = [&] { return !grouped || sinceGroup == 3; };
     for (std::size_t i = 0; i < s.size(); ++i) {
         const char c = s[i];
         if (digit(c)) {
             (inFraction ? fraction : whole) += c;
             digits = true;
+            ++sinceGroup;
         } else if (c == decimal && !inFraction) {
+            if (!groupsHold()) {
+                return std::nullopt;
+            }
             inFraction = true;
+        } else if (c == ' ' && (i + 1 == s.size() || !digit(s[i + 1]))) {
+            // space around a sign or a currency code
         } else if ((c == group || c == ' ' || c == '\'') && digits && !inFraction) {
-            // thousands grouping
+            if (!groupsHold() || (i + 1 < s.size() && !digit(s[i + 1]))) {
+                return std::nullopt;
+            }
+            grouped = true;
+            sinceGroup = 0;
         } else if ((c == '-' || c == '+') && !sign && (!digits || i + 1 == s.size())) {
             sign = true;
             negative = negative != (c == '-');
@@ -333,6 +346,9 @@ std::optional<std::int64_t> parseMoney(std::string_view cell, char decimal, bool
         } else {
             return std::nullopt;
         }
+    }
+    if (!inFraction && !groupsHold()) {
+        return std::nullopt;
     }
     if (!digits || fraction.size() > 2 || (inFraction && fraction.empty() && whole.empty())) {
         return std::nullopt;

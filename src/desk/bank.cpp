@@ -1,0 +1,178 @@
+#include "desk/bank.h"
+#include "desk/desk.h"
+
+#include "model/problem.h"
+#include "model/tables.h"
+#include "model/text.h"
+#include "storage/files.h"
+#include "storage/sys.h"
+
+#include <fcntl.h>
+
+#include <algorithm>
+
+namespace quillbox {
+
+namespace {
+
+bool acceptedType(std::string_view name) {
+    const std::string extension = text::lower(text::extension(name));
+    return std::find(types.begin(), types.end(), extension) != types.end();
+}
+
+} // namespace
+
+std::size_t BankImport::chosen() const {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < rows.size() && i < checked.size(); ++i) {
+        count += checked[i] && rows[i].tx.refused.empty() ? 1 : 0;
+    }
+    return count;
+}
+
+void Desk::importStatement() {
+    Change change(*this);
+    Hold hold(*this);
+    const Firm* selected = current();
+    if (!selected || !lib || modal) {
+        return;
+    }
+    const std::vector<Path> chosen = chooser(false, false);
+    if (chosen.empty() || !current()) {
+        return;
+    }
+    attempt([&] {
+        bank::Source source = bank::load(chosen.front());
+        BankImport import;
+        import.file = chosen.front();
+        import.format = source.format;
+        import.digest = source.digest;
+        const std::string name = text::toValidUtf8(import.file.filename().native());
+        const Firm& business = *current();
+        if (!acceptedType(name)) {
+            import.keepRefused = "Quillbox keeps statements as PDF, CSV, OFX or QBO files; this "
+                                 "one stays only in its folder.";
+        } else if (std::any_of(business.records.begin(), business.records.end(),
+                               [&](const Record& r) { return r.hash == import.digest; })) {
+            import.keepRefused = "This statement is already kept as a document.";
+        }
+        import.keep = import.keepRefused.empty();
+        if (source.format == bank::Format::ofx) {
+            import.rows = bank::mark(bank::readOfx(source.bytes), business);
+            import.checked.reserve(import.rows.size());
+            for (const auto& row : import.rows) {
+                import.checked.push_back(row.checked());
+            }
+            statement = std::move(import);
+            modal = Sheet::bankPreview;
+        } else {
+            import.cells = bank::table(source.bytes);
+            import.mapping = bank::guess(import.cells);
+            statement = std::move(import);
+            modal = Sheet::bankColumns;
+        }
+    });
+}
+
+void Desk::mapStatement(const bank::Mapping& mapping) {
+    Change change(*this);
+    if (statement) {
+        statement->mapping = mapping;
+    }
+}
+
+void Desk::previewStatement() {
+    const Firm* selected = current();
+    if (!statement || !selected) {
+        return;
+    }
+    statement->rows = bank::mark(bank::read(statement->cells, statement->mapping), *selected);
+    if (statement->rows.empty()) {
+        throw Problem(std::string(bank::noTransactions));
+    }
+    statement->checked.clear();
+    for (const auto& row : statement->rows) {
+        statement->checked.push_back(row.checked());
+    }
+    modal = Sheet::bankPreview;
+}
+
+void Desk::checkTransaction(std::size_t row, bool on) {
+    Change change(*this);
+    if (statement && row < statement->rows.size() && statement->rows[row].tx.refused.empty()) {
+        statement->checked[row] = on;
+    }
+}
+
+void Desk::checkAllTransactions(bool on) {
+    Change change(*this);
+    if (!statement) {
+        return;
+    }
+    for (std::size_t i = 0; i < statement->rows.size(); ++i) {
+        statement->checked[i] = on && statement->rows[i].tx.refused.empty();
+    }
+}
+
+void Desk::saveStatement() {
+    const Firm* selected = current();
+    if (!selected || !lib || !statement) {
+        return;
+    }
+    const BankImport& import = *statement;
+    const bool keep = import.keep && import.keepRefused.empty();
+    std::vector<Record> made = bank::entries(import.rows, import.checked, import.category);
+    if (made.empty() && !keep) {
+        throw Problem("Check the transactions to import, or keep the statement file.");
+    }
+    Firm business = *selected;
+    const std::optional<std::int64_t> last = bank::lastYear(import.rows);
+    const Path folder = lib->root() / business.id.text();
+    const bool folderExisted = files::present(folder);
+    std::optional<Path> copy;
+    auto discard = [&] {
+        if (copy) {
+            sys::table().unlinkat(AT_FDCWD, copy->c_str(), 0);
+        }
+        if (!folderExisted) {
+            sys::table().unlinkat(AT_FDCWD, folder.c_str(), AT_REMOVEDIR);
+        }
+    };
+    if (keep) {
+        Record document;
+        document.title =
+            std::string(text::stem(text::toValidUtf8(import.file.filename().native())));
+        document.category = "Bank statements";
+        document.year = last.value_or(year);
+        document.mode = "Record";
+        lib->attach({import.file}, document, business);
+        copy = lib->file(business, business.records.front());
+        if (business.records.front().hash != import.digest) {
+            // The entries come from the bytes that were read; keep only those.
+            discard();
+            throw Problem("The bank statement changed after it was read. Import it again.");
+        }
+    }
+    business.records.insert(business.records.begin(), made.begin(), made.end());
+    try {
+        commit(business);
+    } catch (...) {
+        discard();
+        throw;
+    }
+    const std::size_t count = made.size();
+    reset();
+    if (last) {
+        year = *last;
+    }
+    page = Page::files;
+    banner = count == 1 ? std::string("Saved 1 entry from the bank statement.")
+                        : "Saved " + std::to_string(count) + " entries from the bank statement.";
+    if (keep) {
+        banner += " The statement is kept as a verified copy.";
+    }
+    statement.reset();
+    modal.reset();
+}
+
+} // namespace quillbox

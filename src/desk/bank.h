@@ -1,0 +1,33 @@
+#pragma once
+
+#include "exchange/bank.h"
+#include "exchange/bank_csv.h"
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace quillbox {
+
+// A bank statement on its way into the selected business: what was read,
+// how its CSV columns are mapped, and the user's choices in the preview.
+// Nothing of it is written until the preview is saved.
+struct BankImport {
+    std::filesystem::path file;
+    bank::Format format = bank::Format::csv;
+    std::string digest;    // of the bytes that were read
+    bank::Table cells;     // CSV only
+    bank::Mapping mapping; // CSV only
+    std::vector<bank::Row> rows;
+    std::vector<bool> checked; // one per row
+    std::string category = "Bank statements";
+    bool keep = true;
+    // Why the statement cannot be kept as a document; empty when it can.
+    std::string keepRefused;
+
+    // The number of rows that will become entries.
+    std::size_t chosen() const;
+};
+
+} // namespace quillbox

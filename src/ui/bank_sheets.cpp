@@ -1,0 +1,502 @@
+#include "ui/bank_sheets.h"
+
+#include "desk/desk.h"
+#include "exchange/format.h"
+#include "model/dates.h"
+#include "model/tables.h"
+#include "model/text.h"
+#include "ui/sheet_dialog.h"
+#include "ui/sheet_fields.h"
+#include "ui/style.h"
+
+#include <QAbstractTableModel>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDate>
+#include <QHeaderView>
+#include <QLabel>
+#include <QLocale>
+#include <QTableView>
+
+#include <functional>
+
+namespace quillbox::ui {
+
+namespace {
+
+QString dayText(const std::optional<Instant>& posted) {
+    const auto civil = posted ? dates::local(*posted) : std::nullopt;
+    if (!civil) {
+        return QString();
+    }
+    return QLocale().toString(QDate(static_cast<int>(civil->year), civil->month, civil->day),
+                              QLocale::ShortFormat);
+}
+
+QString amountText(std::int64_t cents) {
+    return cents < 0 ? QStringLiteral("−") + qs(usd(-cents)) : qs(usd(cents));
+}
+
+// The transactions of a statement as a table: an optional check column, then
+// the date, the description, the amount and what keeps a row from importing.
+class Transactions final : public QAbstractTableModel {
+public:
+    using Rows = std::function<const std::vector<bank::Row>*()>;
+    using Checked = std::function<const std::vector<bool>*()>;
+
+    Transactions(Rows rows, Checked checked, std::function<void(int, bool)> check, QObject* parent)
+        : QAbstractTableModel(parent)
+        , rows_(std::move(rows))
+        , checked_(std::move(checked))
+        , check_(std::move(check)) {}
+
+    void reload() {
+        beginResetModel();
+        endResetModel();
+    }
+    void checksChanged() {
+        if (rowCount() > 0) {
+            emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+        }
+    }
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override {
+        const auto* rows = rows_();
+        return parent.isValid() || !rows ? 0 : static_cast<int>(rows->size());
+    }
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override {
+        return parent.isValid() ? 0 : first() + 4;
+    }
+
+    QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+        if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
+            return {};
+        }
+        static const QString names[] = {QStringLiteral("Date"), QStringLiteral("Description"),
+                                        QStringLiteral("Amount"), QStringLiteral("Note")};
+        const int at = section - first();
+        return at >= 0 && at < 4 ? names[at] : QString();
+    }
+
+    Qt::ItemFlags flags(const QModelIndex& index) const override {
+        const bank::Row* row = rowAt(index);
+        if (!row) {
+            return Qt::NoItemFlags;
+        }
+        if (!row->tx.refused.empty()) {
+            return Qt::ItemIsSelectable; // shown, but it cannot be checked
+        }
+        Qt::ItemFlags flags = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+        if (check_ && index.column() == 0) {
+            flags |= Qt::ItemIsUserCheckable;
+        }
+        return flags;
+    }
+
+    QVariant data(const QModelIndex& index, int role) const override {
+        const bank::Row* row = rowAt(index);
+        if (!row) {
+            return {};
+        }
+        const int column = index.column() - first();
+        if (role == Qt::CheckStateRole && check_ && index.column() == 0) {
+            const auto* checked = checked_();
+            const bool on = checked && static_cast<std::size_t>(index.row()) < checked->size() &&
+                            (*checked)[static_cast<std::size_t>(index.row())];
+            return on ? Qt::Checked : Qt::Unchecked;
+        }
+        if (role == Qt::TextAlignmentRole && column == 2) {
+            return QVariant(Qt::AlignRight | Qt::AlignVCenter);
+        }
+        if (role != Qt::DisplayRole && role != Qt::ToolTipRole) {
+            return {};
+        }
+        switch (column) {
+        case 0:
+            return dayText(row->tx.posted);
+        case 1:
+            return qs(row->tx.title);
+        case 2:
+            return row->tx.refused == bank::noAmount || row->tx.refused == bank::longAmount
+                       ? QString()
+                       : amountText(row->tx.cents);
+        case 3:
+            return !row->tx.refused.empty() ? qs(row->tx.refused) : qs(bank::markText(row->mark));
+        default:
+            return {};
+        }
+    }
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+        if (role != Qt::CheckStateRole || !check_ || index.column() != 0 || !rowAt(index)) {
+            return false;
+        }
+        check_(index.row(), value.toInt() == Qt::Checked);
+        emit dataChanged(index, index, {Qt::CheckStateRole});
+        return true;
+    }
+
+private:
+    int first() const { return check_ ? 1 : 0; }
+    const bank::Row* rowAt(const QModelIndex& index) const {
+        const auto* rows = rows_();
+        if (!index.isValid() || !rows || index.row() < 0 ||
+            static_cast<std::size_t>(index.row()) >= rows->size()) {
+            return nullptr;
+        }
+        return &(*rows)[static_cast<std::size_t>(index.row())];
+    }
+
+    Rows rows_;
+    Checked checked_;
+    std::function<void(int, bool)> check_;
+};
+
+QTableView* table(QAbstractItemModel* model, const QString& name, QWidget* parent) {
+    auto* view = new QTableView(parent);
+    view->setObjectName(name);
+    view->setModel(model);
+    view->verticalHeader()->hide();
+    view->setSelectionBehavior(QAbstractItemView::SelectRows);
+    view->setSelectionMode(QAbstractItemView::SingleSelection);
+    view->setWordWrap(false);
+    view->setAlternatingRowColors(true);
+    view->horizontalHeader()->setHighlightSections(false);
+    view->verticalHeader()->setDefaultSectionSize(view->fontMetrics().height() + 8);
+    return view;
+}
+
+QLabel* buddyLabel(const QString& text, QWidget* buddy, QWidget* parent) {
+    auto* made = new QLabel(text, parent);
+    made->setBuddy(buddy);
+    return made;
+}
+
+QComboBox* picker(const QString& name, QWidget* parent) {
+    auto* made = new QComboBox(parent);
+    made->setObjectName(name);
+    return made;
+}
+
+// Selects the item whose data is `value` without signalling.
+void select(QComboBox* picker, int value) {
+    const int at = picker->findData(value);
+    if (at != picker->currentIndex()) {
+        const QSignalBlocker block(picker);
+        picker->setCurrentIndex(at);
+    }
+}
+
+class ColumnsSheet final : public SheetDialog {
+public:
+    ColumnsSheet(Desk& desk, QWidget* window)
+        : SheetDialog(desk, window, 720, true, QStringLiteral("Cancel"),
+                      QStringLiteral("Continue")) {
+        setObjectName(QStringLiteral("bankColumnsSheet"));
+        date_ = picker(QStringLiteral("dateColumn"), this);
+        description_ = picker(QStringLiteral("descriptionColumn"), this);
+        amounts_ = picker(QStringLiteral("amountKind"), this);
+        amounts_->addItem(QStringLiteral("One column, minus for debits"), 0);
+        amounts_->addItem(QStringLiteral("A debit and a credit column"), 1);
+        amount_ = picker(QStringLiteral("amountColumn"), this);
+        debit_ = picker(QStringLiteral("debitColumn"), this);
+        credit_ = picker(QStringLiteral("creditColumn"), this);
+        memo_ = picker(QStringLiteral("memoColumn"), this);
+        order_ = picker(QStringLiteral("dateOrder"), this);
+        order_->addItem(QStringLiteral("Day-month-year"), static_cast<int>(bank::DateOrder::dmy));
+        order_->addItem(QStringLiteral("Month-day-year"), static_cast<int>(bank::DateOrder::mdy));
+        order_->addItem(QStringLiteral("Year-month-day"), static_cast<int>(bank::DateOrder::ymd));
+        decimal_ = picker(QStringLiteral("decimalMark"), this);
+        decimal_->addItem(QStringLiteral("Full stop (1,234.56)"), static_cast<int>('.'));
+        decimal_->addItem(QStringLiteral("Comma (1.234,56)"), static_cast<int>(','));
+        header_ = new QCheckBox(QStringLiteral("The first row names the columns"), this);
+        header_->setObjectName(QStringLiteral("headerRow"));
+
+        form->addRow(buddyLabel(QStringLiteral("Date"), date_, this), date_);
+        form->addRow(buddyLabel(QStringLiteral("Date order"), order_, this), order_);
+        form->addRow(buddyLabel(QStringLiteral("Description"), description_, this), description_);
+        form->addRow(buddyLabel(QStringLiteral("Memo"), memo_, this), memo_);
+        form->addRow(buddyLabel(QStringLiteral("Amounts"), amounts_, this), amounts_);
+        form->addRow(buddyLabel(QStringLiteral("Amount"), amount_, this), amount_);
+        form->addRow(buddyLabel(QStringLiteral("Debit"), debit_, this), debit_);
+        form->addRow(buddyLabel(QStringLiteral("Credit"), credit_, this), credit_);
+        form->addRow(buddyLabel(QStringLiteral("Decimal mark"), decimal_, this), decimal_);
+        form->addRow(QString(), header_);
+
+        model_ = new Transactions([this] { return &sample_; }, {}, {}, this);
+        view_ = table(model_, QStringLiteral("columnsPreview"), this);
+        view_->setFocusPolicy(Qt::NoFocus);
+        view_->setMinimumHeight(view_->verticalHeader()->defaultSectionSize() * 7);
+        stack_->insertWidget(2, view_);
+
+        auto edit = [this](const std::function<void(bank::Mapping&)>& change) {
+            if (!desk_.statement) {
+                return;
+            }
+            bank::Mapping mapping = desk_.statement->mapping;
+            change(mapping);
+            desk_.mapStatement(mapping);
+        };
+        auto bindColumn = [&](QComboBox* box, int bank::Mapping::*field) {
+            connect(box, &QComboBox::currentIndexChanged, this, [this, box, field, edit](int) {
+                edit([&](bank::Mapping& m) { m.*field = box->currentData().toInt(); });
+            });
+        };
+        bindColumn(date_, &bank::Mapping::date);
+        bindColumn(description_, &bank::Mapping::description);
+        bindColumn(memo_, &bank::Mapping::memo);
+        bindColumn(amount_, &bank::Mapping::amount);
+        bindColumn(debit_, &bank::Mapping::debit);
+        bindColumn(credit_, &bank::Mapping::credit);
+        connect(amounts_, &QComboBox::currentIndexChanged, this, [this, edit](int) {
+            const bool split = amounts_->currentData().toInt() == 1;
+            edit([&](bank::Mapping& m) {
+                const auto width = static_cast<int>(desk_.statement->cells.columns());
+                if (split && m.amount >= 0) {
+                    m.debit = m.amount;
+                    m.credit = m.amount + 1 < width ? m.amount + 1 : -1;
+                    m.amount = -1;
+                } else if (!split && m.amount < 0) {
+                    m.amount = m.debit >= 0 ? m.debit : m.credit;
+                    m.debit = m.credit = -1;
+                }
+                if (!split && m.amount < 0) {
+                    m.amount = 0;
+                }
+            });
+        });
+        connect(order_, &QComboBox::currentIndexChanged, this, [this, edit](int) {
+            edit([&](bank::Mapping& m) {
+                m.order = static_cast<bank::DateOrder>(order_->currentData().toInt());
+            });
+        });
+        connect(decimal_, &QComboBox::currentIndexChanged, this, [this, edit](int) {
+            edit([&](bank::Mapping& m) {
+                m.decimal = static_cast<char>(decimal_->currentData().toInt());
+            });
+        });
+        connect(header_, &QCheckBox::toggled, this,
+                [edit](bool on) { edit([&](bank::Mapping& m) { m.header = on; }); });
+        connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
+    }
+
+    void refresh() override {
+        if (!desk_.statement) {
+            return;
+        }
+        const BankImport& s = *desk_.statement;
+        titled(QStringLiteral("Bank statement columns"),
+               QStringLiteral("Check which column holds what in “%1”. The first transactions "
+                              "show how it will be read.")
+                   .arg(qs(text::toValidUtf8(s.file.filename().native()))));
+        const bank::Mapping& m = s.mapping;
+        if (columnsFor_ != &s.cells || header_->isChecked() != m.header || names_.isEmpty()) {
+            fillColumns(s, m.header);
+        }
+        select(date_, m.date);
+        select(description_, m.description);
+        select(memo_, m.memo);
+        select(amount_, m.amount);
+        select(debit_, m.debit);
+        select(credit_, m.credit);
+        select(amounts_, m.amount >= 0 || m.debit < 0 ? 0 : 1);
+        select(order_, static_cast<int>(m.order));
+        select(decimal_, static_cast<int>(m.decimal));
+        if (header_->isChecked() != m.header) {
+            const QSignalBlocker block(header_);
+            header_->setChecked(m.header);
+        }
+        const bool split = amounts_->currentData().toInt() == 1;
+        form->setRowVisible(amount_, !split);
+        form->setRowVisible(debit_, split);
+        form->setRowVisible(credit_, split);
+
+        // The live preview: the first rows read with the columns as they stand.
+        if (!(m == shownMapping_) || columnsFor_ != &s.cells || sample_.empty()) {
+            shownMapping_ = m;
+            bank::Table head;
+            const std::size_t take = std::min<std::size_t>(s.cells.rows.size(), m.header ? 9 : 8);
+            head.rows.assign(s.cells.rows.begin(), s.cells.rows.begin() + static_cast<long>(take));
+            sample_.clear();
+            for (auto& tx : bank::read(head, m)) {
+                sample_.push_back({std::move(tx), bank::Mark::none});
+            }
+            model_->reload();
+            view_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
+            view_->resizeColumnToContents(0);
+            view_->resizeColumnToContents(2);
+        }
+        confirm()->setEnabled(m.date >= 0 && (m.amount >= 0 || m.debit >= 0 || m.credit >= 0));
+    }
+
+private:
+    void fillColumns(const BankImport& s, bool header) {
+        columnsFor_ = &s.cells;
+        names_.clear();
+        const std::size_t width = s.cells.columns();
+        for (std::size_t c = 0; c < width; ++c) {
+            const auto& first = s.cells.rows.empty() ? std::vector<std::string>() : s.cells.rows[0];
+            const QString cell = c < first.size() ? qs(first[c]).simplified() : QString();
+            names_ << (header && !cell.isEmpty()
+                           ? cell
+                           : QStringLiteral("Column %1").arg(c + 1) +
+                                 (cell.isEmpty() ? QString()
+                                                 : QStringLiteral(" (%1)").arg(cell.left(24))));
+        }
+        for (QComboBox* box : {date_, description_, memo_, amount_, debit_, credit_}) {
+            const QSignalBlocker block(box);
+            box->clear();
+            if (box == memo_ || box == debit_ || box == credit_ || box == description_) {
+                box->addItem(QStringLiteral("None"), -1);
+            }
+            for (int c = 0; c < names_.size(); ++c) {
+                box->addItem(names_[c], c);
+            }
+        }
+    }
+
+    QComboBox* date_;
+    QComboBox* description_;
+    QComboBox* amounts_;
+    QComboBox* amount_;
+    QComboBox* debit_;
+    QComboBox* credit_;
+    QComboBox* memo_;
+    QComboBox* order_;
+    QComboBox* decimal_;
+    QCheckBox* header_;
+    Transactions* model_;
+    QTableView* view_;
+    std::vector<bank::Row> sample_;
+    bank::Mapping shownMapping_;
+    const bank::Table* columnsFor_ = nullptr;
+    QStringList names_;
+};
+
+class PreviewSheet final : public SheetDialog {
+public:
+    PreviewSheet(Desk& desk, QWidget* window)
+        : SheetDialog(desk, window, 760, true, QStringLiteral("Cancel"), QStringLiteral("Import")) {
+        setObjectName(QStringLiteral("bankPreviewSheet"));
+        model_ = new Transactions(
+            [this]() -> const std::vector<bank::Row>* {
+                return desk_.statement ? &desk_.statement->rows : nullptr;
+            },
+            [this]() -> const std::vector<bool>* {
+                return desk_.statement ? &desk_.statement->checked : nullptr;
+            },
+            [this](int row, bool on) { desk_.checkTransaction(static_cast<std::size_t>(row), on); },
+            this);
+        view_ = table(model_, QStringLiteral("transactions"), this);
+        view_->setMinimumHeight(view_->verticalHeader()->defaultSectionSize() * 12);
+        stack_->insertWidget(1, view_);
+
+        auto* all = new QPushButton(QStringLiteral("Check all"), this);
+        all->setObjectName(QStringLiteral("checkAll"));
+        all->setAutoDefault(false);
+        auto* none = new QPushButton(QStringLiteral("Uncheck all"), this);
+        none->setObjectName(QStringLiteral("uncheckAll"));
+        none->setAutoDefault(false);
+        count_ = new QLabel(this);
+        count_->setObjectName(QStringLiteral("chosenCount"));
+        makeSecondary(count_);
+        auto* row = new QHBoxLayout;
+        row->addWidget(all);
+        row->addWidget(none);
+        row->addStretch(1);
+        row->addWidget(count_);
+        stack_->insertLayout(2, row);
+
+        category_ = picker(QStringLiteral("bankCategory"), this);
+        keep_ = new QCheckBox(QStringLiteral("Keep the statement file as a document"), this);
+        keep_->setObjectName(QStringLiteral("keepStatement"));
+        keepNote_ = new QLabel(this);
+        keepNote_->setObjectName(QStringLiteral("keepNote"));
+        keepNote_->setWordWrap(true);
+        makeSecondary(keepNote_);
+        form->addRow(buddyLabel(QStringLiteral("Category"), category_, this), category_);
+        form->addRow(QString(), keep_);
+        form->addRow(QString(), keepNote_);
+
+        connect(all, &QPushButton::clicked, this, [this] { desk_.checkAllTransactions(true); });
+        connect(none, &QPushButton::clicked, this, [this] { desk_.checkAllTransactions(false); });
+        connect(category_, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (index >= 0 && desk_.statement) {
+                desk_.statement->category = str(category_->itemText(index));
+                desk_.notify();
+            }
+        });
+        connect(keep_, &QCheckBox::toggled, this, [this](bool on) {
+            if (desk_.statement) {
+                desk_.statement->keep = on;
+                desk_.notify();
+            }
+        });
+        connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
+    }
+
+    void refresh() override {
+        if (!desk_.statement) {
+            return;
+        }
+        const BankImport& s = *desk_.statement;
+        titled(QStringLiteral("Import bank statement"),
+               QStringLiteral("Checked transactions become income and expense entries. "
+                              "Duplicates and rows that cannot be entries start unchecked."));
+        if (shownRows_ != &s.rows || shownCount_ != s.rows.size()) {
+            shownRows_ = &s.rows;
+            shownCount_ = s.rows.size();
+            model_->reload();
+            view_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
+            view_->resizeColumnToContents(0);
+            view_->resizeColumnToContents(1);
+            view_->setColumnWidth(
+                3, view_->fontMetrics().horizontalAdvance(QStringLiteral("−000,000.00")));
+            view_->setColumnWidth(4, view_->fontMetrics().horizontalAdvance(QStringLiteral(
+                                         "Date outside the years Quillbox handles")) /
+                                         2);
+            view_->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Interactive);
+        } else {
+            model_->checksChanged();
+        }
+        const std::size_t chosen = s.chosen();
+        count_->setText(
+            QStringLiteral("%1 of %2 will become entries").arg(chosen).arg(s.rows.size()));
+        QStringList items;
+        for (const std::string_view c : categories) {
+            items << qs(c);
+        }
+        fields::setChoices(category_, items, qs(s.category));
+        const bool keepable = s.keepRefused.empty();
+        keep_->setEnabled(keepable);
+        if (keep_->isChecked() != (s.keep && keepable)) {
+            const QSignalBlocker block(keep_);
+            keep_->setChecked(s.keep && keepable);
+        }
+        keepNote_->setText(qs(s.keepRefused));
+        form->setRowVisible(keepNote_, !keepable);
+        confirm()->setEnabled(chosen > 0 || (s.keep && keepable));
+    }
+
+private:
+    Transactions* model_;
+    QTableView* view_;
+    QLabel* count_;
+    QComboBox* category_;
+    QCheckBox* keep_;
+    QLabel* keepNote_;
+    const std::vector<bank::Row>* shownRows_ = nullptr;
+    std::size_t shownCount_ = 0;
+};
+
+} // namespace
+
+SheetDialog* bankColumnsSheet(Desk& desk, QWidget* window) {
+    return new ColumnsSheet(desk, window);
+}
+
+SheetDialog* bankPreviewSheet(Desk& desk, QWidget* window) {
+    return new PreviewSheet(desk, window);
+}
+
+} // namespace quillbox::ui

@@ -1,0 +1,158 @@
+#include "support.h"
+
+#include "storage/sys.h"
+
+#include <cerrno>
+
+namespace quillbox::testing {
+namespace {
+
+fs::path statement(const char* name) {
+    return fs::path(QUILLBOX_FIXTURES) / "exchange" / "bank" / name;
+}
+
+int failRename(int, const char*, int, const char*) {
+    errno = EIO;
+    return -1;
+}
+
+class BankImportTest : public DeskTest {
+protected:
+    void SetUp() override { startWith({business("Harbor Bakery")}); }
+
+    // Opens a copy of a fixture (so its name and bytes are the test's own).
+    void open(const char* fixture) {
+        platform.answers.push_back({source(fixture, slurp(statement(fixture)))});
+        desk.importStatement();
+        ASSERT_FALSE(desk.issue) << *desk.issue;
+        ASSERT_TRUE(desk.statement);
+    }
+    std::size_t entryCount() const {
+        const auto& records = desk.current()->records;
+        return static_cast<std::size_t>(std::count_if(
+            records.begin(), records.end(), [](const Record& r) { return r.mode != "Record"; }));
+    }
+};
+
+TEST_F(BankImportTest, SavesTheCheckedEntriesAndKeepsTheStatementInOneSave) {
+    open("sgml-1252.ofx");
+    EXPECT_EQ(desk.modal, Sheet::bankPreview);
+    EXPECT_TRUE(desk.statement->keep);
+    // Three fine rows, one twice in the file and two refused; the user
+    // unchecks the rent.
+    EXPECT_EQ(desk.statement->chosen(), 3u);
+    desk.checkTransaction(2, false);
+    desk.checkTransaction(4, true); // refused rows cannot be checked
+    EXPECT_EQ(desk.statement->chosen(), 2u);
+    desk.statement->category = "Sales";
+    desk.save();
+    ASSERT_FALSE(desk.issue) << *desk.issue;
+    EXPECT_FALSE(desk.modal);
+    EXPECT_FALSE(desk.statement);
+    expectSaved();
+
+    const auto& records = desk.current()->records;
+    ASSERT_EQ(records.size(), 3u);
+    EXPECT_EQ(records[0].title, "Café Noir");
+    EXPECT_EQ(records[0].mode, "Expense");
+    EXPECT_EQ(records[0].category, "Sales");
+    EXPECT_EQ(records[1].title, "Client   pays");
+    EXPECT_EQ(records[1].mode, "Income");
+    const Record& kept = records[2];
+    EXPECT_EQ(kept.filename, "sgml-1252.ofx");
+    EXPECT_EQ(kept.title, "sgml-1252");
+    EXPECT_EQ(kept.category, "Bank statements");
+    EXPECT_EQ(kept.year, 2025);
+    EXPECT_EQ(slurp(desk.lib->file(*desk.current(), kept)), slurp(statement("sgml-1252.ofx")));
+    EXPECT_EQ(desk.page, Page::files);
+    EXPECT_EQ(desk.year, 2025);
+    EXPECT_EQ(desk.banner,
+              "Saved 2 entries from the bank statement. The statement is kept as a verified copy.");
+
+    // The same file again: its entries are in Quillbox and the file is kept.
+    open("sgml-1252.ofx");
+    EXPECT_FALSE(desk.statement->keep);
+    EXPECT_EQ(desk.statement->keepRefused, "This statement is already kept as a document.");
+    EXPECT_EQ(desk.statement->rows[0].mark, bank::Mark::already);
+    EXPECT_EQ(desk.statement->rows[3].mark, bank::Mark::already);
+    EXPECT_EQ(desk.statement->chosen(), 1u); // the rent, unchecked last time
+}
+
+TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
+    const fs::path folder = root / desk.current()->id.text();
+    const auto before = listing(root);
+    const std::string index = slurp(root / "library.json");
+    open("xml-utf8.qfx");
+    // QFX is not a kept document type: the entries alone are saved.
+    EXPECT_FALSE(desk.statement->keep);
+    EXPECT_FALSE(desk.statement->keepRefused.empty());
+    desk.dismiss();
+
+    open("utf8-bom-amount.csv");
+    EXPECT_EQ(desk.modal, Sheet::bankColumns);
+    desk.save(); // the columns as guessed
+    ASSERT_EQ(desk.modal, Sheet::bankPreview);
+    ASSERT_EQ(desk.statement->rows.size(), 3u);
+    {
+        sys::Table table = sys::table();
+        table.renameat = &failRename;
+        sys::Override failing(table);
+        desk.save();
+    }
+    ASSERT_TRUE(desk.issue);
+    EXPECT_THAT(*desk.issue, ::testing::HasSubstr("Input/output error"));
+    EXPECT_EQ(desk.modal, Sheet::bankPreview);
+    EXPECT_FALSE(fs::exists(folder));
+    EXPECT_EQ(listing(root), before);
+    EXPECT_EQ(slurp(root / "library.json"), index);
+    expectSaved();
+
+    desk.issue.reset();
+    desk.save();
+    ASSERT_FALSE(desk.issue) << *desk.issue;
+    EXPECT_EQ(entryCount(), 3u);
+    EXPECT_EQ(listing(folder).size(), 1u);
+    expectSaved();
+}
+
+TEST_F(BankImportTest, RefusesWhatIsNoStatementAndAFileThatChangedBeforeTheSave) {
+    platform.answers.push_back({source("photo.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10))});
+    desk.importStatement();
+    EXPECT_EQ(desk.issue, std::string(bank::notStatement));
+    EXPECT_FALSE(desk.modal);
+    desk.issue.reset();
+
+    // A statement rewritten between reading and saving is not kept in its new form.
+    const std::string index = slurp(root / "library.json");
+    open("no-header-ymd.csv");
+    desk.save();
+    ASSERT_EQ(desk.modal, Sheet::bankPreview);
+    put(desk.statement->file, "2025-01-03\tSomething else\t-1.00\n");
+    desk.save();
+    EXPECT_EQ(desk.issue, "The bank statement changed after it was read. Import it again.");
+    EXPECT_EQ(slurp(root / "library.json"), index);
+    EXPECT_FALSE(fs::exists(root / desk.current()->id.text()));
+}
+
+TEST_F(BankImportTest, TheColumnsChosenDecideTheTransactions) {
+    open("cp1252-debit-credit.csv");
+    bank::Mapping mapping = desk.statement->mapping;
+    mapping.decimal = '.'; // "12,34" is then no amount
+    mapping.debit = -1;
+    mapping.credit = -1;
+    mapping.amount = 2;
+    desk.mapStatement(mapping);
+    desk.save();
+    ASSERT_EQ(desk.modal, Sheet::bankPreview);
+    const auto& rows = desk.statement->rows;
+    ASSERT_EQ(rows.size(), 3u);
+    EXPECT_EQ(rows[0].tx.refused, bank::noAmount);
+    EXPECT_EQ(rows[2].tx.refused, bank::noDate);
+    EXPECT_EQ(desk.statement->chosen(), 0u);
+    desk.statement->keep = false;
+    desk.save();
+    EXPECT_EQ(desk.issue, "Check the transactions to import, or keep the statement file.");
+}
+
+} // namespace
+} // namespace quillbox::testing
