@@ -4,10 +4,7 @@
 #include "model/problem.h"
 #include "model/tables.h"
 #include "model/text.h"
-#include "storage/files.h"
-#include "storage/sys.h"
-
-#include <fcntl.h>
+#include "storage/progress.h"
 
 #include <algorithm>
 
@@ -33,44 +30,53 @@ std::size_t BankImport::chosen() const {
 void Desk::importStatement() {
     Change change(*this);
     Hold hold(*this);
-    const Firm* selected = current();
-    if (!selected || !lib || modal) {
+    if (!current() || !lib || modal || working()) {
         return;
     }
     const std::vector<Path> chosen = chooser(false, false);
     if (chosen.empty() || !current()) {
         return;
     }
+    // Reading, and for OFX parsing and the duplicate check, run on the job
+    // thread over a copy of the business; the sheet opens when they are done.
+    auto result = std::make_shared<BankImport>();
     attempt([&] {
-        bank::Source source = bank::load(chosen.front());
-        BankImport import;
-        import.file = chosen.front();
-        import.format = source.format;
-        import.digest = source.digest;
-        const std::string name = text::toValidUtf8(import.file.filename().native());
-        const Firm& business = *current();
-        if (!acceptedType(name)) {
-            import.keepRefused = "Quillbox keeps statements as PDF, CSV, OFX or QBO files; this "
-                                 "one stays only in its folder.";
-        } else if (std::any_of(business.records.begin(), business.records.end(),
-                               [&](const Record& r) { return r.hash == import.digest; })) {
-            import.keepRefused = "This statement is already kept as a document.";
-        }
-        import.keep = import.keepRefused.empty();
-        if (source.format == bank::Format::ofx) {
-            import.rows = bank::mark(bank::readOfx(source.bytes), business);
-            import.checked.reserve(import.rows.size());
-            for (const auto& row : import.rows) {
-                import.checked.push_back(row.checked());
-            }
-            statement = std::move(import);
-            modal = Sheet::bankPreview;
-        } else {
-            import.cells = bank::table(source.bytes);
-            import.mapping = bank::guess(import.cells);
-            statement = std::move(import);
-            modal = Sheet::bankColumns;
-        }
+        run(
+            "Reading bank statement",
+            [result, file = chosen.front(), business = *current()](Progress&) {
+                bank::Source source = bank::load(file);
+                BankImport& import = *result;
+                import.file = file;
+                import.format = source.format;
+                import.digest = source.digest;
+                const std::string name = text::toValidUtf8(file.filename().native());
+                if (!acceptedType(name)) {
+                    import.keepRefused = "Quillbox keeps statements as PDF, CSV, OFX or QBO "
+                                         "files; this one stays only in its folder.";
+                } else if (std::any_of(business.records.begin(), business.records.end(),
+                                       [&](const Record& r) { return r.hash == import.digest; })) {
+                    import.keepRefused = "This statement is already kept as a document.";
+                }
+                import.keep = import.keepRefused.empty();
+                if (source.format == bank::Format::ofx) {
+                    import.rows = bank::mark(bank::readOfx(source.bytes), business);
+                    import.checked.reserve(import.rows.size());
+                    for (const auto& row : import.rows) {
+                        import.checked.push_back(row.checked());
+                    }
+                } else {
+                    import.cells = bank::table(source.bytes);
+                    import.mapping = bank::guess(import.cells);
+                }
+            },
+            [this, result] {
+                if (!current()) {
+                    return;
+                }
+                const bool ofx = result->format == bank::Format::ofx;
+                statement = std::move(*result);
+                modal = ofx ? Sheet::bankPreview : Sheet::bankColumns;
+            });
     });
 }
 
@@ -125,54 +131,58 @@ void Desk::saveStatement() {
     if (made.empty() && !keep) {
         throw Problem("Check the transactions to import, or keep the statement file.");
     }
-    Firm business = *selected;
     const std::optional<std::int64_t> last = bank::lastYear(import.rows);
-    const Path folder = lib->root() / business.id.text();
-    const bool folderExisted = files::present(folder);
-    std::optional<Path> copy;
-    auto discard = [&] {
-        if (copy) {
-            sys::table().unlinkat(AT_FDCWD, copy->c_str(), 0);
-        }
-        if (!folderExisted) {
-            sys::table().unlinkat(AT_FDCWD, folder.c_str(), AT_REMOVEDIR);
-        }
-    };
-    if (keep) {
-        Record document;
-        document.title =
-            std::string(text::stem(text::toValidUtf8(import.file.filename().native())));
-        document.category = "Bank statements";
-        document.year = last.value_or(year);
-        document.mode = "Record";
-        lib->attach({import.file}, document, business);
-        copy = lib->file(business, business.records.front());
-        if (business.records.front().hash != import.digest) {
-            // The entries come from the bytes that were read; keep only those.
-            discard();
-            throw Problem("The bank statement changed after it was read. Import it again.");
-        }
-    }
-    business.records.insert(business.records.begin(), made.begin(), made.end());
-    try {
-        commit(business);
-    } catch (...) {
-        discard();
-        throw;
-    }
+    Record document;
+    document.title = std::string(text::stem(text::toValidUtf8(import.file.filename().native())));
+    document.category = "Bank statements";
+    document.year = last.value_or(year);
+    document.mode = "Record";
+
+    // The statement's copy, the entries and the index are one job and one
+    // save: a failure or a stop before the index is replaced takes the copy
+    // out again and leaves the library as it was.
+    auto next = std::make_shared<std::vector<Firm>>(committed(*selected, false));
+    const Library* library = &*lib;
     const std::size_t count = made.size();
-    reset();
-    if (last) {
-        year = *last;
-    }
-    page = Page::files;
-    banner = count == 1 ? std::string("Saved 1 entry from the bank statement.")
-                        : "Saved " + std::to_string(count) + " entries from the bank statement.";
-    if (keep) {
-        banner += " The statement is kept as a verified copy.";
-    }
-    statement.reset();
-    modal.reset();
+    run(
+        "Importing bank statement",
+        [library, next, at = static_cast<std::size_t>(pos), keep, document, file = import.file,
+         digest = import.digest, made = std::move(made)](Progress& progress) {
+            Firm& business = (*next)[at];
+            std::optional<Library::Attached> attached;
+            if (keep) {
+                attached = library->attach({file}, document, business, &progress);
+            }
+            try {
+                if (keep && business.records.front().hash != digest) {
+                    // The entries come from the bytes that were read; keep only those.
+                    throw Problem("The bank statement changed after it was read. Import it again.");
+                }
+                business.records.insert(business.records.begin(), made.begin(), made.end());
+                library->save(*next, &progress);
+            } catch (...) {
+                if (attached) {
+                    Library::discard(*attached);
+                }
+                throw;
+            }
+        },
+        [this, next, count, keep, last] {
+            adopt(std::move(*next), false);
+            reset();
+            if (last) {
+                year = *last;
+            }
+            page = Page::files;
+            banner = count == 1
+                         ? std::string("Saved 1 entry from the bank statement.")
+                         : "Saved " + std::to_string(count) + " entries from the bank statement.";
+            if (keep) {
+                banner += " The statement is kept as a verified copy.";
+            }
+            statement.reset();
+            modal.reset();
+        });
 }
 
 } // namespace quillbox

@@ -90,6 +90,7 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     , header_(new Header(this))
     , yearLabel_(new QLabel(QStringLiteral("Year"), this))
     , years_(new QComboBox(this))
+    , importBank_(new QPushButton(QStringLiteral("Import bank statement…"), this))
     , newEntry_(new QPushButton(QStringLiteral("New entry"), this))
     , addFiles_(new QPushButton(QStringLiteral("Add files…"), this))
     , notice_(new QWidget(this))
@@ -108,6 +109,7 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     yearLabel_->setBuddy(years_);
     years_->setObjectName(QStringLiteral("yearPicker"));
     years_->setFixedWidth(125);
+    importBank_->setObjectName(QStringLiteral("importBank"));
     newEntry_->setObjectName(QStringLiteral("newEntry"));
     addFiles_->setObjectName(QStringLiteral("addFiles"));
     makeProminent(addFiles_);
@@ -116,7 +118,7 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     addFiles_->setToolTip(QStringLiteral("Add files… (%1)")
                               .arg(addFiles_->shortcut().toString(QKeySequence::NativeText)));
     for (QWidget* control :
-         std::initializer_list<QWidget*>{yearLabel_, years_, newEntry_, addFiles_}) {
+         std::initializer_list<QWidget*>{yearLabel_, years_, importBank_, newEntry_, addFiles_}) {
         control->setMinimumHeight(std::max(control->sizeHint().height(), 32));
         headerRow->addWidget(control, 0, Qt::AlignVCenter);
     }
@@ -127,6 +129,7 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
             desk_.notify();
         }
     });
+    connect(importBank_, &QPushButton::clicked, this, [this] { desk_.importStatement(); });
     connect(newEntry_, &QPushButton::clicked, this, [this] { desk_.beginRecord(false); });
     connect(addFiles_, &QPushButton::clicked, this, [this] { desk_.beginRecord(true); });
 
@@ -216,6 +219,7 @@ void BusinessArea::refresh() {
     const bool entryShown = page == Page::home || page == Page::files;
     yearLabel_->setVisible(yearShown);
     years_->setVisible(yearShown);
+    importBank_->setVisible(entryShown);
     newEntry_->setVisible(entryShown);
     addFiles_->setVisible(entryShown);
     refreshYears();

@@ -50,6 +50,7 @@ private:
     Header* header_;
     QLabel* yearLabel_;
     QComboBox* years_;
+    QPushButton* importBank_;
     QPushButton* newEntry_;
     QPushButton* addFiles_;
     QWidget* notice_;

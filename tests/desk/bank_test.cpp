@@ -24,6 +24,7 @@ protected:
     void open(const char* fixture) {
         platform.answers.push_back({source(fixture, slurp(statement(fixture)))});
         desk.importStatement();
+        settle();
         ASSERT_FALSE(desk.issue) << *desk.issue;
         ASSERT_TRUE(desk.statement);
     }
@@ -46,6 +47,7 @@ TEST_F(BankImportTest, SavesTheCheckedEntriesAndKeepsTheStatementInOneSave) {
     EXPECT_EQ(desk.statement->chosen(), 2u);
     desk.statement->category = "Sales";
     desk.save();
+    settle();
     ASSERT_FALSE(desk.issue) << *desk.issue;
     EXPECT_FALSE(desk.modal);
     EXPECT_FALSE(desk.statement);
@@ -90,7 +92,8 @@ TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
 
     open("utf8-bom-amount.csv");
     EXPECT_EQ(desk.modal, Sheet::bankColumns);
-    desk.save(); // the columns as guessed
+    desk.save();
+    settle(); // the columns as guessed
     ASSERT_EQ(desk.modal, Sheet::bankPreview);
     ASSERT_EQ(desk.statement->rows.size(), 3u);
     {
@@ -98,6 +101,7 @@ TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
         table.renameat = &failRename;
         sys::Override failing(table);
         desk.save();
+        settle();
     }
     ASSERT_TRUE(desk.issue);
     EXPECT_THAT(*desk.issue, ::testing::HasSubstr("Input/output error"));
@@ -109,6 +113,7 @@ TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
 
     desk.issue.reset();
     desk.save();
+    settle();
     ASSERT_FALSE(desk.issue) << *desk.issue;
     EXPECT_EQ(entryCount(), 3u);
     EXPECT_EQ(listing(folder).size(), 1u);
@@ -118,6 +123,7 @@ TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
 TEST_F(BankImportTest, RefusesWhatIsNoStatementAndAFileThatChangedBeforeTheSave) {
     platform.answers.push_back({source("photo.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10))});
     desk.importStatement();
+    settle();
     EXPECT_EQ(desk.issue, std::string(bank::notStatement));
     EXPECT_FALSE(desk.modal);
     desk.issue.reset();
@@ -126,9 +132,11 @@ TEST_F(BankImportTest, RefusesWhatIsNoStatementAndAFileThatChangedBeforeTheSave)
     const std::string index = slurp(root / "library.json");
     open("no-header-ymd.csv");
     desk.save();
+    settle();
     ASSERT_EQ(desk.modal, Sheet::bankPreview);
     put(desk.statement->file, "2025-01-03\tSomething else\t-1.00\n");
     desk.save();
+    settle();
     EXPECT_EQ(desk.issue, "The bank statement changed after it was read. Import it again.");
     EXPECT_EQ(slurp(root / "library.json"), index);
     EXPECT_FALSE(fs::exists(root / desk.current()->id.text()));
@@ -143,6 +151,7 @@ TEST_F(BankImportTest, TheColumnsChosenDecideTheTransactions) {
     mapping.amount = 2;
     desk.mapStatement(mapping);
     desk.save();
+    settle();
     ASSERT_EQ(desk.modal, Sheet::bankPreview);
     const auto& rows = desk.statement->rows;
     ASSERT_EQ(rows.size(), 3u);
@@ -151,6 +160,7 @@ TEST_F(BankImportTest, TheColumnsChosenDecideTheTransactions) {
     EXPECT_EQ(desk.statement->chosen(), 0u);
     desk.statement->keep = false;
     desk.save();
+    settle();
     EXPECT_EQ(desk.issue, "Check the transactions to import, or keep the statement file.");
 }
 

@@ -210,8 +210,10 @@ TEST(BankCsv, ReadsDatesAndAmountsInTheChosenForm) {
         {"12.3.4", '.', std::nullopt, false},
         {"abc", '.', std::nullopt, false},
         {"", '.', std::nullopt, false},
-        {"--5", '.', std::nullopt, false},  {"12,34", '.', std::nullopt, false},
-        {"1,2345.00", '.', std::nullopt, false}, {"12 345.00", '.', 1234500, false},
+        {"--5", '.', std::nullopt, false},
+        {"12,34", '.', std::nullopt, false},
+        {"1,2345.00", '.', std::nullopt, false},
+        {"12 345.00", '.', 1234500, false},
         {"45.00 -", '.', -4500, false},
     };
     for (const auto& c : money) {
