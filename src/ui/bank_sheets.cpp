@@ -275,6 +275,8 @@ public:
                 m.decimal = static_cast<char>(decimal_->currentData().toInt());
             });
         });
+        ordered({date_, order_, description_, memo_, amounts_, amount_, debit_, credit_, decimal_,
+                 header_});
         connect(header_, &QCheckBox::toggled, this,
                 [edit](bool on) { edit([&](bank::Mapping& m) { m.header = on; }); });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
@@ -418,6 +420,7 @@ public:
         form->addRow(QString(), keep_);
         form->addRow(QString(), keepNote_);
 
+        ordered({view_, all, none, category_, keep_});
         connect(all, &QPushButton::clicked, this, [this] { desk_.checkAllTransactions(true); });
         connect(none, &QPushButton::clicked, this, [this] { desk_.checkAllTransactions(false); });
         connect(category_, &QComboBox::currentIndexChanged, this, [this](int index) {

@@ -127,8 +127,9 @@ void FocusTest::pagesTabInReadingOrder() {
         Page page;
         QStringList area;
     } cases[] = {
-        {Page::home, QStringList{"yearPicker", "newEntry", "addFiles", "seeAll", "addTask"} + row +
-                         row + QStringList{"backupBusiness"}},
+        {Page::home,
+         QStringList{"yearPicker", "importBank", "newEntry", "addFiles", "seeAll", "addTask"} +
+             row + row + QStringList{"backupBusiness"}},
         {Page::tasks, QStringList{"addTask", "toggleTask", "editTask", "removeTask", "toggleTask",
                                   "editTask", "removeTask", "undoRemove"}},
     };
