@@ -186,8 +186,11 @@ public:
     // Asks the running job to stop (Cancel); its outcome is applied as usual.
     void stopJob();
     // Blocks until the running job's work has ended, then applies its
-    // outcome at once (the window closing; tests that need no event loop).
+    // outcome at once (tests that need no event loop).
     void wait();
+    // The window is closing: stops a running job, waits for its unwind and
+    // drops its outcome (what it committed before the stop stays on disk).
+    void shutdown();
 
     // Emits changed(); for screens that wrote a field.
     void notify() { emit changed(); }

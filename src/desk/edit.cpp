@@ -72,7 +72,8 @@ void Desk::editFirm(const Firm& business) {
 
 void Desk::save() {
     Change change(*this);
-    if (!modal) {
+    // A second press while the job of the first one runs.
+    if (!modal || working()) {
         return;
     }
     switch (*modal) {

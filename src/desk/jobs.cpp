@@ -86,6 +86,18 @@ void Desk::wait() {
     complete(running_->id);
 }
 
+void Desk::shutdown() {
+    if (!running_) {
+        return;
+    }
+    Change change(*this);
+    running_->job.progress->stop();
+    running_->waitForEnd();
+    running_.reset();
+    --busy_;
+    emit jobEnded();
+}
+
 void Desk::halt() noexcept {
     if (running_) {
         running_->job.progress->stop();

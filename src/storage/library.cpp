@@ -22,6 +22,7 @@
 #include <memory>
 #include <sys/file.h>
 #include <system_error>
+#include <thread>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -325,12 +326,41 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
 }
 
 void Library::discard(const Attached& attached) noexcept {
+    // Removing the last name of a large copy waits for the blocks still on
+    // their way to the disk. So each copy is held open while its name goes,
+    // and a thread of its own closes them, which frees the blocks: the
+    // library's names are as before at once, the space follows.
+    std::vector<int> held;
     for (const auto& path : attached.files) {
+        const int fd = sys::table().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
         sys::table().unlinkat(AT_FDCWD, path.c_str(), 0);
+        if (fd >= 0) {
+            try {
+                held.push_back(fd);
+            } catch (...) {
+                sys::table().close(fd);
+            }
+        }
     }
     if (attached.madeFolder && !attached.folder.empty()) {
         // Only an empty folder goes; one that holds anything else stays.
         sys::table().unlinkat(AT_FDCWD, attached.folder.c_str(), AT_REMOVEDIR);
+    }
+    if (held.empty()) {
+        return;
+    }
+    // The seam's entry is read here: a test may replace the table meanwhile.
+    const auto closeFd = sys::table().close;
+    try {
+        std::thread([held, closeFd] {
+            for (const int fd : held) {
+                closeFd(fd);
+            }
+        }).detach();
+    } catch (...) {
+        for (const int fd : held) {
+            closeFd(fd);
+        }
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "desk/desk.h"
 #include "ui/business_area.h"
+#include "ui/progress_sheet.h"
 #include "ui/sheets.h"
 #include "ui/sidebar.h"
 #include "ui/start_screen.h"
@@ -106,6 +107,7 @@ Window::Window(Desk& desk, QWidget* parent)
     parts_->layouts->addWidget(parts_->business);
 
     parts_->sheets = new Sheets(desk, this);
+    new JobProgress(desk, this);
     connect(&desk, &Desk::changed, this, &Window::refresh);
     refresh();
 }
@@ -117,6 +119,11 @@ Window::~Window() {
     }
     delete parts_->sheets;
     delete parts_;
+}
+
+void Window::closeEvent(QCloseEvent* event) {
+    desk_.shutdown();
+    QMainWindow::closeEvent(event);
 }
 
 void Window::showEvent(QShowEvent* event) {

@@ -21,6 +21,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // A running job is stopped and its unwind awaited before the window goes.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Chooses the layout and updates every shown part in place.

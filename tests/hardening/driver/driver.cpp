@@ -99,17 +99,14 @@ int run(int argc, char** argv) {
         tmpl.year = 2025;
         tmpl.mode = "Record";
         const std::vector<Library::Path> sources(argv + 3, argv + argc);
-        const std::size_t before = firm.records.size();
         arm();
-        lib.attach(sources, tmpl, firm);
+        const Library::Attached attached = lib.attach(sources, tmpl, firm);
         firms.at(0) = firm;
         try {
             lib.save(firms);
         } catch (...) {
             // As the desk does: copies of a batch whose commit failed go.
-            for (std::size_t i = 0; i < firm.records.size() - before; ++i) {
-                files::remove(lib.file(firm, firm.records[i]));
-            }
+            Library::discard(attached);
             throw;
         }
     } else if (command == "export") {

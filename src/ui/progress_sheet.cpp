@@ -1,0 +1,215 @@
+#include "ui/progress_sheet.h"
+
+#include "desk/desk.h"
+#include "ui/style.h"
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPointer>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace quillbox::ui {
+
+namespace {
+
+// The bar's range: bytes are scaled to it, as they may exceed an int.
+constexpr int steps = 1000;
+// The time left is told once the job has run this long, so the rate is known.
+constexpr qint64 rateAfter = 1000;
+
+QString timeLeft(double seconds) {
+    if (seconds < 60) {
+        const int shown = std::max(5, static_cast<int>(std::ceil(seconds / 5)) * 5);
+        return QStringLiteral("About %1 seconds left").arg(shown);
+    }
+    const int minutes = static_cast<int>(std::ceil(seconds / 60));
+    return minutes == 1 ? QStringLiteral("About a minute left")
+                        : QStringLiteral("About %1 minutes left").arg(minutes);
+}
+
+// Escape and the window manager's close button ask the job to stop; the
+// sheet closes when the job has ended.
+class Sheet final : public QDialog {
+public:
+    Sheet(Desk& desk, QWidget* parent)
+        : QDialog(parent)
+        , desk_(desk) {
+        setObjectName(QStringLiteral("progressSheet"));
+        setWindowModality(Qt::WindowModal);
+        auto* stack = new QVBoxLayout(this);
+        stack->setContentsMargins(26, 22, 26, 22);
+        stack->setSpacing(10);
+        title = new QLabel(this);
+        title->setObjectName(QStringLiteral("progressTitle"));
+        title->setFont(scaled(title->font(), 15, true));
+        stack->addWidget(title);
+        bar = new QProgressBar(this);
+        bar->setObjectName(QStringLiteral("progressBar"));
+        bar->setTextVisible(false);
+        bar->setRange(0, steps);
+        stack->addWidget(bar);
+        auto* row = new QHBoxLayout;
+        file = new QLabel(this);
+        file->setObjectName(QStringLiteral("progressFile"));
+        left = new QLabel(this);
+        left->setObjectName(QStringLiteral("progressLeft"));
+        makeSecondary(file);
+        makeSecondary(left);
+        row->addWidget(file);
+        row->addStretch(1);
+        row->addWidget(left);
+        stack->addLayout(row);
+        auto* buttons = new QHBoxLayout;
+        buttons->addStretch(1);
+        cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        cancel->setObjectName(QStringLiteral("progressCancel"));
+        cancel->setAutoDefault(false);
+        buttons->addWidget(cancel);
+        stack->addLayout(buttons);
+        connect(cancel, &QPushButton::clicked, this, [this] { reject(); });
+        setFixedWidth(420);
+    }
+
+    void reject() override {
+        if (cancel->isEnabled()) {
+            desk_.stopJob();
+            cancel->setEnabled(false);
+        }
+    }
+    void closeFromJob() { QDialog::done(QDialog::Rejected); }
+
+    QLabel* title = nullptr;
+    QProgressBar* bar = nullptr;
+    QLabel* file = nullptr;
+    QLabel* left = nullptr;
+    QPushButton* cancel = nullptr;
+
+private:
+    Desk& desk_;
+};
+
+} // namespace
+
+struct JobProgress::Parts {
+    QTimer wait;
+    QTimer tick;
+    QElapsedTimer clock;
+    QPointer<Sheet> sheet;
+    bool cursor = false;
+};
+
+JobProgress::JobProgress(Desk& desk, QWidget* window)
+    : QObject(window)
+    , desk_(desk)
+    , window_(window)
+    , parts_(new Parts) {
+    parts_->wait.setSingleShot(true);
+    parts_->wait.setInterval(delay);
+    parts_->tick.setInterval(interval);
+    connect(&parts_->wait, &QTimer::timeout, this, &JobProgress::showSheet);
+    connect(&parts_->tick, &QTimer::timeout, this, &JobProgress::update);
+    connect(&desk, &Desk::jobStarted, this, &JobProgress::started);
+    connect(&desk, &Desk::jobEnded, this, &JobProgress::ended);
+}
+
+JobProgress::~JobProgress() {
+    ended();
+    delete parts_;
+}
+
+QDialog* JobProgress::sheet() const {
+    return parts_->sheet;
+}
+
+void JobProgress::started() {
+    if (!parts_->cursor) {
+        QApplication::setOverrideCursor(Qt::BusyCursor);
+        parts_->cursor = true;
+    }
+    parts_->clock.start();
+    parts_->wait.start();
+}
+
+void JobProgress::ended() {
+    parts_->wait.stop();
+    parts_->tick.stop();
+    if (parts_->sheet) {
+        Sheet* sheet = parts_->sheet;
+        parts_->sheet = nullptr;
+        sheet->closeFromJob();
+        sheet->deleteLater();
+    }
+    if (parts_->cursor) {
+        QApplication::restoreOverrideCursor();
+        parts_->cursor = false;
+    }
+}
+
+void JobProgress::showSheet() {
+    const Desk::Job* job = desk_.job();
+    if (!job || parts_->sheet) {
+        return;
+    }
+    // Over the sheet that started the job, if one is open, so that it too
+    // waits for the job.
+    QWidget* parent = window_;
+    if (QWidget* modal = QApplication::activeModalWidget();
+        modal && (modal == window_ || window_->isAncestorOf(modal))) {
+        parent = modal;
+    }
+    auto* sheet = new Sheet(desk_, parent);
+    sheet->setWindowTitle(qs(job->title));
+    sheet->title->setText(qs(job->title));
+    parts_->sheet = sheet;
+    update();
+    sheet->open();
+    parts_->tick.start();
+}
+
+void JobProgress::update() {
+    const Desk::Job* job = desk_.job();
+    Sheet* sheet = parts_->sheet;
+    if (!job || !sheet) {
+        return;
+    }
+    const Progress::Snapshot now = job->progress->snapshot();
+    if (now.totalBytes == 0) {
+        sheet->bar->setRange(0, 0);
+    } else {
+        sheet->bar->setRange(0, steps);
+        const double done = std::min(1.0, static_cast<double>(now.bytes) /
+                                              static_cast<double>(now.totalBytes));
+        sheet->bar->setValue(static_cast<int>(done * steps));
+    }
+    sheet->file->setText(now.files > 1 ? QStringLiteral("File %1 of %2")
+                                             .arg(std::clamp<qulonglong>(now.file, 1, now.files))
+                                             .arg(static_cast<qulonglong>(now.files))
+                                       : QString());
+    QString rest;
+    if (now.committed) {
+        rest = QStringLiteral("Finishing…");
+        sheet->cancel->setEnabled(false);
+    } else if (now.stopping) {
+        rest = QStringLiteral("Stopping…");
+        sheet->cancel->setEnabled(false);
+    } else {
+        const qint64 elapsed = parts_->clock.elapsed();
+        if (elapsed >= rateAfter && now.bytes > 0 && now.totalBytes > now.bytes) {
+            const double rate = static_cast<double>(now.bytes) / static_cast<double>(elapsed);
+            rest = timeLeft(static_cast<double>(now.totalBytes - now.bytes) / rate / 1000.0);
+        }
+    }
+    if (sheet->left->text() != rest) {
+        sheet->left->setText(rest);
+    }
+}
+
+} // namespace quillbox::ui
