@@ -185,8 +185,8 @@ void JobProgress::update() {
         sheet->bar->setRange(0, 0);
     } else {
         sheet->bar->setRange(0, steps);
-        const double done = std::min(1.0, static_cast<double>(now.bytes) /
-                                              static_cast<double>(now.totalBytes));
+        const double done =
+            std::min(1.0, static_cast<double>(now.bytes) / static_cast<double>(now.totalBytes));
         sheet->bar->setValue(static_cast<int>(done * steps));
     }
     sheet->file->setText(now.files > 1 ? QStringLiteral("File %1 of %2")

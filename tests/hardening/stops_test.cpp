@@ -66,8 +66,7 @@ struct Operation {
 };
 
 const Operation operations[] = {
-    {"open",
-     [](const Stage& s, Progress& progress) { Library::init(s.root).load(&progress); }},
+    {"open", [](const Stage& s, Progress& progress) { Library::init(s.root).load(&progress); }},
     {"save",
      [](const Stage& s, Progress& progress) {
          const Library lib = Library::init(s.root);
@@ -129,8 +128,7 @@ TEST(Stops, EveryStopBeforeTheCommitPointLeavesEveryFileAsItWas) {
         auto stage = std::make_unique<Stage>(base);
         int stops = 0;
         for (int nth = 1;; ++nth) {
-            SCOPED_TRACE(std::string(operation.name) + ": stopped at point " +
-                         std::to_string(nth));
+            SCOPED_TRACE(std::string(operation.name) + ": stopped at point " + std::to_string(nth));
             ASSERT_LT(nth, 200) << "the operation never ran out of points";
             const auto before = tree(base);
             Progress progress;
