@@ -2,6 +2,7 @@
 
 #include "desk/desk.h"
 #include "ui/business_area.h"
+#include "ui/menus.h"
 #include "ui/progress_sheet.h"
 #include "ui/sheets.h"
 #include "ui/sidebar.h"
@@ -30,6 +31,7 @@ struct Window::Parts {
     Sidebar* sidebar = nullptr;
     BusinessArea* area = nullptr;
     QPointer<Sheets> sheets;
+    Menus* menus = nullptr;
     QPointer<QMessageBox> alert;
     // Held while the alert is open: open requests wait for no dialog.
     std::optional<Desk::Hold> hold;
@@ -108,6 +110,7 @@ Window::Window(Desk& desk, QWidget* parent)
 
     parts_->sheets = new Sheets(desk, this);
     new JobProgress(desk, this);
+    parts_->menus = new Menus(desk, *this);
     connect(&desk, &Desk::changed, this, &Window::refresh);
     refresh();
 }
@@ -148,6 +151,7 @@ void Window::refresh() {
     }
     parts_->sheets->refresh();
     refreshAlert();
+    parts_->menus->refresh();
 }
 
 void Window::refreshAlert() {

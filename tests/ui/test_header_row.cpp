@@ -131,9 +131,8 @@ void HeaderRowTest::ctrlIStartsAnImportOnlyWhereAddFilesShows() {
         QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));
         // Through the window system, as a key press arrives, so shortcuts apply.
         QTest::keyClick(shell.window->windowHandle(), Qt::Key_I, Qt::ControlModifier);
-        // A shortcut presses the button at once and clicks it when released.
-        auto* addFiles = shell.find<QPushButton>(QStringLiteral("addFiles"));
-        QCOMPARE(addFiles->isDown(), c.live);
+        // The shortcut is the File menu's "Add files…", the button's own action.
+        QCOMPARE(shell.find<QPushButton>(QStringLiteral("addFiles"))->isVisible(), c.live);
         if (c.live) {
             QTRY_COMPARE(shell.platform.asked.size(), std::size_t(1));
             QVERIFY(!shell.platform.asked[0].folders);

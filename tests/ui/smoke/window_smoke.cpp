@@ -13,10 +13,14 @@
 #include "ui/qt_platform.h"
 #include "ui/window.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -152,6 +156,27 @@ int shots(const QString& folder) {
         seeded.desk.notify();
         ok &= seeded.save(folder + QStringLiteral("/banner.png"));
         seeded.desk.banner.clear();
+        // Each menu open over the window (the whole screen, as a menu is a
+        // window of its own), then the Help and About windows.
+        for (QAction* title : seeded.window.menuBar()->actions()) {
+            QMenu* menu = title->menu();
+            const QRect place = seeded.window.menuBar()->actionGeometry(title);
+            menu->popup(seeded.window.menuBar()->mapToGlobal(place.bottomLeft()));
+            QTest::qWait(150);
+            ok &= QGuiApplication::primaryScreen()->grabWindow(0).save(
+                folder + QStringLiteral("/menu-%1.png").arg(title->text().remove(u'&')));
+            menu->hide();
+        }
+        for (const char* name : {"help", "about"}) {
+            seeded.window.findChild<QAction*>(QLatin1String(name))->trigger();
+            QTest::qWait(150);
+            QWidget* shown = QApplication::activeWindow();
+            ok &= shown && shown != &seeded.window &&
+                  shown->grab().save(folder + QStringLiteral("/%1.png").arg(QLatin1String(name)));
+            if (shown) {
+                shown->close();
+            }
+        }
         seeded.window.resize(940, 630);
         seeded.desk.show(Page::tax);
         ok &= seeded.save(folder + QStringLiteral("/small-tax.png"));
