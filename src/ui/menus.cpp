@@ -79,22 +79,28 @@ Menus::Menus(Desk& desk, QMainWindow& window)
                [d] { d->newFirm(); }});
     add(file, {"openPlan", QStringLiteral("Open a starter plan…"), keys(QKeySequence::Open), idle,
                [d] { d->openPlan(); }});
-    add(file, {"addFiles", QStringLiteral("Add files…"), {QKeySequence(Qt::CTRL | Qt::Key_I)},
-               // Where the button is: the Overview and Documents pages.
-               [d, selected] {
-                   return selected() && (d->page == Page::home || d->page == Page::files);
-               },
-               [d] { d->beginRecord(true); }});
+    add(file,
+        {"addFiles",
+         QStringLiteral("Add files…"),
+         {QKeySequence(Qt::CTRL | Qt::Key_I)},
+         // Where the button is: the Overview and Documents pages.
+         [d, selected] { return selected() && (d->page == Page::home || d->page == Page::files); },
+         [d] { d->beginRecord(true); }});
     file->addSeparator();
-    add(file, {"exportPacket", QStringLiteral("Export tax packet…"), {},
+    add(file, {"exportPacket",
+               QStringLiteral("Export tax packet…"),
+               {},
                // No packet without records, as on the Tax packet page.
                [d, selected] { return selected() && !d->current()->report(d->year).empty(); },
                [d] { d->openExport(false); }});
-    add(file, {"backupBusiness", QStringLiteral("Back up this business…"), {}, selected,
-               [d] { d->openExport(true); }});
-    add(file, {"restoreBackup", QStringLiteral("Restore backup…"), {}, idle,
-               [d] { d->restore(); }});
-    add(file, {"saveCalendar", QStringLiteral("Save upcoming dates for Calendar…"), {},
+    add(file, {"backupBusiness", QStringLiteral("Back up this business…"), {}, selected, [d] {
+                   d->openExport(true);
+               }});
+    add(file,
+        {"restoreBackup", QStringLiteral("Restore backup…"), {}, idle, [d] { d->restore(); }});
+    add(file, {"saveCalendar",
+               QStringLiteral("Save upcoming dates for Calendar…"),
+               {},
                // Only when there are upcoming dates, as on the Checklist page.
                [d, selected] {
                    if (!selected()) {
@@ -117,9 +123,9 @@ Menus::Menus(Desk& desk, QMainWindow& window)
     // Edit.
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
-    add(edit, {"undo", QStringLiteral("Undo"), keys(QKeySequence::Undo),
-               [d, selected] { return selected() && d->removed.has_value(); },
-               [d] { d->undoRemove(); }});
+    add(edit,
+        {"undo", QStringLiteral("Undo"), keys(QKeySequence::Undo),
+         [d, selected] { return selected() && d->removed.has_value(); }, [d] { d->undoRemove(); }});
     edit->addSeparator();
     addEditItems(edit);
     edit->addSeparator();
@@ -141,12 +147,14 @@ Menus::Menus(Desk& desk, QMainWindow& window)
     QMenu* go = bar->addMenu(QStringLiteral("&Go"));
     go->setObjectName(QStringLiteral("goMenu"));
     auto* pageGroup = new QActionGroup(this);
-    static constexpr std::array<const char*, 5> pageNames{"goOverview", "goDocuments",
-                                                          "goChecklist", "goTaxPacket", "goArchive"};
+    static constexpr std::array<const char*, 5> pageNames{
+        "goOverview", "goDocuments", "goChecklist", "goTaxPacket", "goArchive"};
     for (std::size_t i = 0; i < allPages.size(); ++i) {
         const Page page = allPages[i];
-        QAction* item = add(go, {pageNames[i], qs(name(page)),
-                                 {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(i)))}, selected,
+        QAction* item = add(go, {pageNames[i],
+                                 qs(name(page)),
+                                 {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(i)))},
+                                 selected,
                                  [d, page] { d->show(page); }});
         item->setCheckable(true);
         pageGroup->addAction(item);
@@ -160,7 +168,10 @@ Menus::Menus(Desk& desk, QMainWindow& window)
                keys(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1)), [] { return true; },
                [this] { showHelp(); }});
     help->addSeparator();
-    QAction* about = add(help, {"about", QStringLiteral("About Quillbox"), {}, [] { return true; },
+    QAction* about = add(help, {"about",
+                                QStringLiteral("About Quillbox"),
+                                {},
+                                [] { return true; },
                                 [this] { showAbout(); }});
     about->setMenuRole(QAction::AboutRole);
 
@@ -187,12 +198,11 @@ QAction* Menus::add(QMenu* menu, Command command) {
     item->setShortcuts(command.keys);
     menu->addAction(item);
     // A stale shortcut or a click just before a refresh checks once more.
-    connect(item, &QAction::triggered, this,
-            [available = command.available, run = command.run] {
-                if (available()) {
-                    run();
-                }
-            });
+    connect(item, &QAction::triggered, this, [available = command.available, run = command.run] {
+        if (available()) {
+            run();
+        }
+    });
     items_.push_back({item, std::move(command.available)});
     return item;
 }
@@ -344,8 +354,9 @@ void Menus::showHelp() {
 void Menus::showAbout() {
     if (!about_) {
         Desk* d = &desk_;
-        about_ = new AboutDialog(QFile::decodeName(desk_.libraryFolder().c_str()),
-                                 [d] { d->revealLibrary(); }, &window_);
+        about_ = new AboutDialog(
+            QFile::decodeName(desk_.libraryFolder().c_str()), [d] { d->revealLibrary(); },
+            &window_);
         about_->setAttribute(Qt::WA_DeleteOnClose);
     }
     about_->show();

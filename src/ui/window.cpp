@@ -139,6 +139,9 @@ void Window::showEvent(QShowEvent* event) {
 }
 
 void Window::refresh() {
+    // The shared buttons' states first, as the screens may move focus onto
+    // one; again at the end, over what a screen set itself.
+    parts_->menus->refresh();
     if (!desk_.trouble.empty()) {
         parts_->trouble->setText(qs(desk_.trouble));
         parts_->layouts->setCurrentWidget(parts_->troublePage);

@@ -87,9 +87,9 @@ void MenusTest::menusHoldTheirItemsInOrder() {
     const QStringList file = texts("fileMenu");
     QCOMPARE(file.first(), QStringLiteral("Add a business…"));
     QCOMPARE(file.last(), QStringLiteral("Quit"));
-    for (const char* expected : {"Open a starter plan…", "Add files…", "Export tax packet…",
-                                 "Back up this business…", "Restore backup…",
-                                 "Save upcoming dates for Calendar…"}) {
+    for (const char* expected :
+         {"Open a starter plan…", "Add files…", "Export tax packet…", "Back up this business…",
+          "Restore backup…", "Save upcoming dates for Calendar…"}) {
         QVERIFY2(file.contains(QString::fromUtf8(expected)), expected);
     }
     QCOMPARE(texts("editMenu"), (QStringList{"Undo", "-", "Cut", "Copy", "Paste", "Delete",
@@ -242,8 +242,8 @@ void MenusTest::shortcutsDoWhatTheirItemsDo() {
         QVERIFY(help != nullptr);
         QVERIFY(QTest::qWaitForWindowExposed(help));
         QCOMPARE(help->windowTitle(), QStringLiteral("Quillbox Help"));
-        QVERIFY(help->browser()->toPlainText().contains(
-            QString::fromStdString(shell.root().string())));
+        QVERIFY(
+            help->browser()->toPlainText().contains(QString::fromStdString(shell.root().string())));
         // F1 again raises the same window.
         shell.window->activateWindow();
         press(shell, Qt::Key_F1, Qt::NoModifier);
