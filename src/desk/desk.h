@@ -3,8 +3,10 @@
 #include "desk/bank.h"
 #include "desk/page.h"
 #include "desk/platform.h"
+#include "exchange/verify.h"
 #include "model/firm.h"
 #include "model/tables.h"
+#include "storage/check.h"
 #include "storage/library.h"
 #include "storage/progress.h"
 
@@ -116,6 +118,22 @@ public:
     // Closes the export sheet and, one turn of the event loop later, asks for
     // a folder and writes the packet (or backup), then reveals it.
     void exportFirm();
+
+    // Integrity and proof. The last library check (one audit per business,
+    // shown by the sheet "Library check"), the records whose copies were
+    // replaced since, and the last verified export folder.
+    std::vector<Audit> audits;
+    std::vector<Uuid> replaced;
+    std::optional<Proof> proof;
+    Path proved;
+    bool canCheck() const;  // a library with businesses, no sheet, not busy
+    bool canVerify() const; // no sheet, not busy, no failure text
+    void checkLibrary();    // "Check library…": the check as a job, then its sheet
+    // "Replace from original…" on the check's row of a missing or changed copy.
+    void replaceCopy(const Uuid& firmId, const Uuid& recordId);
+    // "Show in file manager" on the row of a file that no entry names.
+    void showStray(const Uuid& firmId, const std::string& name);
+    void verifyFolder(); // "Verify an exported folder…": a folder chooser, a job, its sheet
 
     // Checklist actions on the selected business.
     void beginTask();                // "Add task"

@@ -94,6 +94,8 @@ void Desk::save() {
         break;
     case Sheet::exporting:
     case Sheet::preview:
+    case Sheet::audit:
+    case Sheet::proof:
         modal.reset();
         break;
     }

@@ -6,11 +6,11 @@ namespace {
 
 constexpr std::array<std::string_view, 5> pageNames{"Overview", "Documents", "Checklist",
                                                     "Tax packet", "Archive"};
-constexpr std::array<Sheet, 7> allSheets{Sheet::firm,       Sheet::record,  Sheet::task,
-                                         Sheet::exporting,  Sheet::preview, Sheet::bankColumns,
-                                         Sheet::bankPreview};
-constexpr std::array<std::string_view, 7> sheetNames{"firm",    "record",       "task", "export",
-                                                     "preview", "bank-columns", "bank"};
+constexpr std::array<Sheet, 9> allSheets{Sheet::firm,        Sheet::record,  Sheet::task,
+                                         Sheet::exporting,   Sheet::preview, Sheet::bankColumns,
+                                         Sheet::bankPreview, Sheet::audit,   Sheet::proof};
+constexpr std::array<std::string_view, 9> sheetNames{
+    "firm", "record", "task", "export", "preview", "bank-columns", "bank", "check", "verify"};
 
 } // namespace
 

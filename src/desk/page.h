@@ -14,9 +14,9 @@ std::string_view name(Page page); // "Overview", "Documents", "Checklist", "Tax 
 std::optional<Page> pageNamed(std::string_view raw); // exact, case-sensitive
 
 // The editor sheets; the raw value is the sheet's identity.
-enum class Sheet { firm, record, task, exporting, preview, bankColumns, bankPreview };
-std::string_view
-name(Sheet sheet); // "firm", "record", "task", "export", "preview", "bank-columns", "bank"
+enum class Sheet { firm, record, task, exporting, preview, bankColumns, bankPreview, audit, proof };
+// "firm", "record", "task", "export", "preview", "bank-columns", "bank", "check", "verify"
+std::string_view name(Sheet sheet);
 std::optional<Sheet> sheetNamed(std::string_view raw);
 
 } // namespace quillbox

@@ -3,6 +3,7 @@
 #include "desk/desk.h"
 #include "model/tables.h"
 #include "model/text.h"
+#include "ui/missing_card.h"
 #include "ui/overview.h"
 #include "ui/packet_card.h"
 #include "ui/records_view.h"
@@ -172,7 +173,9 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     auto* taxStack = pageStack(taxPage_);
     taxSummary_ = new Summary(taxPage_);
     packet_ = new PacketCard(desk, taxPage_);
+    missing_ = new MissingCard(desk, taxPage_);
     taxStack->addWidget(taxSummary_);
+    taxStack->addWidget(missing_);
     taxStack->addWidget(packet_);
     taxStack->addStretch(1);
 
@@ -246,6 +249,7 @@ void BusinessArea::refresh() {
     case Page::tax:
         pages_->setCurrentIndex(3);
         taxSummary_->refresh(*firm, desk_.year);
+        missing_->refresh();
         packet_->refresh();
         break;
     }

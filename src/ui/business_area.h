@@ -19,6 +19,7 @@ namespace quillbox::ui {
 
 class Header;
 class Overview;
+class MissingCard;
 class PacketCard;
 class RecordsView;
 class Summary;
@@ -60,6 +61,7 @@ private:
     RecordsView* records_;
     TaskPanel* checklist_;
     Summary* taxSummary_;
+    MissingCard* missing_;
     PacketCard* packet_;
     QWidget* overviewPage_;
     QWidget* tasksPage_;

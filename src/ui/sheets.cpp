@@ -4,6 +4,7 @@
 #include "model/dates.h"
 #include "model/tables.h"
 #include "ui/bank_sheets.h"
+#include "ui/integrity_sheets.h"
 #include "ui/preview.h"
 #include "ui/sheet_dialog.h"
 #include "ui/sheet_fields.h"
@@ -439,6 +440,10 @@ SheetDialog* make(Sheet sheet, Desk& desk, QWidget* window) {
         return bankColumnsSheet(desk, window);
     case Sheet::bankPreview:
         return bankPreviewSheet(desk, window);
+    case Sheet::audit:
+        return makeCheckSheet(desk, window);
+    case Sheet::proof:
+        return makeProofSheet(desk, window);
     }
     return nullptr;
 }

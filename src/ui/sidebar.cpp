@@ -124,6 +124,11 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
     item(QStringLiteral("Back up this business…"), "menuBackup",
          [this] { desk_.openExport(true); });
     item(QStringLiteral("Restore as new business…"), "menuRestore", [this] { desk_.restore(); });
+    menu->addSeparator();
+    item(QStringLiteral("Check library…"), "menuCheckLibrary", [this] { desk_.checkLibrary(); });
+    QAction* check = menu->actions().back();
+    connect(menu, &QMenu::aboutToShow, this,
+            [this, check] { check->setEnabled(desk_.canCheck()); });
     settings->setMenu(menu);
     stack->addWidget(settings);
 

@@ -1,0 +1,109 @@
+// The library check, the replace of a damaged copy from its original and the
+// verification of an exported folder, each run as a job.
+
+#include "desk/desk.h"
+#include "exchange/verify.h"
+#include "model/problem.h"
+#include "storage/check.h"
+#include "storage/progress.h"
+
+#include <algorithm>
+#include <memory>
+
+namespace quillbox {
+
+bool Desk::canCheck() const {
+    return lib.has_value() && !firms.empty() && !modal && !busy() && trouble.empty();
+}
+
+bool Desk::canVerify() const {
+    return !modal && !busy() && trouble.empty();
+}
+
+void Desk::checkLibrary() {
+    Change change(*this);
+    if (!canCheck()) {
+        return;
+    }
+    attempt([&] {
+        auto result = std::make_shared<std::vector<Audit>>();
+        const Library* library = &*lib;
+        run(
+            "Checking the library",
+            [library, all = firms, result](Progress& progress) {
+                *result = check(*library, all, &progress);
+            },
+            [this, result] {
+                audits = std::move(*result);
+                replaced.clear();
+                modal = Sheet::audit;
+            });
+    });
+}
+
+void Desk::replaceCopy(const Uuid& firmId, const Uuid& recordId) {
+    Change change(*this);
+    if (!lib || modal != Sheet::audit || working()) {
+        return;
+    }
+    const auto firm =
+        std::find_if(firms.begin(), firms.end(), [&](const Firm& f) { return f.id == firmId; });
+    if (firm == firms.end()) {
+        return;
+    }
+    const auto record = std::find_if(firm->records.begin(), firm->records.end(),
+                                     [&](const Record& r) { return r.id == recordId; });
+    if (record == firm->records.end() || record->filename.empty()) {
+        return;
+    }
+    Hold hold(*this);
+    const std::vector<Path> chosen = chooser(false, false);
+    if (chosen.empty()) {
+        return;
+    }
+    attempt([&] {
+        const Library* library = &*lib;
+        run(
+            "Replacing a copy",
+            [library, business = *firm, entry = *record, original = chosen.front()](
+                Progress& progress) { replace(*library, business, entry, original, &progress); },
+            [this, recordId] { replaced.push_back(recordId); });
+    });
+}
+
+void Desk::showStray(const Uuid& firmId, const std::string& name) {
+    Change change(*this);
+    if (!lib || name.empty() || name.find('/') != std::string::npos || name == "." ||
+        name == "..") {
+        return;
+    }
+    Hold hold(*this);
+    platform_.reveal(lib->root() / firmId.text() / name);
+}
+
+void Desk::verifyFolder() {
+    Change change(*this);
+    if (!canVerify()) {
+        return;
+    }
+    Hold hold(*this);
+    const std::vector<Path> chosen = chooser(true, false);
+    if (chosen.empty()) {
+        return;
+    }
+    attempt([&] {
+        auto result = std::make_shared<Proof>();
+        run(
+            "Verifying the folder",
+            [result, folder = chosen.front()](Progress& progress) {
+                *result = verifyExport(folder, &progress);
+            },
+            [this, result, folder = chosen.front()] {
+                proof = std::move(*result);
+                proved = folder;
+                modal = Sheet::proof;
+            });
+    });
+}
+
+} // namespace quillbox

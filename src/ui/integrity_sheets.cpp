@@ -1,0 +1,354 @@
+#include "ui/integrity_sheets.h"
+
+#include "desk/desk.h"
+#include "ui/sheet_dialog.h"
+#include "ui/style.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QListWidget>
+#include <QPushButton>
+
+#include <algorithm>
+#include <array>
+#include <tuple>
+
+namespace quillbox::ui {
+
+namespace {
+
+using Kind = Finding::Kind;
+using State = Proof::State;
+
+constexpr int firmRole = Qt::UserRole;
+constexpr int recordRole = Qt::UserRole + 1;
+constexpr int kindRole = Qt::UserRole + 2;
+constexpr int nameRole = Qt::UserRole + 3;
+
+QString counted(std::size_t verified, std::size_t copies) {
+    if (verified == copies) {
+        return copies == 1 ? QStringLiteral("All 1 copy verified.")
+                           : QStringLiteral("All %1 copies verified.").arg(copies);
+    }
+    return QStringLiteral("%1 of %2 copies verified.").arg(verified).arg(copies);
+}
+
+QString yearText(std::int64_t year) {
+    return year == 0 ? QStringLiteral("Permanent") : QString::number(year);
+}
+
+QString problemText(const Finding& finding) {
+    switch (finding.kind) {
+    case Kind::missing:
+        return QStringLiteral("Missing");
+    case Kind::changed:
+        return QStringLiteral("Changed since import");
+    case Kind::unreadable:
+        return QStringLiteral("Not readable: ") + qs(finding.reason) + QLatin1Char('.');
+    case Kind::irregular:
+        return QStringLiteral("Not a regular file");
+    case Kind::unlisted:
+        return QStringLiteral("Not part of any entry");
+    case Kind::folder:
+        return qs(finding.reason);
+    }
+    return {};
+}
+
+bool replaceable(Kind kind) {
+    return kind == Kind::missing || kind == Kind::changed || kind == Kind::irregular;
+}
+
+// A list of short text rows that keeps its rows and selection while only
+// their texts change; rows are rebuilt only when their identities differ.
+QListWidget* rowList(const QString& name, QWidget* parent) {
+    auto* list = new QListWidget(parent);
+    list->setObjectName(name);
+    list->setAccessibleName(name == QLatin1String("checkRows") ? QStringLiteral("Problems")
+                                                               : QStringLiteral("Documents"));
+    list->setWordWrap(true);
+    list->setUniformItemSizes(false);
+    list->setSelectionMode(QAbstractItemView::SingleSelection);
+    list->setMinimumHeight(260);
+    return list;
+}
+
+class CheckSheet final : public SheetDialog {
+public:
+    CheckSheet(Desk& desk, QWidget* window)
+        : SheetDialog(desk, window, 620, true, QStringLiteral("Done"), QString()) {
+        setObjectName(QStringLiteral("checkSheet"));
+        list_ = rowList(QStringLiteral("checkRows"), this);
+        form->addRow(list_);
+        auto* buttons = new QHBoxLayout;
+        replace_ = new QPushButton(QStringLiteral("Replace from original…"), this);
+        replace_->setObjectName(QStringLiteral("replaceCopy"));
+        reveal_ = new QPushButton(QStringLiteral("Show in file manager"), this);
+        reveal_->setObjectName(QStringLiteral("showStray"));
+        buttons->addWidget(replace_);
+        buttons->addWidget(reveal_);
+        buttons->addStretch(1);
+        form->addRow(buttons);
+        connect(list_, &QListWidget::currentRowChanged, this, [this] { enableActions(); });
+        connect(list_, &QListWidget::itemActivated, this, [this] { act(); });
+        connect(replace_, &QPushButton::clicked, this, [this] { act(); });
+        connect(reveal_, &QPushButton::clicked, this, [this] { act(); });
+    }
+
+    void refresh() override {
+        std::size_t copies = 0;
+        std::size_t verified = 0;
+        bool clean = true;
+        for (const auto& audit : desk_.audits) {
+            copies += audit.copies;
+            verified += audit.verified + fixedIn(audit);
+            clean = clean && std::all_of(audit.findings.begin(), audit.findings.end(),
+                                         [&](const Finding& f) { return fixed(f); });
+        }
+        titled(QStringLiteral("Library check"),
+               clean ? counted(copies, copies) : counted(verified, copies));
+        rebuild();
+        // Texts follow the replaced copies; the rows and the selection stay.
+        int row = 0;
+        for (const auto& audit : desk_.audits) {
+            const Firm* firm = firmOf(audit.firm);
+            setText(row++, (firm ? qs(firm->name) : QString()) + QStringLiteral(" — ") +
+                               counted(audit.verified + fixedIn(audit), audit.copies));
+            for (const auto& finding : audit.findings) {
+                setText(row++, rowText(firm, finding));
+            }
+        }
+        enableActions();
+    }
+
+private:
+    const Firm* firmOf(const Uuid& id) const {
+        const auto it = std::find_if(desk_.firms.begin(), desk_.firms.end(),
+                                     [&](const Firm& f) { return f.id == id; });
+        return it == desk_.firms.end() ? nullptr : &*it;
+    }
+    bool fixed(const Finding& finding) const {
+        return replaceable(finding.kind) && std::find(desk_.replaced.begin(), desk_.replaced.end(),
+                                                      finding.record) != desk_.replaced.end();
+    }
+    std::size_t fixedIn(const Audit& audit) const {
+        return static_cast<std::size_t>(std::count_if(audit.findings.begin(), audit.findings.end(),
+                                                      [&](const Finding& f) { return fixed(f); }));
+    }
+
+    QString rowText(const Firm* firm, const Finding& finding) const {
+        const QString problem = fixed(finding) ? QStringLiteral("Verified") : problemText(finding);
+        if (finding.kind == Kind::unlisted || finding.kind == Kind::folder) {
+            return QStringLiteral("    ") + qs(finding.name) + QLatin1Char('\n') +
+                   QStringLiteral("    ") + problem;
+        }
+        const Record* record = nullptr;
+        if (firm) {
+            const auto it = std::find_if(firm->records.begin(), firm->records.end(),
+                                         [&](const Record& r) { return r.id == finding.record; });
+            record = it == firm->records.end() ? nullptr : &*it;
+        }
+        const QString about = record ? qs(record->title) + QStringLiteral(" — ") +
+                                           qs(record->category) + QStringLiteral(", ") +
+                                           yearText(record->year)
+                                     : qs(finding.name);
+        return QStringLiteral("    ") + about + QLatin1Char('\n') + QStringLiteral("    ") +
+               problem;
+    }
+
+    void setText(int row, const QString& text) {
+        QListWidgetItem* item = list_->item(row);
+        if (item && item->text() != text) {
+            item->setText(text);
+        }
+    }
+
+    // Makes one row per business and per finding when the check changed.
+    void rebuild() {
+        std::vector<std::tuple<std::string, std::string, int>> identity;
+        for (const auto& audit : desk_.audits) {
+            identity.emplace_back(audit.firm.text(), std::string(), -1);
+            for (const auto& finding : audit.findings) {
+                identity.emplace_back(finding.record.text(), finding.name,
+                                      static_cast<int>(finding.kind));
+            }
+        }
+        if (identity == shown_) {
+            return;
+        }
+        shown_ = std::move(identity);
+        list_->clear();
+        for (const auto& audit : desk_.audits) {
+            auto* head = new QListWidgetItem(list_);
+            QFont bold = head->font();
+            bold.setBold(true);
+            head->setFont(bold);
+            head->setFlags(Qt::ItemIsEnabled);
+            for (const auto& finding : audit.findings) {
+                auto* item = new QListWidgetItem(list_);
+                item->setData(firmRole, qs(audit.firm.text()));
+                item->setData(recordRole, qs(finding.record.text()));
+                item->setData(kindRole, static_cast<int>(finding.kind));
+                item->setData(nameRole, qs(finding.name));
+            }
+        }
+    }
+
+    const Finding* selected(Uuid* firm) const {
+        const QListWidgetItem* item = list_->currentItem();
+        if (!item || !item->data(kindRole).isValid()) {
+            return nullptr;
+        }
+        const auto firmId = Uuid::parse(str(item->data(firmRole).toString()));
+        if (!firmId) {
+            return nullptr;
+        }
+        for (const auto& audit : desk_.audits) {
+            if (audit.firm != *firmId) {
+                continue;
+            }
+            for (const auto& finding : audit.findings) {
+                if (finding.name == str(item->data(nameRole).toString()) &&
+                    static_cast<int>(finding.kind) == item->data(kindRole).toInt()) {
+                    *firm = *firmId;
+                    return &finding;
+                }
+            }
+        }
+        return nullptr;
+    }
+
+    void enableActions() {
+        Uuid firm;
+        const Finding* finding = selected(&firm);
+        replace_->setEnabled(finding && replaceable(finding->kind) && !fixed(*finding) &&
+                             !desk_.busy());
+        reveal_->setEnabled(finding && finding->kind == Kind::unlisted && !desk_.busy());
+    }
+
+    void act() {
+        Uuid firm;
+        const Finding* finding = selected(&firm);
+        if (!finding || desk_.busy()) {
+            return;
+        }
+        if (replaceable(finding->kind) && !fixed(*finding)) {
+            const Uuid record = finding->record;
+            desk_.replaceCopy(firm, record);
+        } else if (finding->kind == Kind::unlisted) {
+            const std::string name = finding->name;
+            desk_.showStray(firm, name);
+        }
+    }
+
+    QListWidget* list_;
+    QPushButton* replace_;
+    QPushButton* reveal_;
+    std::vector<std::tuple<std::string, std::string, int>> shown_;
+};
+
+QString stateText(const Proof& proof, const Proof::Item& item) {
+    switch (item.state) {
+    case State::verified:
+        return QStringLiteral("Verified");
+    case State::differs:
+        return QStringLiteral("Differs: its SHA-256 is not the one listed");
+    case State::missing:
+        return QStringLiteral("Missing");
+    case State::extra:
+        return proof.kind == Proof::Kind::packet
+                   ? QStringLiteral("Extra: “Index.csv” does not list it")
+                   : QStringLiteral("Extra: “Business.json” does not list it");
+    case State::unreadable:
+        return QStringLiteral("Not readable: ") + qs(item.reason) + QLatin1Char('.');
+    case State::refused:
+        return qs(item.reason);
+    }
+    return {};
+}
+
+// Problems first, in this order, then what verified.
+constexpr std::array<State, 6> order{State::differs,    State::missing, State::refused,
+                                     State::unreadable, State::extra,   State::verified};
+
+class ProofSheet final : public SheetDialog {
+public:
+    ProofSheet(Desk& desk, QWidget* window)
+        : SheetDialog(desk, window, 620, true, QStringLiteral("Done"), QString()) {
+        setObjectName(QStringLiteral("proofSheet"));
+        list_ = rowList(QStringLiteral("proofRows"), this);
+        form->addRow(list_);
+    }
+
+    void refresh() override {
+        if (!desk_.proof) {
+            titled(QStringLiteral("Verify an exported folder"), QString());
+            return;
+        }
+        const Proof& proof = *desk_.proof;
+        std::array<std::size_t, 6> counts{};
+        for (const auto& item : proof.items) {
+            ++counts[static_cast<std::size_t>(item.state)];
+        }
+        const auto count = [&](State state) { return counts[static_cast<std::size_t>(state)]; };
+        const QString kind = proof.kind == Proof::Kind::packet ? QStringLiteral("Tax packet")
+                                                               : QStringLiteral("Backup");
+        const std::size_t problems = count(State::differs) + count(State::missing) +
+                                     count(State::refused) + count(State::unreadable);
+        QString summary;
+        if (problems == 0) {
+            summary = count(State::verified) == 1
+                          ? QStringLiteral("%1: the 1 document verified.").arg(kind)
+                          : QStringLiteral("%1: all %2 documents verified.")
+                                .arg(kind)
+                                .arg(count(State::verified));
+        } else {
+            summary = QStringLiteral("%1: %2 verified, %3 differ, %4 missing, %5 not verified.")
+                          .arg(kind)
+                          .arg(count(State::verified))
+                          .arg(count(State::differs))
+                          .arg(count(State::missing))
+                          .arg(count(State::refused) + count(State::unreadable));
+        }
+        if (count(State::extra) > 0) {
+            summary += count(State::extra) == 1
+                           ? QStringLiteral(" 1 extra file.")
+                           : QStringLiteral(" %1 extra files.").arg(count(State::extra));
+        }
+        titled(qs(desk_.proved.filename().string()), summary);
+        if (shownFor_ == &proof && shownSize_ == proof.items.size()) {
+            return;
+        }
+        shownFor_ = &proof;
+        shownSize_ = proof.items.size();
+        list_->clear();
+        for (const State state : order) {
+            for (const auto& item : proof.items) {
+                if (item.state != state) {
+                    continue;
+                }
+                const QString about = item.title.empty()
+                                          ? qs(item.name)
+                                          : qs(item.name) + QStringLiteral(" — ") + qs(item.title);
+                new QListWidgetItem(about + QLatin1Char('\n') + stateText(proof, item), list_);
+            }
+        }
+    }
+
+private:
+    QListWidget* list_;
+    const Proof* shownFor_ = nullptr;
+    std::size_t shownSize_ = 0;
+};
+
+} // namespace
+
+SheetDialog* makeCheckSheet(Desk& desk, QWidget* window) {
+    return new CheckSheet(desk, window);
+}
+
+SheetDialog* makeProofSheet(Desk& desk, QWidget* window) {
+    return new ProofSheet(desk, window);
+}
+
+} // namespace quillbox::ui

@@ -1,0 +1,124 @@
+#include "ui/missing_card.h"
+
+#include "desk/desk.h"
+#include "desk/missing.h"
+#include "model/dates.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quillbox::ui {
+
+namespace {
+
+// More rows than this are summed up in one line; the Documents page lists them all.
+constexpr std::size_t shownRows = 40;
+
+} // namespace
+
+MissingCard::MissingCard(Desk& desk, QWidget* parent)
+    : Card(parent, 8)
+    , desk_(desk)
+    , empty_(new QLabel(QStringLiteral("Nothing missing that Quillbox can see."), this))
+    , more_(new QLabel(this)) {
+    setObjectName(QStringLiteral("missingCard"));
+    auto* title = new QLabel(QStringLiteral("Before you send this packet"), this);
+    title->setFont(scaled(title->font(), 17, true));
+    body()->addWidget(title);
+    makeSecondary(empty_);
+    empty_->setObjectName(QStringLiteral("nothingMissing"));
+    body()->addWidget(empty_);
+    makeSecondary(more_);
+    more_->hide();
+    body()->addWidget(more_);
+}
+
+void MissingCard::refresh() {
+    const Firm* firm = desk_.current();
+    if (!firm) {
+        return;
+    }
+    const std::vector<Gap> found = gaps(*firm, desk_.year, dates::now());
+    std::vector<const Gap*> actions;
+    std::vector<const Gap*> quiet;
+    for (const auto& gap : found) {
+        (gap.kind == Gap::Kind::category ? quiet : actions).push_back(&gap);
+    }
+    const std::size_t shown = std::min(actions.size(), shownRows);
+    const auto layout = body();
+    while (rows_.size() < shown) {
+        auto* row = new QPushButton(this);
+        row->setFlat(true);
+        row->setObjectName(QStringLiteral("missingRow"));
+        row->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 0px;"));
+        layout->insertWidget(layout->indexOf(more_), row);
+        const std::size_t index = rows_.size();
+        connect(row, &QPushButton::clicked, this, [this, index] {
+            const Firm* current = desk_.current();
+            if (!current || index >= rows_.size()) {
+                return;
+            }
+            const std::vector<Gap> now = gaps(*current, desk_.year, dates::now());
+            std::vector<const Gap*> acting;
+            for (const auto& gap : now) {
+                if (gap.kind != Gap::Kind::category) {
+                    acting.push_back(&gap);
+                }
+            }
+            if (index >= acting.size()) {
+                return;
+            }
+            const Gap& gap = *acting[index];
+            if (gap.kind == Gap::Kind::document) {
+                const auto it = std::find_if(current->records.begin(), current->records.end(),
+                                             [&](const Record& r) { return r.id == gap.id; });
+                if (it != current->records.end()) {
+                    const Record record = *it;
+                    desk_.editRecord(record);
+                }
+            } else {
+                const auto it = std::find_if(current->steps.begin(), current->steps.end(),
+                                             [&](const Step& s) { return s.id == gap.id; });
+                if (it != current->steps.end()) {
+                    const Step step = *it;
+                    desk_.editTask(step);
+                }
+            }
+        });
+        rows_.push_back(row);
+    }
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (i < shown) {
+            const QString text =
+                qs(actions[i]->text) + QStringLiteral(" — ") + qs(actions[i]->note);
+            if (rows_[i]->text() != text) {
+                rows_[i]->setText(text);
+            }
+        }
+        rows_[i]->setVisible(i < shown);
+        rows_[i]->setEnabled(i < shown && !desk_.busy() && !desk_.modal);
+    }
+    while (quiet_.size() < quiet.size()) {
+        auto* line = new QLabel(this);
+        line->setObjectName(QStringLiteral("quietCategory"));
+        line->setWordWrap(true);
+        layout->insertWidget(layout->indexOf(more_) + 1 + static_cast<int>(quiet_.size()), line);
+        quiet_.push_back(line);
+    }
+    for (std::size_t i = 0; i < quiet_.size(); ++i) {
+        if (i < quiet.size()) {
+            quiet_[i]->setText(qs(quiet[i]->text));
+        }
+        quiet_[i]->setVisible(i < quiet.size());
+    }
+    more_->setVisible(actions.size() > shown);
+    if (actions.size() > shown) {
+        more_->setText(QStringLiteral("And %1 more.").arg(actions.size() - shown));
+    }
+    empty_->setVisible(found.empty());
+}
+
+} // namespace quillbox::ui
