@@ -142,7 +142,8 @@ void NavigationTest::settingsMenuItems() {
     QCOMPARE(items, (QStringList{QStringLiteral("Edit business"), QStringLiteral("Add a business"),
                                  QStringLiteral("Open a starter plan…"), QStringLiteral("-"),
                                  QStringLiteral("Back up this business…"),
-                                 QStringLiteral("Restore as new business…")}));
+                                 QStringLiteral("Restore as new business…"), QStringLiteral("-"),
+                                 QStringLiteral("Check library…")}));
     const auto trigger = [&](const char* name) {
         menu->findChild<QAction*>(QString::fromLatin1(name))->trigger();
     };
