@@ -100,11 +100,12 @@ struct KeyHash {
     }
 };
 
-std::optional<Key> keyOf(std::optional<Instant> posted, std::int64_t cents, std::string title) {
+std::optional<Key> keyOf(Days& days, std::optional<Instant> posted, std::int64_t cents,
+                         std::string title) {
     if (!posted) {
         return std::nullopt;
     }
-    const auto civil = dates::local(*posted);
+    const auto civil = days.local(*posted);
     if (!civil) {
         return std::nullopt;
     }
@@ -167,8 +168,30 @@ std::string cleanTitle(std::string_view title) {
     return text::trim(out);
 }
 
+std::optional<dates::Civil> Days::local(Instant instant) {
+    const auto [at, added] = local_.try_emplace(instant);
+    if (added) {
+        at->second = dates::local(instant);
+    }
+    return at->second;
+}
+
+std::optional<Instant> Days::noon(Instant instant) {
+    const auto [at, added] = noon_.try_emplace(instant);
+    if (added) {
+        if (const auto civil = local(instant)) {
+            dates::Civil midday = *civil;
+            midday.hour = 12;
+            midday.minute = midday.second = 0;
+            midday.fraction = 0;
+            at->second = dates::instant(midday);
+        }
+    }
+    return at->second;
+}
+
 Transaction make(std::optional<Instant> day, std::string_view title, std::string_view memo,
-                 std::optional<std::int64_t> cents, bool amountTooLong) {
+                 std::optional<std::int64_t> cents, bool amountTooLong, Days* days) {
     Transaction tx;
     tx.title = cleanTitle(title);
     tx.memo = text::trim(text::toValidUtf8(memo));
@@ -176,13 +199,8 @@ Transaction make(std::optional<Instant> day, std::string_view title, std::string
         tx.memo.clear();
     }
     if (day) {
-        if (const auto civil = dates::local(*day)) {
-            dates::Civil noon = *civil;
-            noon.hour = 12;
-            noon.minute = noon.second = 0;
-            noon.fraction = 0;
-            tx.posted = dates::instant(noon);
-        }
+        Days once;
+        tx.posted = (days ? *days : once).noon(*day);
     }
     tx.cents = cents.value_or(0);
     if (!day) {
@@ -216,13 +234,14 @@ std::string_view markText(Mark mark) {
 }
 
 std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& business) {
+    Days days;
     std::unordered_set<Key, KeyHash> existing;
     for (const Record& record : business.records) {
         if (record.mode != "Income" && record.mode != "Expense") {
             continue;
         }
         const std::int64_t signedCents = record.mode == "Income" ? record.cents : -record.cents;
-        if (auto key = keyOf(record.posted, signedCents, text::trim(record.title))) {
+        if (auto key = keyOf(days, record.posted, signedCents, text::trim(record.title))) {
             existing.insert(std::move(*key));
         }
     }
@@ -231,7 +250,7 @@ std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& busines
     rows.reserve(transactions.size());
     for (Transaction& tx : transactions) {
         Row row;
-        if (auto key = keyOf(tx.posted, tx.cents, tx.title)) {
+        if (auto key = keyOf(days, tx.posted, tx.cents, tx.title)) {
             if (existing.contains(*key)) {
                 row.mark = Mark::already;
             } else if (!seen.insert(std::move(*key)).second) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/dates.h"
 #include "model/firm.h"
 
 #include <cstddef>
@@ -8,6 +9,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 // Bank statements (OFX, QFX and CSV) read into transactions that can become
@@ -59,13 +61,27 @@ Source load(const std::filesystem::path& file);
 // statement lists none.
 std::vector<Transaction> readOfx(std::string_view bytes);
 
+// Local days of instants, remembered: a statement names few distinct days,
+// and each question to the C library's clock costs a system call when TZ is
+// unset.
+class Days {
+public:
+    std::optional<dates::Civil> local(Instant instant);
+    // Noon local time of the day that holds `instant`.
+    std::optional<Instant> noon(Instant instant);
+
+private:
+    std::unordered_map<double, std::optional<dates::Civil>> local_;
+    std::unordered_map<double, std::optional<Instant>> noon_;
+};
+
 // `title` trimmed, with every run of line breaks, tabs and other controls
 // made one space; invalid UTF-8 replaced.
 std::string cleanTitle(std::string_view title);
 // A transaction from its parts: checks the amount's size, the date's year and
 // the title, and fills `refused` with the first reason.
 Transaction make(std::optional<Instant> day, std::string_view title, std::string_view memo,
-                 std::optional<std::int64_t> cents, bool amountTooLong);
+                 std::optional<std::int64_t> cents, bool amountTooLong, Days* days = nullptr);
 
 enum class Mark { none, already, twice };
 std::string_view markText(Mark mark); // "Already in Quillbox", "Twice in this file", ""

@@ -557,6 +557,7 @@ Mapping guess(const Table& table) {
 
 std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
     std::vector<Transaction> result;
+    Days days;
     const std::size_t begin = mapping.header ? 1 : 0;
     if (table.rows.size() > begin) {
         result.reserve(table.rows.size() - begin);
@@ -588,7 +589,8 @@ std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
                 cents = (credit ? std::abs(*credit) : 0) - (debit ? std::abs(*debit) : 0);
             }
         }
-        Transaction tx = make(day, cell(mapping.description), cell(mapping.memo), cents, tooLong);
+        Transaction tx =
+            make(day, cell(mapping.description), cell(mapping.memo), cents, tooLong, &days);
         if (hasDate && !day) {
             tx.refused = farDate;
         }

@@ -32,6 +32,7 @@ void silence() {
 
 struct Collected {
     std::vector<Transaction> transactions;
+    Days days;
     bool statement = false;
 };
 
@@ -54,8 +55,8 @@ int onTransaction(const OfxTransactionData data, void* target) {
     const std::string_view name = data.name_valid ? data.name : "";
     const std::string_view memo = data.memo_valid ? data.memo : "";
     // Some banks leave the payee empty and describe the transaction in the memo.
-    out.transactions.push_back(name.empty() ? make(day, memo, "", cents, tooLong)
-                                            : make(day, name, memo, cents, tooLong));
+    out.transactions.push_back(name.empty() ? make(day, memo, "", cents, tooLong, &out.days)
+                                            : make(day, name, memo, cents, tooLong, &out.days));
     return 0;
 }
 
@@ -142,6 +143,33 @@ std::vector<std::string_view> parts(std::string_view bytes) {
     return result;
 }
 
+// libofx writes its working copy one line at a time; a line per transaction
+// instead of one per element saves most of those writes. Line breaks right
+// before a tag separate nothing in SGML or XML, so they go, except the one
+// before each transaction.
+void joinLines(std::string_view piece, std::string& out) {
+    constexpr std::string_view open = "<STMTTRN>";
+    std::size_t i = 0;
+    while (i < piece.size()) {
+        const char c = piece[i];
+        if (c == '\r' || c == '\n') {
+            std::size_t j = i;
+            while (j < piece.size() && (piece[j] == '\r' || piece[j] == '\n')) {
+                ++j;
+            }
+            if (j < piece.size() && piece[j] == '<' && piece.substr(j, open.size()) != open) {
+                i = j;
+                continue;
+            }
+            out.append(piece.substr(i, j - i));
+            i = j;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+}
+
 } // namespace
 
 std::vector<Transaction> readOfx(std::string_view bytes) {
@@ -161,7 +189,9 @@ std::vector<Transaction> readOfx(std::string_view bytes) {
         for (const std::string_view piece : pieces) {
             framed.clear();
             framed.reserve(head.size() + piece.size() + tail.size());
-            framed.append(head).append(piece).append(tail);
+            framed.append(head);
+            joinLines(piece, framed);
+            framed.append(tail);
             parse(framed, out);
         }
     }

@@ -1,0 +1,84 @@
+// From a chosen 10,000-transaction OFX statement to the filled preview: the
+// bounded read, the libofx parse and the duplicate check against a business
+// of 10,000 entries. Median of several runs. Prints `name: value` lines.
+
+#include "exchange/bank.h"
+#include "model/dates.h"
+#include "model/firm.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quillbox;
+
+namespace {
+
+std::string statement(int count) {
+    std::string out =
+        "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+        "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
+        "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20251231"
+        "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
+        "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>121000248<ACCTID>1234"
+        "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20250101<DTEND>20251231\r\n";
+    char line[320];
+    for (int i = 0; i < count; ++i) {
+        const bool credit = i % 7 == 0;
+        std::snprintf(line, sizeof line,
+                      "<STMTTRN>\r\n<TRNTYPE>%s\r\n<DTPOSTED>2025%02d%02d120000[-5:EST]\r\n"
+                      "<TRNAMT>%s%d.%02d\r\n<FITID>%d\r\n<NAME>Merchant %d\r\n"
+                      "<MEMO>Card purchase %d\r\n</STMTTRN>\r\n",
+                      credit ? "CREDIT" : "DEBIT", i % 12 + 1, i % 28 + 1, credit ? "" : "-",
+                      i % 900 + 1, i % 100, i, i % 500, i);
+        out += line;
+    }
+    out += "</BANKTRANLIST><LEDGERBAL><BALAMT>1000.00<DTASOF>20251231</LEDGERBAL></STMTRS>"
+           "</STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+    return out;
+}
+
+} // namespace
+
+int main() {
+    const fs::path file =
+        fs::temp_directory_path() / ("quillbox-bank-bench-" + std::to_string(::getpid()) + ".ofx");
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << statement(10'000);
+    }
+    Firm business;
+    for (int i = 0; i < 10'000; ++i) {
+        Record entry;
+        entry.title = "Entry " + std::to_string(i);
+        entry.mode = i % 2 ? "Income" : "Expense";
+        entry.cents = 100 + i;
+        entry.year = 2025;
+        entry.posted = dates::instant({2025, i % 12 + 1, i % 28 + 1, 12, 0, 0, 0});
+        business.records.push_back(entry);
+    }
+    std::vector<double> times;
+    std::size_t rows = 0;
+    for (int run = 0; run < 7; ++run) {
+        const auto start = std::chrono::steady_clock::now();
+        const bank::Source source = bank::load(file);
+        const auto preview = bank::mark(bank::readOfx(source.bytes), business);
+        times.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
+                .count());
+        rows = preview.size();
+    }
+    fs::remove(file);
+    std::sort(times.begin(), times.end());
+    std::cout << "bank-preview-rows: " << rows << "\n";
+    std::cout << "bank-preview-10k-ms: " << times[times.size() / 2] << "\n";
+    return rows == 10'000 ? 0 : 1;
+}
