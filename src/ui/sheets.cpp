@@ -42,6 +42,8 @@ QString businessName(const Desk& desk) {
 QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
     auto* made = new QLabel(text, parent);
     made->setBuddy(buddy);
+    // A long label takes two lines before it squeezes the fields.
+    made->setWordWrap(true);
     return made;
 }
 

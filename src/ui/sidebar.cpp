@@ -130,6 +130,9 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
     connect(menu, &QMenu::aboutToShow, this,
             [this, check] { check->setEnabled(desk_.canCheck()); });
     settings->setMenu(menu);
+    // Less inset than other buttons: the sidebar's width is fixed, and the
+    // text must fit at large fonts.
+    settings->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 8px; }"));
     stack->addWidget(settings);
 
     auto* stored = new QLabel(QStringLiteral("Stored on this computer"));
@@ -137,6 +140,8 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
     callout.setPointSizeF(callout.pointSizeF() * 12.0 / 13.0);
     stored->setFont(callout);
     makeSecondary(stored);
+    // Wraps under a large font rather than losing its end.
+    stored->setWordWrap(true);
     stack->addWidget(iconRow("lock", stored, this));
 }
 

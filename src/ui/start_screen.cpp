@@ -1,12 +1,14 @@
 #include "ui/start_screen.h"
 
 #include "desk/desk.h"
+#include "ui/flow_row.h"
 #include "ui/style.h"
 
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QStyle>
 #include <QVBoxLayout>
 
@@ -32,6 +34,9 @@ StartScreen::StartScreen(Desk& desk, QWidget* parent)
     card->setFixedWidth(610);
     // The card's own inset is 18; the stack inside it is padded by 32 more.
     card->body()->setContentsMargins(50, 50, 50, 50);
+    // The card is exactly as tall as its wrapped content; an aligned body
+    // would be measured at its preferred width and come out short.
+    card->body()->setAlignment(Qt::Alignment());
     auto* stack = card->body();
 
     // Size 52 in the body-relative scale of the fonts.
@@ -44,7 +49,8 @@ StartScreen::StartScreen(Desk& desk, QWidget* parent)
                                "business name, then add documents and dates as you go."));
     stack->addWidget(header);
 
-    auto* buttons = new QHBoxLayout;
+    // The buttons wrap onto a second line when a large font needs it.
+    auto* buttons = new FlowRow(8);
     auto* add = new QPushButton(QStringLiteral("Add a business"), card);
     add->setObjectName(QStringLiteral("addBusiness"));
     makeProminent(add);
@@ -56,7 +62,6 @@ StartScreen::StartScreen(Desk& desk, QWidget* parent)
         button->setMinimumHeight(button->sizeHint().height() + 6);
         buttons->addWidget(button);
     }
-    buttons->addStretch(1);
     stack->addLayout(buttons);
     connect(add, &QPushButton::clicked, this, [this] { desk_.newFirm(); });
     connect(plan, &QPushButton::clicked, this, [this] { desk_.openPlan(); });
@@ -87,7 +92,10 @@ StartScreen::StartScreen(Desk& desk, QWidget* parent)
     makeSecondary(advice);
     stack->addWidget(advice);
 
-    auto* centre = new QVBoxLayout(this);
+    // The card grows with the font; when the window is too short for it,
+    // the screen scrolls.
+    auto* content = new QWidget;
+    auto* centre = new QVBoxLayout(content);
     centre->setContentsMargins(24, 24, 24, 24);
     // Stretches around the card rather than an alignment: an aligned item
     // would get the height its wrapped texts need at the full width.
@@ -98,6 +106,17 @@ StartScreen::StartScreen(Desk& desk, QWidget* parent)
     centre->addStretch(1);
     centre->addLayout(middle);
     centre->addStretch(1);
+    auto* area = new QScrollArea(this);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    area->setWidget(content);
+    area->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    auto* whole = new QVBoxLayout(this);
+    whole->setContentsMargins(0, 0, 0, 0);
+    whole->addWidget(area);
 }
 
 } // namespace quillbox::ui

@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QLayout>
+#include <QList>
+
+namespace quillbox::ui {
+
+// A row of widgets, left to right, that wraps onto further lines when the
+// width runs out, so larger fonts never clip a button's text. Its height
+// follows its width.
+class FlowRow final : public QLayout {
+public:
+    explicit FlowRow(int spacing = 8);
+    ~FlowRow() override;
+
+    void addItem(QLayoutItem* item) override;
+    int count() const override;
+    QLayoutItem* itemAt(int index) const override;
+    QLayoutItem* takeAt(int index) override;
+    Qt::Orientations expandingDirections() const override;
+    bool hasHeightForWidth() const override;
+    int heightForWidth(int width) const override;
+    QSize minimumSize() const override;
+    QSize sizeHint() const override;
+    void setGeometry(const QRect& rect) override;
+
+private:
+    // Lays the items out in `rect` (only measures when `place` is false) and
+    // returns the height used.
+    int arrange(const QRect& rect, bool place) const;
+
+    QList<QLayoutItem*> items_;
+};
+
+} // namespace quillbox::ui
