@@ -3,6 +3,7 @@
 #include "desk/desk.h"
 #include "model/tables.h"
 #include "model/text.h"
+#include "ui/flow_row.h"
 #include "ui/missing_card.h"
 #include "ui/overview.h"
 #include "ui/packet_card.h"
@@ -118,11 +119,29 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     addFiles_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     addFiles_->setToolTip(QStringLiteral("Add files… (%1)")
                               .arg(addFiles_->shortcut().toString(QKeySequence::NativeText)));
+    // The controls wrap onto more lines, right-aligned, when the header is
+    // too narrow for them; the year's label stays with its picker.
+    auto* controls = new QWidget(this);
+    controls->setObjectName(QStringLiteral("headerControls"));
+    auto* flow = new FlowRow(8, Qt::AlignRight);
+    controls->setLayout(flow);
+    auto* year = new QWidget(controls);
+    auto* yearRow = new QHBoxLayout(year);
+    yearRow->setContentsMargins(0, 0, 0, 0);
+    yearLabel_->setParent(year);
+    years_->setParent(year);
+    yearRow->addWidget(yearLabel_);
+    yearRow->addWidget(years_);
+    flow->addWidget(year);
     for (QWidget* control :
          std::initializer_list<QWidget*>{yearLabel_, years_, importBank_, newEntry_, addFiles_}) {
         control->setMinimumHeight(std::max(control->sizeHint().height(), 32));
-        headerRow->addWidget(control, 0, Qt::AlignVCenter);
+        if (control != yearLabel_ && control != years_) {
+            control->setParent(controls);
+            flow->addWidget(control);
+        }
     }
+    headerRow->addWidget(controls);
     stack->addLayout(headerRow);
     connect(years_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0) {
@@ -220,8 +239,7 @@ void BusinessArea::refresh() {
     }
     const bool yearShown = page != Page::tasks;
     const bool entryShown = page == Page::home || page == Page::files;
-    yearLabel_->setVisible(yearShown);
-    years_->setVisible(yearShown);
+    years_->parentWidget()->setVisible(yearShown);
     importBank_->setVisible(entryShown);
     newEntry_->setVisible(entryShown);
     addFiles_->setVisible(entryShown);

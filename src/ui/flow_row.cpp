@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
+#include <QPair>
+
 #include <algorithm>
 
 namespace quillbox::ui {
 
-FlowRow::FlowRow(int spacing) {
+FlowRow::FlowRow(int spacing, Qt::Alignment lines)
+    : trailing_(lines & Qt::AlignRight) {
     setSpacing(spacing);
     setContentsMargins(0, 0, 0, 0);
 }
@@ -77,32 +80,49 @@ void FlowRow::setGeometry(const QRect& rect) {
 
 int FlowRow::arrange(const QRect& rect, bool place) const {
     const QRect area = rect.marginsRemoved(contentsMargins());
-    const bool reversed = parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
-    int x = area.x();
-    int y = area.y();
-    int line = 0;
+    // Items split into lines first, so that each line can be placed whole.
+    struct Line {
+        QList<QPair<QLayoutItem*, QSize>> items;
+        int width = 0;
+        int height = 0;
+    };
+    QList<Line> lines(1);
     for (QLayoutItem* item : items_) {
         if (item->isEmpty()) {
             continue;
         }
         const QSize size = item->sizeHint().boundedTo(QSize(area.width(), QWIDGETSIZE_MAX));
-        if (x > area.x() && x + size.width() > area.right() + 1) {
-            x = area.x();
-            y += line + spacing();
-            line = 0;
+        Line* line = &lines.back();
+        if (!line->items.isEmpty() && line->width + spacing() + size.width() > area.width()) {
+            lines.append(Line());
+            line = &lines.back();
         }
-        if (place) {
-            QRect at(QPoint(x, y), size);
-            if (reversed) {
-                at.moveRight(area.right() - (x - area.x()));
+        line->width += (line->items.isEmpty() ? 0 : spacing()) + size.width();
+        line->height = std::max(line->height, size.height());
+        line->items.append({item, size});
+    }
+    int height = 0;
+    for (const Line& line : lines) {
+        height += (height > 0 ? spacing() : 0) + line.height;
+    }
+    if (place) {
+        const bool reversed =
+            parentWidget() && parentWidget()->layoutDirection() == Qt::RightToLeft;
+        int y = area.y() + std::max(0, (area.height() - height) / 2);
+        for (const Line& line : lines) {
+            // Offset from the leading side; mirrored for right-to-left.
+            int x = trailing_ ? area.width() - line.width : 0;
+            for (const auto& [item, size] : line.items) {
+                QRect at(0, y + (line.height - size.height()) / 2, size.width(), size.height());
+                at.moveLeft(reversed ? area.right() + 1 - x - size.width() : area.x() + x);
+                item->setGeometry(at);
+                x += size.width() + spacing();
             }
-            item->setGeometry(at);
+            y += line.height + spacing();
         }
-        x += size.width() + spacing();
-        line = std::max(line, size.height());
     }
     const QMargins margins = contentsMargins();
-    return y + line - rect.y() + margins.bottom();
+    return height + margins.top() + margins.bottom();
 }
 
 } // namespace quillbox::ui

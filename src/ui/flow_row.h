@@ -5,12 +5,14 @@
 
 namespace quillbox::ui {
 
-// A row of widgets, left to right, that wraps onto further lines when the
+// A row of widgets, in reading order, that wraps onto further lines when the
 // width runs out, so larger fonts never clip a button's text. Its height
-// follows its width.
+// follows its width. Lines start at the leading side, or end at the trailing
+// side with Qt::AlignRight; the lines are centred vertically in a taller
+// rectangle.
 class FlowRow final : public QLayout {
 public:
-    explicit FlowRow(int spacing = 8);
+    explicit FlowRow(int spacing = 8, Qt::Alignment lines = Qt::AlignLeft);
     ~FlowRow() override;
 
     void addItem(QLayoutItem* item) override;
@@ -30,6 +32,7 @@ private:
     int arrange(const QRect& rect, bool place) const;
 
     QList<QLayoutItem*> items_;
+    bool trailing_;
 };
 
 } // namespace quillbox::ui

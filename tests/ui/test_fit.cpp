@@ -118,31 +118,36 @@ void FitTest::everyTextFitsAtUsualSizes() {
         {"Checklist", [](Desk& desk) { desk.show(Page::tasks); }},
         {"Tax packet", [](Desk& desk) { desk.show(Page::tax); }},
         {"Archive", [](Desk& desk) { desk.show(Page::trash); }},
-        {"notice", [](Desk& desk) {
+        {"notice",
+         [](Desk& desk) {
              desk.banner = "Backup verified and restored as a separate business.";
              desk.notify();
          }},
         {"business sheet", [](Desk& desk) { desk.newFirm(); }},
         {"entry sheet", [](Desk& desk) { desk.beginRecord(false); }},
-        {"entry sheet, income", [](Desk& desk) {
+        {"entry sheet, income",
+         [](Desk& desk) {
              desk.beginRecord(false);
              desk.rec.mode = "Income";
              desk.notify();
          }},
-        {"entry sheet, one file", [&text](Desk& desk) {
+        {"entry sheet, one file",
+         [&text](Desk& desk) {
              desk.inputs = {pathOf(text)};
              desk.rec = entry("a receipt with a long name", "Receipts", nowYear());
              desk.modal = Sheet::record;
              desk.notify();
          }},
-        {"task sheet", [](Desk& desk) {
+        {"task sheet",
+         [](Desk& desk) {
              desk.beginTask();
              desk.task.due = 0;
              desk.notify();
          }},
         {"packet sheet", [](Desk& desk) { desk.openExport(false); }},
         {"backup sheet", [](Desk& desk) { desk.openExport(true); }},
-        {"preview sheet", [&text](Desk& desk) {
+        {"preview sheet",
+         [&text](Desk& desk) {
              desk.preview = pathOf(text);
              desk.modal = Sheet::preview;
              desk.notify();
