@@ -42,9 +42,9 @@ bool isField(const QWidget* widget) {
            qobject_cast<const QPlainTextEdit*>(widget);
 }
 
-// The buttons of the screens that run a menu command: object name of the
-// button, name of the command.
-constexpr std::array<std::pair<const char*, const char*>, 8> buttons{{
+// The buttons and the items of the screens' own menus that run a menu
+// command: object name on the screen, name of the command.
+constexpr std::array<std::pair<const char*, const char*>, 12> faces{{
     {"addBusiness", "addBusiness"},
     {"openPlan", "openPlan"},
     {"restoreBackup", "restoreBackup"},
@@ -53,6 +53,11 @@ constexpr std::array<std::pair<const char*, const char*>, 8> buttons{{
     {"backupBusiness", "backupBusiness"},
     {"saveCalendar", "saveCalendar"},
     {"undoRemove", "undo"},
+    // "Business settings" in the sidebar.
+    {"menuAddBusiness", "addBusiness"},
+    {"menuOpenPlan", "openPlan"},
+    {"menuBackup", "backupBusiness"},
+    {"menuRestore", "restoreBackup"},
 }};
 
 } // namespace
@@ -175,12 +180,17 @@ Menus::Menus(Desk& desk, QMainWindow& window)
                                 [this] { showAbout(); }});
     about->setMenuRole(QAction::AboutRole);
 
-    // The screens wire their buttons to the desk; here each becomes the
-    // button of its menu command, so both share one action and one state.
-    for (const auto& [buttonName, commandName] : buttons) {
+    // The screens wire their buttons and items to the desk; here each becomes
+    // a face of its menu command, so all share one action and one state.
+    for (const auto& [faceName, commandName] : faces) {
         QAction* shared = action(QLatin1String(commandName));
-        for (auto* button : window.findChildren<QAbstractButton*>(QLatin1String(buttonName))) {
+        for (auto* button : window.findChildren<QAbstractButton*>(QLatin1String(faceName))) {
             bind(button, shared);
+        }
+        for (auto* item : window.findChildren<QAction*>(QLatin1String(faceName))) {
+            if (item != shared) {
+                bind(item, shared);
+            }
         }
     }
 
@@ -214,6 +224,12 @@ void Menus::bind(QAbstractButton* button, QAction* shared) {
     button->setShortcut(QKeySequence());
     connect(button, &QAbstractButton::clicked, shared, &QAction::trigger);
     bindings_.push_back({button, shared});
+}
+
+void Menus::bind(QAction* item, QAction* shared) {
+    QObject::disconnect(item, &QAction::triggered, nullptr, nullptr);
+    connect(item, &QAction::triggered, shared, &QAction::trigger);
+    bindings_.push_back({item, shared});
 }
 
 void Menus::addEditItems(QMenu* menu) {
@@ -334,8 +350,10 @@ void Menus::refresh() {
     }
     // Set every time: a screen's own refresh may have set the button's state.
     for (const Binding& binding : bindings_) {
-        if (binding.button) {
-            binding.button->setEnabled(binding.action->isEnabled());
+        if (auto* button = qobject_cast<QAbstractButton*>(binding.face.data())) {
+            button->setEnabled(binding.action->isEnabled());
+        } else if (auto* item = qobject_cast<QAction*>(binding.face.data())) {
+            item->setEnabled(binding.action->isEnabled());
         }
     }
     refreshFields();

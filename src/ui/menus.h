@@ -27,7 +27,7 @@ class HelpWindow;
 // enabled exactly while its command is available, refreshed from the desk with
 // the rest of the window. A button that does the same as an item becomes a
 // second face of that item's action: it triggers the action and is enabled
-// with it.
+// with it; so does an item of a screen's own menu ("Business settings").
 class Menus final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Menus)
@@ -60,7 +60,8 @@ public:
 
 private:
     QAction* add(QMenu* menu, Command command);
-    void bind(QAbstractButton* button, QAction* action);
+    void bind(QAbstractButton* button, QAction* shared);
+    void bind(QAction* item, QAction* shared);
     void addEditItems(QMenu* menu);
     // Follows the focused text field for the field commands of Edit.
     void follow(QWidget* focused);
@@ -70,8 +71,9 @@ private:
         QAction* action;
         std::function<bool()> available;
     };
+    // A button or a screen's menu item that is a face of `action`.
     struct Binding {
-        QPointer<QAbstractButton> button;
+        QPointer<QObject> face;
         QAction* action;
     };
     Desk& desk_;

@@ -202,6 +202,22 @@ void MenusTest::buttonsAreTheItemsActions() {
     shell.find<QPushButton>(QStringLiteral("restoreBackup"))->click();
     QCOMPARE(shell.platform.asked.size(), std::size_t(1));
     QVERIFY(shell.platform.asked[0].folders);
+
+    // The sidebar's "Business settings" items are faces of the same commands.
+    Shell selected;
+    selected.open({business()});
+    auto* backup = selected.window->findChild<QAction*>(QStringLiteral("menuBackup"));
+    QVERIFY(backup->isEnabled());
+    {
+        Desk::Hold hold(*selected.desk);
+        selected.desk->notify();
+        QVERIFY(!backup->isEnabled());
+    }
+    selected.desk->notify();
+    backup->trigger();
+    QCOMPARE(selected.desk->modal, std::optional<Sheet>(Sheet::exporting));
+    QVERIFY(selected.desk->backup);
+    selected.desk->dismiss();
 }
 
 void MenusTest::shortcutsDoWhatTheirItemsDo() {
