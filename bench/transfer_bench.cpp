@@ -5,10 +5,19 @@
 // copies. Both sides see the same page-cache state; each side runs several
 // times, alternating, and the medians are compared. Prints `name: value`
 // lines, the two ratios last.
+//
+// Many small files: 1,000 files of 10 KB imported in one save (the copies, the
+// proofs and the index, as the desk's job does) against `openssl dgst` + `cp`
+// + `openssl dgst` of the same files and one `sync -f` of the destination;
+// and the import of the same files (the copies and the proofs; the save of an
+// index of that size is measured by index_bench) into a business of 98,999
+// records against an empty business.
 
 #include "exchange/packet.h"
+#include "index_gen.h"
 #include "model/firm.h"
 #include "storage/library.h"
+#include "storage/progress.h"
 #include "storage/sys.h"
 
 #include <algorithm>
@@ -145,13 +154,17 @@ double importRatio(const fs::path& work, const Library& lib) {
         fs::remove(copy);
 
         Firm firm = empty;
-        ours.push_back(seconds([&] { lib.attach({source}, documentTemplate(), firm); }));
+        Progress progress;
+        ours.push_back(
+            seconds([&] { lib.attach({source}, documentTemplate(), firm, &progress); }));
         fs::remove_all(lib.root() / firm.id.text());
 
         Firm again = empty;
         NoSync noSync;
         sys::Override guard(noSync.table);
-        unsynced.push_back(seconds([&] { lib.attach({source}, documentTemplate(), again); }));
+        Progress unsyncedProgress;
+        unsynced.push_back(seconds(
+            [&] { lib.attach({source}, documentTemplate(), again, &unsyncedProgress); }));
         fs::remove_all(lib.root() / again.id.text());
     }
     fs::remove(source);
@@ -194,7 +207,8 @@ double exportRatio(const fs::path& work, const Library& lib) {
         fs::remove_all(folder);
 
         fs::path packet;
-        ours.push_back(seconds([&] { packet = exportFirm(lib, firm, out, 2025); }));
+        Progress progress;
+        ours.push_back(seconds([&] { packet = exportFirm(lib, firm, out, 2025, &progress); }));
         fs::remove_all(packet);
 
         NoSync noSync;
@@ -208,6 +222,63 @@ double exportRatio(const fs::path& work, const Library& lib) {
     return median(ours) / median(tools);
 }
 
+struct SmallRatios {
+    double tools;
+    double crowded;
+};
+
+SmallRatios smallImports(const fs::path& work, const Library& lib) {
+    const fs::path sources = work / "small";
+    fs::create_directory(sources);
+    std::vector<fs::path> files;
+    for (int i = 0; i < 1000; ++i) {
+        files.push_back(sources / ("scan-" + std::to_string(i) + ".pdf"));
+        writeRandom(files.back(), 10'000, 5000 + static_cast<std::uint64_t>(i));
+    }
+    const Firm empty = Firm::init("Small files", "Other", "");
+    Firm crowded = bench::largeBusiness(98'999);
+    const fs::path dest = work / "small-copies";
+
+    std::vector<double> ours, tools, intoEmpty, intoCrowded;
+    for (int i = 0; i < runs; ++i) {
+        fs::create_directory(dest);
+        tools.push_back(seconds([&] {
+            run("cd " + quoted(sources) + " && openssl dgst -sha256 * > /dev/null && cp * " +
+                quoted(dest) + " && cd " + quoted(dest) +
+                " && openssl dgst -sha256 * > /dev/null && sync -f .");
+        }));
+        fs::remove_all(dest);
+
+        Firm firm = empty;
+        ours.push_back(seconds([&] {
+            Progress progress;
+            lib.attach(files, documentTemplate(), firm, &progress);
+            lib.save({firm}, &progress);
+        }));
+        fs::remove_all(lib.root() / firm.id.text());
+
+        Firm fresh = empty;
+        intoEmpty.push_back(seconds([&] {
+            Progress progress;
+            lib.attach(files, documentTemplate(), fresh, &progress);
+        }));
+        fs::remove_all(lib.root() / fresh.id.text());
+
+        Firm full = crowded;
+        intoCrowded.push_back(seconds([&] {
+            Progress progress;
+            lib.attach(files, documentTemplate(), full, &progress);
+        }));
+        fs::remove_all(lib.root() / full.id.text());
+    }
+    fs::remove_all(sources);
+    std::cout << "import-1000-small-tools-s: " << median(tools) << "\n"
+              << "import-1000-small-quillbox-s: " << median(ours) << "\n"
+              << "import-1000-into-empty-s: " << median(intoEmpty) << "\n"
+              << "import-1000-into-99k-s: " << median(intoCrowded) << "\n";
+    return {median(ours) / median(tools), median(intoCrowded) / median(intoEmpty)};
+}
+
 } // namespace
 
 int main() {
@@ -217,9 +288,12 @@ int main() {
         Library lib = Library::init(work.path / "library");
         const double import = importRatio(work.path, lib);
         const double exported = exportRatio(work.path, lib);
+        const SmallRatios small = smallImports(work.path, lib);
         std::cout << "peak-rss-mib: " << peakRssKib() / 1024 << "\n";
         std::cout << "import-1gib-vs-tools: " << import << "\n";
         std::cout << "export-200-vs-tools: " << exported << "\n";
+        std::cout << "import-1000-small-vs-tools: " << small.tools << "\n";
+        std::cout << "import-1000-into-99k-vs-empty: " << small.crowded << "\n";
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "transfer_bench: " << e.what() << "\n";

@@ -167,5 +167,72 @@ TEST_F(Jobs, WaitAppliesTheOutcomeAtOnce) {
     EXPECT_FALSE(desk.issue);
 }
 
+// A library whose index is larger than what is read and saved in passing.
+class LargeLibrary : public DeskTest {
+protected:
+    static Firm crowded(const std::string& name) {
+        Firm firm = business(name);
+        for (int i = 0; i < 30'000; ++i) {
+            Record record;
+            record.id = Uuid::random();
+            record.title = "Mileage log entry " + std::to_string(i);
+            record.category = "Other";
+            record.mode = "Record";
+            record.year = 2025;
+            record.note = "Driven to the supplier and back, as logged in the notebook.";
+            firm.records.push_back(std::move(record));
+        }
+        return firm;
+    }
+};
+
+TEST_F(LargeLibrary, OpensAndSavesThroughJobs) {
+    put(root / "library.json", codec::encode(std::vector<Firm>{crowded("Harbor Bakery")}));
+    ASSERT_GT(fs::file_size(root / "library.json"), Desk::largeIndex);
+    put(scratch / "Bakery.quillboxplan",
+        R"({"version":1,"structure":"Corporation","location":"Texas"})");
+    const QUrl plan = QUrl::fromLocalFile(QString::fromStdString(scratch / "Bakery.quillboxplan"));
+
+    desk.openRequest(plan);
+    desk.start(root);
+    ASSERT_TRUE(desk.working());
+    EXPECT_EQ(desk.job()->title, "Opening the library");
+    EXPECT_FALSE(desk.lib);
+    settle();
+    ASSERT_TRUE(desk.lib) << desk.trouble << desk.issue.value_or("");
+    EXPECT_EQ(desk.trouble, "");
+    ASSERT_EQ(desk.firms.size(), 1u);
+    EXPECT_EQ(desk.firms[0].records.size(), 30'000u);
+    // The request held since before start-up was handled once the library was open.
+    EXPECT_EQ(desk.modal, Sheet::firm);
+    desk.dismiss();
+
+    // What follows a save waits for it, as it followed the blocking save.
+    const Step step = desk.current()->steps.front();
+    desk.removeTask(step);
+    ASSERT_TRUE(desk.working());
+    EXPECT_EQ(desk.job()->title, "Saving");
+    EXPECT_FALSE(desk.removed);
+    EXPECT_EQ(desk.firms[0].steps.front().id, step.id);
+    settle();
+    ASSERT_TRUE(desk.removed);
+    EXPECT_EQ(desk.removed->id, step.id);
+    EXPECT_FALSE(desk.issue);
+    expectSaved();
+}
+
+TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
+    std::string bytes = codec::encode(std::vector<Firm>{crowded("Harbor Bakery")});
+    bytes.back() = ',';
+    put(root / "library.json", bytes);
+    desk.start(root);
+    ASSERT_TRUE(desk.working());
+    settle();
+    EXPECT_FALSE(desk.lib);
+    EXPECT_THAT(desk.trouble, ::testing::StartsWith("Could not open the library. Your existing "
+                                                    "files were left untouched. "));
+    EXPECT_FALSE(desk.issue);
+}
+
 } // namespace
 } // namespace quillbox::testing
