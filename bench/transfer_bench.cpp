@@ -155,16 +155,15 @@ double importRatio(const fs::path& work, const Library& lib) {
 
         Firm firm = empty;
         Progress progress;
-        ours.push_back(
-            seconds([&] { lib.attach({source}, documentTemplate(), firm, &progress); }));
+        ours.push_back(seconds([&] { lib.attach({source}, documentTemplate(), firm, &progress); }));
         fs::remove_all(lib.root() / firm.id.text());
 
         Firm again = empty;
         NoSync noSync;
         sys::Override guard(noSync.table);
         Progress unsyncedProgress;
-        unsynced.push_back(seconds(
-            [&] { lib.attach({source}, documentTemplate(), again, &unsyncedProgress); }));
+        unsynced.push_back(
+            seconds([&] { lib.attach({source}, documentTemplate(), again, &unsyncedProgress); }));
         fs::remove_all(lib.root() / again.id.text());
     }
     fs::remove(source);

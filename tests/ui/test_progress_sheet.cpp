@@ -1,0 +1,145 @@
+// The window while a job runs: it keeps handling events and painting, shows
+// a busy cursor at once and the progress sheet after a moment, and Cancel
+// (Escape) stops the job, which then unwinds without an alert.
+
+#include "shell_support.h"
+#include "storage/progress.h"
+#include "ui/progress_sheet.h"
+
+#include <QDialog>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+using namespace quillbox;
+using namespace quillbox::test;
+
+namespace {
+
+// Work held until released: the job cannot end before the test says so.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    void release() {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [this] { return open; });
+    }
+};
+
+class Painted final : public QWidget {
+public:
+    int paints = 0;
+
+protected:
+    void paintEvent(QPaintEvent*) override { ++paints; }
+};
+
+} // namespace
+
+class ProgressSheetTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void theWindowAnswersAndCancelStops();
+    void closingTheWindowStopsTheJobFirst();
+};
+
+void ProgressSheetTest::theWindowAnswersAndCancelStops() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Bakery", "Other", "")});
+    auto* progressUi = shell.window->findChild<ui::JobProgress*>();
+    QVERIFY(progressUi);
+    Painted painted;
+    painted.resize(40, 40);
+    painted.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&painted));
+
+    auto gate = std::make_shared<Gate>();
+    bool done = false;
+    shell.desk->run(
+        "Importing files",
+        [gate](Progress& progress) {
+            progress.plan(300, 3);
+            progress.nextFile();
+            progress.advance(100);
+            progress.nextFile();
+            gate->pass();
+            progress.point();
+        },
+        [&] { done = true; });
+    QVERIFY(QApplication::overrideCursor());
+    QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
+    QVERIFY(!progressUi->sheet());
+
+    // A repaint happens while the job is held.
+    const int before = painted.paints;
+    painted.update();
+    QTRY_VERIFY(painted.paints > before);
+
+    QTRY_VERIFY(progressUi->sheet());
+    QDialog* sheet = progressUi->sheet();
+    QCOMPARE(sheet->windowTitle(), QStringLiteral("Importing files"));
+    QCOMPARE(sheet->findChild<QLabel*>(QStringLiteral("progressTitle"))->text(),
+             QStringLiteral("Importing files"));
+    QTRY_COMPARE(sheet->findChild<QLabel*>(QStringLiteral("progressFile"))->text(),
+                 QStringLiteral("File 2 of 3"));
+    auto* bar = sheet->findChild<QProgressBar*>(QStringLiteral("progressBar"));
+    QCOMPARE(bar->maximum(), 1000);
+    QCOMPARE(bar->value(), 333);
+    QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+
+    auto* cancel = sheet->findChild<QPushButton*>(QStringLiteral("progressCancel"));
+    QVERIFY(cancel->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QVERIFY(shell.desk->job()->progress->snapshot().stopping);
+    QVERIFY(!cancel->isEnabled());
+    QVERIFY(shell.desk->working());
+
+    gate->release();
+    QTRY_VERIFY(!shell.desk->working());
+    QVERIFY(!done);
+    QVERIFY(!shell.desk->issue);
+    QTRY_VERIFY(!progressUi->sheet());
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void ProgressSheetTest::closingTheWindowStopsTheJobFirst() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Bakery", "Other", "")});
+    auto unwound = std::make_shared<std::atomic<bool>>(false);
+    shell.desk->run(
+        "Exporting the backup",
+        [unwound](Progress& progress) {
+            try {
+                for (;;) {
+                    progress.point();
+                    std::this_thread::yield();
+                }
+            } catch (const Stopped&) {
+                *unwound = true;
+                throw;
+            }
+        },
+        [] {});
+    QVERIFY(shell.window->close());
+    QVERIFY(*unwound);
+    QVERIFY(!shell.desk->working());
+    QVERIFY(!shell.desk->busy());
+    QVERIFY(!shell.desk->issue);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+QTEST_MAIN(ProgressSheetTest)
+#include "test_progress_sheet.moc"
