@@ -127,7 +127,7 @@ public:
     std::optional<Proof> proof;
     Path proved;
     bool canCheck() const;  // a library with businesses, no sheet, not busy
-    bool canVerify() const; // no sheet, not busy, no failure text
+    bool canVerify() const; // a library, no sheet, not busy
     void checkLibrary();    // "Check library…": the check as a job, then its sheet
     // "Replace from original…" on the check's row of a missing or changed copy.
     void replaceCopy(const Uuid& firmId, const Uuid& recordId);

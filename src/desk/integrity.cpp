@@ -17,7 +17,7 @@ bool Desk::canCheck() const {
 }
 
 bool Desk::canVerify() const {
-    return !modal && !busy() && trouble.empty();
+    return lib.has_value() && !modal && !busy() && trouble.empty();
 }
 
 void Desk::checkLibrary() {

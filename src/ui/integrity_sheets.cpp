@@ -4,10 +4,13 @@
 #include "ui/sheet_dialog.h"
 #include "ui/style.h"
 
+#include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QPainter>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 
 #include <algorithm>
 #include <array>
@@ -59,6 +62,56 @@ bool replaceable(Kind kind) {
     return kind == Kind::missing || kind == Kind::changed || kind == Kind::irregular;
 }
 
+constexpr int problemRole = Qt::UserRole + 4; // the second line shows a fault
+
+// Paints a row's first line in the text colour and its second line below it,
+// in the warning colour when it names a fault, else in the secondary colour;
+// a row of one line (a business) is bold.
+class RowDelegate final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+        const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        const QFontMetrics metrics(option.font);
+        return {option.rect.width(), metrics.lineSpacing() * static_cast<int>(lines.size()) +
+                                         (lines.size() > 1 ? 12 : 16)};
+    }
+
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        QStyleOptionViewItem base = option;
+        initStyleOption(&base, index);
+        base.text.clear();
+        const QWidget* view = option.widget;
+        QStyle* style = view ? view->style() : QApplication::style();
+        style->drawControl(QStyle::CE_ItemViewItem, &base, painter, view);
+        const QStringList lines = index.data(Qt::DisplayRole).toString().split(QLatin1Char('\n'));
+        const bool selected = option.state & QStyle::State_Selected;
+        const QPalette& palette = option.palette;
+        QFont font = option.font;
+        font.setBold(lines.size() == 1);
+        const QFontMetrics metrics(font);
+        const int indent = lines.size() > 1 && index.data(firmRole).isValid() ? 18 : 6;
+        QRect line = option.rect.adjusted(indent, lines.size() > 1 ? 6 : 8, -6, 0);
+        line.setHeight(metrics.lineSpacing());
+        painter->save();
+        painter->setFont(font);
+        for (int i = 0; i < lines.size(); ++i) {
+            QColor colour = palette.color(selected ? QPalette::HighlightedText : QPalette::Text);
+            if (i > 0 && !selected) {
+                colour = index.data(problemRole).toBool() ? QColor(214, 92, 0)
+                                                          : secondaryColour(palette);
+            }
+            painter->setPen(colour);
+            painter->drawText(line, Qt::AlignLeft | Qt::AlignVCenter,
+                              metrics.elidedText(lines[i], Qt::ElideMiddle, line.width()));
+            line.translate(0, metrics.lineSpacing());
+        }
+        painter->restore();
+    }
+};
+
 // A list of short text rows that keeps its rows and selection while only
 // their texts change; rows are rebuilt only when their identities differ.
 QListWidget* rowList(const QString& name, QWidget* parent) {
@@ -69,7 +122,8 @@ QListWidget* rowList(const QString& name, QWidget* parent) {
     list->setWordWrap(true);
     list->setUniformItemSizes(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
-    list->setMinimumHeight(260);
+    list->setMinimumHeight(280);
+    list->setItemDelegate(new RowDelegate(list));
     return list;
 }
 
@@ -115,7 +169,7 @@ public:
             setText(row++, (firm ? qs(firm->name) : QString()) + QStringLiteral(" — ") +
                                counted(audit.verified + fixedIn(audit), audit.copies));
             for (const auto& finding : audit.findings) {
-                setText(row++, rowText(firm, finding));
+                setText(row++, rowText(firm, finding), !fixed(finding));
             }
         }
         enableActions();
@@ -139,8 +193,7 @@ private:
     QString rowText(const Firm* firm, const Finding& finding) const {
         const QString problem = fixed(finding) ? QStringLiteral("Verified") : problemText(finding);
         if (finding.kind == Kind::unlisted || finding.kind == Kind::folder) {
-            return QStringLiteral("    ") + qs(finding.name) + QLatin1Char('\n') +
-                   QStringLiteral("    ") + problem;
+            return qs(finding.name) + QLatin1Char('\n') + problem;
         }
         const Record* record = nullptr;
         if (firm) {
@@ -152,14 +205,16 @@ private:
                                            qs(record->category) + QStringLiteral(", ") +
                                            yearText(record->year)
                                      : qs(finding.name);
-        return QStringLiteral("    ") + about + QLatin1Char('\n') + QStringLiteral("    ") +
-               problem;
+        return about + QLatin1Char('\n') + problem;
     }
 
-    void setText(int row, const QString& text) {
+    void setText(int row, const QString& text, bool problem = false) {
         QListWidgetItem* item = list_->item(row);
         if (item && item->text() != text) {
             item->setText(text);
+        }
+        if (item && item->data(problemRole).toBool() != problem) {
+            item->setData(problemRole, problem);
         }
     }
 
@@ -329,8 +384,10 @@ public:
                 }
                 const QString about = item.title.empty()
                                           ? qs(item.name)
-                                          : qs(item.name) + QStringLiteral(" — ") + qs(item.title);
-                new QListWidgetItem(about + QLatin1Char('\n') + stateText(proof, item), list_);
+                                          : qs(item.title) + QStringLiteral(" — ") + qs(item.name);
+                auto* row =
+                    new QListWidgetItem(about + QLatin1Char('\n') + stateText(proof, item), list_);
+                row->setData(problemRole, state != State::verified && state != State::extra);
             }
         }
     }

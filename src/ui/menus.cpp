@@ -118,6 +118,17 @@ Menus::Menus(Desk& desk, QMainWindow& window)
                },
                [d] { d->saveCalendar(); }});
     file->addSeparator();
+    add(file, {"checkLibrary",
+               QStringLiteral("Check library…"),
+               {},
+               [d] { return d->canCheck(); },
+               [d] { d->checkLibrary(); }});
+    add(file, {"verifyFolder",
+               QStringLiteral("Verify an exported folder…"),
+               {},
+               [d] { return d->canVerify(); },
+               [d] { d->verifyFolder(); }});
+    file->addSeparator();
     QAction* quit = add(file, {"quit", QStringLiteral("Quit"),
                                keys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)),
                                [] { return true; },

@@ -53,7 +53,12 @@ void MissingCard::refresh() {
         auto* row = new QPushButton(this);
         row->setFlat(true);
         row->setObjectName(QStringLiteral("missingRow"));
-        row->setStyleSheet(QStringLiteral("text-align: left; padding: 2px 0px;"));
+        row->setStyleSheet(QStringLiteral("text-align: left; padding: 1px 0px;"));
+        // Accent-coloured, as a link: the row opens what it names.
+        QPalette palette = row->palette();
+        palette.setColor(QPalette::ButtonText, accent());
+        row->setPalette(palette);
+        row->setCursor(Qt::PointingHandCursor);
         layout->insertWidget(layout->indexOf(more_), row);
         const std::size_t index = rows_.size();
         connect(row, &QPushButton::clicked, this, [this, index] {

@@ -89,7 +89,8 @@ void MenusTest::menusHoldTheirItemsInOrder() {
     QCOMPARE(file.last(), QStringLiteral("Quit"));
     for (const char* expected :
          {"Open a starter plan…", "Add files…", "Export tax packet…", "Back up this business…",
-          "Restore backup…", "Save upcoming dates for Calendar…"}) {
+          "Restore backup…", "Save upcoming dates for Calendar…", "Check library…",
+          "Verify an exported folder…"}) {
         QVERIFY2(file.contains(QString::fromUtf8(expected)), expected);
     }
     QCOMPARE(texts("editMenu"), (QStringList{"Undo", "-", "Cut", "Copy", "Paste", "Delete",
@@ -119,6 +120,8 @@ void MenusTest::itemsAreEnabledExactlyWhenTheirActionIs() {
         {"backupBusiness", {false, false, true, true, false, false}},
         {"restoreBackup", {false, true, true, true, false, false}},
         {"saveCalendar", {false, false, true, true, false, false}},
+        {"checkLibrary", {false, false, true, true, false, false}},
+        {"verifyFolder", {false, true, true, true, false, false}},
         {"quit", {true, true, true, true, true, true}},
         {"undo", {false, false, false, true, false, false}},
         {"find", {false, false, true, true, false, false}},

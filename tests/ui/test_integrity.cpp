@@ -1,0 +1,221 @@
+// The library check's sheet, the verification sheet and the Tax packet page's
+// card of what the year still lacks, driven through the window.
+
+#include "exchange/packet.h"
+#include "model/dates.h"
+#include "shell_support.h"
+
+#include <QApplication>
+#include <QLabel>
+#include <QListWidget>
+#include <QPalette>
+#include <QPushButton>
+#include <QtTest>
+
+#include <fstream>
+
+using namespace quillbox;
+using namespace quillbox::test;
+
+namespace {
+
+void put(const std::filesystem::path& file, const std::string& bytes) {
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << bytes;
+}
+
+// Turns the event loop until the running job has ended and its outcome is applied.
+void settle(Desk& desk) {
+    QTRY_VERIFY_WITH_TIMEOUT(!desk.working(), 10000);
+    QCoreApplication::processEvents();
+}
+
+// With QUILLBOX_SHOTS set to a folder, saves a picture of `widget` there.
+void shot(QWidget* widget, const char* name) {
+    const QByteArray folder = qgetenv("QUILLBOX_SHOTS");
+    if (!folder.isEmpty() && widget) {
+        widget->grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QLatin1String(name) +
+                            QStringLiteral(".png"));
+    }
+}
+
+QStringList rows(QListWidget* list) {
+    QStringList texts;
+    for (int i = 0; i < list->count(); ++i) {
+        texts << list->item(i)->text();
+    }
+    return texts;
+}
+
+} // namespace
+
+class IntegrityTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void checkSheetListsProblemsAndReplacesFromTheOriginal();
+    void verifySheetListsEveryDifference();
+    void missingCardListsTheYearsGapsAndOpensThem();
+};
+
+// For pictures: QUILLBOX_SHOT_POINTS sets the font size, QUILLBOX_SHOT_DARK a
+// dark palette.
+void IntegrityTest::initTestCase() {
+    if (const int points = qEnvironmentVariableIntValue("QUILLBOX_SHOT_POINTS"); points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    if (qEnvironmentVariableIsSet("QUILLBOX_SHOT_DARK")) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(30, 30, 32));
+        dark.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(60, 60, 64));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        dark.setColor(QPalette::PlaceholderText, QColor(150, 150, 150));
+        QApplication::setPalette(dark);
+    }
+}
+
+void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    const std::filesystem::path in = pathOf(shell.folder.path()) / "in";
+    put(in / "Lease.pdf", "lease");
+    put(in / "Deed.pdf", "deed");
+    shell.platform.answers.push_back({in / "Lease.pdf", in / "Deed.pdf"});
+    shell.desk->beginRecord(true);
+    shell.desk->save();
+    settle(*shell.desk);
+    const Firm& firm = *shell.desk->current();
+    const Record& lease =
+        firm.records[0].filename == "Lease.pdf" ? firm.records[0] : firm.records[1];
+    put(shell.desk->lib->file(firm, lease), "changed");
+    put(shell.root() / firm.id.text() / "stray.txt", "");
+
+    shell.find<QAction>(QStringLiteral("checkLibrary"))->trigger();
+    settle(*shell.desk);
+    auto* list = shell.window->findChild<QListWidget*>(QStringLiteral("checkRows"));
+    QVERIFY(list);
+    QWidget* sheet = list->window();
+    QCOMPARE(sheet->windowTitle(), QStringLiteral("Library check"));
+    QCOMPARE(rows(list),
+             (QStringList{
+                 QStringLiteral("Harbor Bakery — 1 of 2 copies verified."),
+                 QStringLiteral("Lease — Other, %1\nChanged since import").arg(shell.desk->year),
+                 QStringLiteral("stray.txt\nNot part of any entry")}));
+    shot(sheet, "check-sheet");
+
+    auto* replace = sheet->findChild<QPushButton*>(QStringLiteral("replaceCopy"));
+    auto* reveal = sheet->findChild<QPushButton*>(QStringLiteral("showStray"));
+    list->setCurrentRow(2);
+    QVERIFY(!replace->isEnabled());
+    QVERIFY(reveal->isEnabled());
+    QTest::mouseClick(reveal, Qt::LeftButton);
+    QCOMPARE(shell.platform.revealed.size(), std::size_t(1));
+
+    list->setCurrentRow(1);
+    QVERIFY(replace->isEnabled());
+    shell.platform.answers.push_back({in / "Lease.pdf"});
+    QTest::mouseClick(replace, Qt::LeftButton);
+    settle(*shell.desk);
+    QVERIFY(!shell.desk->issue);
+    QCOMPARE(list->item(1)->text().section(QLatin1Char('\n'), 1), QStringLiteral("Verified"));
+    QCOMPARE(list->item(0)->text(), QStringLiteral("Harbor Bakery — All 2 copies verified."));
+    QCOMPARE(list->currentRow(), 1);
+    QVERIFY(!replace->isEnabled());
+}
+
+void IntegrityTest::verifySheetListsEveryDifference() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    const std::filesystem::path in = pathOf(shell.folder.path()) / "in";
+    put(in / "Lease.pdf", "lease");
+    shell.platform.answers.push_back({in / "Lease.pdf"});
+    shell.desk->beginRecord(true);
+    shell.desk->save();
+    settle(*shell.desk);
+    std::filesystem::create_directories(in / "out");
+    const auto folder =
+        exportFirm(*shell.desk->lib, *shell.desk->current(), in / "out", std::nullopt);
+    put(folder / "Documents" / ".DS_Store", "");
+
+    shell.platform.answers.push_back({folder});
+    shell.find<QAction>(QStringLiteral("verifyFolder"))->trigger();
+    settle(*shell.desk);
+    auto* list = shell.window->findChild<QListWidget*>(QStringLiteral("proofRows"));
+    QVERIFY(list);
+    QCOMPARE(list->window()->windowTitle(), QString::fromStdString(folder.filename().string()));
+    const QStringList shown = rows(list);
+    QCOMPARE(shown.size(), 2);
+    QVERIFY(shown[0].startsWith(QStringLiteral(".DS_Store\nExtra")));
+    QVERIFY(shown[1].startsWith(QStringLiteral("Lease — Documents/")));
+    QVERIFY(shown[1].endsWith(QStringLiteral("\nVerified")));
+    shot(list->window(), "verify-sheet");
+}
+
+void IntegrityTest::missingCardListsTheYearsGapsAndOpensThem() {
+    const std::int64_t year = dates::year(dates::now()).value_or(2026);
+    Firm firm = Firm::init("Harbor Bakery", "Partnership", "Maine");
+    firm.steps.clear();
+    Record flour = entry("Flour", "Receipts", year);
+    flour.mode = "Expense";
+    flour.cents = 1250;
+    Record statement = entry("January statement", "Bank statements", year - 1);
+    statement.filename = "jan.pdf";
+    statement.hash = std::string(64, 'a');
+    firm.records = {flour, statement};
+    Step late;
+    late.title = "Pay estimated tax";
+    late.due = dates::now() - 10 * 86400;
+    firm.steps = {late};
+    Shell shell;
+    shell.open({firm});
+    shell.desk->show(Page::tax);
+    auto* card = shell.find<QWidget>(QStringLiteral("missingCard"));
+    QVERIFY(card && card->isVisible());
+    QStringList texts;
+    for (auto* row : card->findChildren<QPushButton*>(QStringLiteral("missingRow"))) {
+        if (row->isVisible()) {
+            texts << row->text();
+        }
+    }
+    QCOMPARE(texts, (QStringList{"Flour — No document", "Pay estimated tax — Overdue"}));
+    auto* quiet = card->findChild<QLabel*>(QStringLiteral("quietCategory"));
+    QCOMPARE(quiet->text(), QStringLiteral("Bank statements: 1 last year, none this year"));
+    QVERIFY(!card->findChild<QLabel*>(QStringLiteral("nothingMissing"))->isVisible());
+    shot(card, "missing-card");
+
+    QTest::mouseClick(card->findChildren<QPushButton*>(QStringLiteral("missingRow"))[0],
+                      Qt::LeftButton);
+    QCOMPARE(shell.desk->modal, std::optional(Sheet::record));
+    QCOMPARE(shell.desk->rec.title, std::string("Flour"));
+    shell.desk->dismiss();
+    QTest::mouseClick(card->findChildren<QPushButton*>(QStringLiteral("missingRow"))[1],
+                      Qt::LeftButton);
+    QCOMPARE(shell.desk->modal, std::optional(Sheet::task));
+    QCOMPARE(shell.desk->task.title, std::string("Pay estimated tax"));
+    shell.desk->dismiss();
+
+    // Another year with nothing in it, and nothing the year before.
+    shell.desk->year = year + 2;
+    shell.desk->notify();
+    shell.desk->show(Page::tax);
+    // The overdue task still counts.
+    QVERIFY(!card->findChild<QLabel*>(QStringLiteral("nothingMissing"))->isVisible());
+    firm = *shell.desk->current();
+    firm.steps.clear();
+    shell.desk->commit(firm);
+    shell.desk->show(Page::tax);
+    QVERIFY(card->findChild<QLabel*>(QStringLiteral("nothingMissing"))->isVisible());
+    QVERIFY(!quiet->isVisible());
+}
+
+QTEST_MAIN(IntegrityTest)
+#include "test_integrity.moc"
