@@ -143,6 +143,7 @@ public:
         buttons->addWidget(reveal_);
         buttons->addStretch(1);
         form->addRow(buttons);
+        ordered({list_, replace_, reveal_});
         connect(list_, &QListWidget::currentRowChanged, this, [this] { enableActions(); });
         connect(list_, &QListWidget::itemActivated, this, [this] { act(); });
         connect(replace_, &QPushButton::clicked, this, [this] { act(); });
@@ -333,6 +334,7 @@ public:
         setObjectName(QStringLiteral("proofSheet"));
         list_ = rowList(QStringLiteral("proofRows"), this);
         form->addRow(list_);
+        ordered({list_});
     }
 
     void refresh() override {

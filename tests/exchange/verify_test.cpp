@@ -82,12 +82,23 @@ void readOnly(const fs::path& folder) {
     fs::permissions(folder, fs::perms::owner_read | fs::perms::owner_exec);
 }
 
-TEST(VerifyExport, AnIntactPacketAndBackupVerifyEvenReadOnly) {
+// A copy as a FAT stick shows it: every mode 0777, and (where this process
+// may give files away) another owner.
+void asOnAStick(const fs::path& folder) {
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        fs::permissions(entry.path(), fs::perms::all);
+        [[maybe_unused]] const int ignored = ::lchown(entry.path().c_str(), 65534, 65534);
+    }
+    fs::permissions(folder, fs::perms::all);
+    [[maybe_unused]] const int ignored = ::lchown(folder.c_str(), 65534, 65534);
+}
+
+TEST(VerifyExport, AnIntactPacketAndBackupVerifyReadOnlyOrAsOnAStick) {
     const Scratch scratch;
     const fs::path packet = copyOf(scratch, "packet-2025");
     const fs::path backup = copyOf(scratch, "backup");
     readOnly(packet);
-    readOnly(backup);
+    asOnAStick(backup);
     const auto before = look(scratch.path());
 
     const Proof first = verifyExport(packet);
