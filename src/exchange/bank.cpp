@@ -1,12 +1,11 @@
 #include "exchange/bank.h"
 
 #include "exchange/bank_csv.h"
+#include "exchange/words.h"
 #include "model/dates.h"
 #include "model/problem.h"
 #include "model/text.h"
 #include "storage/files.h"
-
-#include <openssl/evp.h>
 
 #include <algorithm>
 #include <cstring>
@@ -127,15 +126,7 @@ Source load(const std::filesystem::path& file) {
     } else {
         throw Problem(std::string(notStatement));
     }
-    unsigned char sum[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    if (EVP_Digest(bytes->data(), bytes->size(), sum, &length, EVP_sha256(), nullptr) == 1) {
-        static constexpr char hex[] = "0123456789abcdef";
-        for (unsigned int i = 0; i < length; ++i) {
-            source.digest += hex[sum[i] >> 4];
-            source.digest += hex[sum[i] & 15];
-        }
-    }
+    source.digest = words::sha256(*bytes);
     source.bytes = std::move(*bytes);
     return source;
 }

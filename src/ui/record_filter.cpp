@@ -85,6 +85,34 @@ bool RecordIndex::update(const std::vector<Record>& records) {
     facets_ = std::move(facets);
     categories_ = std::move(categories);
     records_ = std::make_shared<const std::vector<Record>>(records);
+    ++version_;
+    return true;
+}
+
+bool RecordIndex::updateWords(const DocumentWords& words) {
+    if (wordsFor_ == version_ && wordsGeneration_ == words.generation()) {
+        return false;
+    }
+    wordsFor_ = version_;
+    wordsGeneration_ = words.generation();
+    std::string buffer;
+    std::vector<std::size_t> starts{0};
+    std::vector<int> owners;
+    const std::vector<Record>& records = *records_;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        if (records[i].filename.empty()) {
+            continue;
+        }
+        if (const DocumentWords::Text* text = words.find(records[i].hash)) {
+            buffer += text->folded;
+            buffer += '\0';
+            starts.push_back(buffer.size());
+            owners.push_back(int(i));
+        }
+    }
+    words_ = std::move(buffer);
+    wordStarts_ = std::move(starts);
+    wordRecords_ = std::move(owners);
     return true;
 }
 
@@ -119,34 +147,55 @@ std::vector<int> RecordIndex::refilter(const RecordQuery& query) const {
         }
         return rows;
     }
-    // One search through the whole buffer: each hit names the record it lies
-    // in, which matches when the hit ends inside its text; the search then
-    // goes on from the next record. A hit across the end of a text (a NUL in
-    // the needle) goes on from the next byte.
-    const char* const begin = text_.data();
-    const std::size_t size = text_.size();
-    std::size_t from = 0;
-    std::size_t at = 0;
-    while (at < count) {
-        const void* hit = ::memmem(begin + from, size - from, needle.data(), needle.size());
-        if (!hit) {
-            break;
-        }
-        const std::size_t found = std::size_t(static_cast<const char*>(hit) - begin);
-        while (starts_[at + 1] <= found) {
-            ++at;
-        }
-        if (found + needle.size() < starts_[at + 1]) {
-            if (kept(at)) {
-                rows.push_back(int(at));
+    // One search through the whole buffer: each hit names the text it lies
+    // in, which matches when the hit ends inside it; the search then goes on
+    // from the next text. A hit across the end of a text (a NUL in the
+    // needle) goes on from the next byte.
+    const auto search = [&](const std::string& buffer, const std::vector<std::size_t>& starts,
+                            const auto& owner, std::vector<int>& out) {
+        const char* const begin = buffer.data();
+        const std::size_t size = buffer.size();
+        const std::size_t texts = starts.size() - 1;
+        std::size_t from = 0;
+        std::size_t at = 0;
+        while (at < texts) {
+            const void* hit = ::memmem(begin + from, size - from, needle.data(), needle.size());
+            if (!hit) {
+                break;
             }
-            ++at;
-            from = starts_[at];
-        } else {
-            from = found + 1;
+            const std::size_t found = std::size_t(static_cast<const char*>(hit) - begin);
+            while (starts[at + 1] <= found) {
+                ++at;
+            }
+            if (found + needle.size() < starts[at + 1]) {
+                const std::size_t record = owner(at);
+                if (kept(record)) {
+                    out.push_back(int(record));
+                }
+                ++at;
+                from = starts[at];
+            } else {
+                from = found + 1;
+            }
         }
+    };
+    search(
+        text_, starts_, [](std::size_t at) { return at; }, rows);
+    if (wordRecords_.empty() || wordsFor_ != version_) {
+        return rows;
     }
-    return rows;
+    std::vector<int> inside;
+    search(
+        words_, wordStarts_, [this](std::size_t at) { return std::size_t(wordRecords_[at]); },
+        inside);
+    if (inside.empty()) {
+        return rows;
+    }
+    std::vector<int> both;
+    both.reserve(rows.size() + inside.size());
+    std::set_union(rows.begin(), rows.end(), inside.begin(), inside.end(),
+                   std::back_inserter(both));
+    return both;
 }
 
 } // namespace quillbox::ui

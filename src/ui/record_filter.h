@@ -1,5 +1,6 @@
 #pragma once
 
+#include "desk/words.h"
 #include "model/record.h"
 #include "model/tables.h"
 
@@ -32,7 +33,13 @@ public:
     bool update(const std::vector<Record>& records);
     void clear();
 
-    // Positions, in stored order, of the records that match `query`.
+    // Takes the words of the held records' documents from `words`; rebuilds
+    // only when the records or the words changed. Returns true when anything
+    // changed.
+    bool updateWords(const DocumentWords& words);
+
+    // Positions, in stored order, of the records that match `query`: by
+    // their own text or by the words inside their document.
     std::vector<int> refilter(const RecordQuery& query) const;
 
     // The records as last updated, shared with the list model so that it never
@@ -57,6 +64,14 @@ private:
     std::vector<std::size_t> starts_{0};
     std::vector<Facets> facets_;
     std::vector<std::string> categories_; // each category text once
+    // The folded words of the documents that have any, end to end as
+    // `text_`; wordRecords_[k] is the position of the k-th document's record.
+    std::string words_;
+    std::vector<std::size_t> wordStarts_{0};
+    std::vector<int> wordRecords_;
+    std::uint64_t wordsGeneration_ = 0;
+    std::uint64_t version_ = 1;  // counts the changes of the records
+    std::uint64_t wordsFor_ = 0; // the version the words were taken for
 };
 
 // True when every field of the two records is equal.

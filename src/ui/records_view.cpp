@@ -1,5 +1,8 @@
 #include "ui/records_view.h"
 
+#include "desk/words.h"
+#include "ui/pdf_text.h"
+
 #include "desk/desk.h"
 #include "model/tables.h"
 #include "ui/record_delegate.h"
@@ -19,6 +22,7 @@
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace quillbox::ui {
@@ -108,6 +112,8 @@ struct RecordsView::Parts {
     RecordModel* model = nullptr;
     RecordDelegate* delegate = nullptr;
     RecordIndex index;
+    DocumentWords* words = nullptr;
+    QTimer* wordsLater = nullptr; // gathers the refreshes of the reading
     Uuid firm;
     // Set while the filter bar alone changed the desk (see refresh).
     bool filterOnly = false;
@@ -130,6 +136,19 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     p.search->setPlaceholderText(QStringLiteral("Find a document, entry or note"));
     p.search->setAccessibleName(QStringLiteral("Find a document, entry or note"));
     p.search->setClearButtonEnabled(true);
+    p.words = new DocumentWords(std::make_unique<PdfText>(), this);
+    p.wordsLater = new QTimer(this);
+    p.wordsLater->setSingleShot(true);
+    p.wordsLater->setInterval(250);
+    connect(p.wordsLater, &QTimer::timeout, this, [this] { refresh(); });
+    connect(p.words, &DocumentWords::progressed, this, [this] {
+        if (parts_->words->total() == 0) {
+            parts_->wordsLater->stop();
+            refresh();
+        } else if (!parts_->wordsLater->isActive()) {
+            parts_->wordsLater->start();
+        }
+    });
     bar->addWidget(p.search, 1);
 
     // The picker is named through a buddy label, which stays hidden.
@@ -244,6 +263,10 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     refresh();
 }
 
+DocumentWords& RecordsView::words() {
+    return *parts_->words;
+}
+
 RecordsView::~RecordsView() {
     delete parts_;
 }
@@ -292,6 +315,18 @@ void RecordsView::refresh() {
     } else if (!p.filterOnly || firm->id != p.firm ||
                p.index.records()->size() != firm->records.size()) {
         p.index.update(firm->records);
+        // After start-up and after each import: the new documents' words.
+        if (desk_.lib) {
+            p.words->want(*desk_.lib, desk_.firms);
+        }
+    }
+    p.index.updateWords(*p.words);
+    const QString prompt = p.words->total() > 0 ? QStringLiteral("Reading documents… %1 of %2")
+                                                      .arg(p.words->done())
+                                                      .arg(p.words->total())
+                                                : QStringLiteral("Find a document, entry or note");
+    if (p.search->placeholderText() != prompt) {
+        p.search->setPlaceholderText(prompt);
     }
     RecordQuery filter;
     filter.archived = desk_.page == Page::trash;

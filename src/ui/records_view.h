@@ -4,7 +4,8 @@
 
 namespace quillbox {
 class Desk;
-}
+class DocumentWords;
+} // namespace quillbox
 
 namespace quillbox::ui {
 
@@ -18,6 +19,8 @@ public:
     ~RecordsView() override;
     // Re-reads the desk; keeps focus and scroll position.
     void refresh();
+    // The words read from the stored documents, which the search also finds.
+    DocumentWords& words();
 
 private:
     struct Parts;
