@@ -24,7 +24,7 @@ namespace quillbox::ui {
 namespace {
 
 // The fallback SVG of each symbol is chosen in src/ui/CMakeLists.txt.
-constexpr std::array<IconName, 15> table{{
+constexpr std::array<IconName, 16> table{{
     {"doc.fill", "text-x-generic"},
     {"note.text", "accessories-text-editor"},
     {"circle", ""},
@@ -40,6 +40,7 @@ constexpr std::array<IconName, 15> table{{
     {"lock.shield", "security-high"},
     {"books.vertical.fill", "accessories-dictionary"},
     {"folder.badge.plus", "folder-new"},
+    {"exclamationmark.triangle.fill", "dialog-warning"},
 }};
 
 QColor colourFor(const QColor& tint, QIcon::Mode mode) {

@@ -44,6 +44,7 @@ public:
         , desk_(desk) {
         setObjectName(QStringLiteral("progressSheet"));
         setWindowModality(Qt::WindowModal);
+        setWindowFlags(dialogFlags());
         auto* stack = new QVBoxLayout(this);
         stack->setContentsMargins(26, 22, 26, 22);
         stack->setSpacing(10);

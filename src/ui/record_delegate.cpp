@@ -37,9 +37,15 @@ int linesFor(const QString& text, const QFont& font, int width) {
     return QFontMetrics(font).horizontalAdvance(text) > width ? 2 : 1;
 }
 
+// Where a line of `shown` starts in a box from `left` of `width`: at its
+// trailing end in a right-to-left layout.
+int lineStart(const QFontMetrics& metrics, const QString& shown, int left, int width, bool rtl) {
+    return rtl ? left + width - metrics.horizontalAdvance(shown) : left;
+}
+
 // Draws `text` wrapped into at most `lines` lines from `top`, eliding the last.
 void drawLines(QPainter& painter, const QFont& font, const QString& text, int left, int top,
-               int width, int lines) {
+               int width, int lines, bool rtl) {
     const QFontMetrics metrics(font);
     QTextLayout layout(text, font);
     QTextOption option;
@@ -57,12 +63,14 @@ void drawLines(QPainter& painter, const QFont& font, const QString& text, int le
         if (i == lines - 1 && end < text.size()) {
             QString rest = text.mid(line.textStart());
             rest.replace(QChar::LineSeparator, QLatin1Char(' '));
-            painter.drawText(QPoint(left, y + metrics.ascent()),
-                             metrics.elidedText(rest, Qt::ElideRight, width));
+            const QString shown = metrics.elidedText(rest, Qt::ElideRight, width);
+            painter.drawText(
+                QPoint(lineStart(metrics, shown, left, width, rtl), y + metrics.ascent()), shown);
         } else {
             QString part = text.mid(line.textStart(), line.textLength());
             part.remove(QChar::LineSeparator);
-            painter.drawText(QPoint(left, y + metrics.ascent()), part);
+            painter.drawText(
+                QPoint(lineStart(metrics, part, left, width, rtl), y + metrics.ascent()), part);
         }
         y += metrics.lineSpacing();
     }
@@ -152,6 +160,18 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect& row,
     g.amount.moveTop(middle - g.amount.height() / 2);
     for (Button& button : g.buttons) {
         button.rect.moveTop(middle - buttonHeight / 2);
+    }
+    if (view_->layoutDirection() == Qt::RightToLeft) {
+        // The card mirrors as the rest of the window does.
+        const auto mirror = [&g](QRect& rect) {
+            rect.moveLeft(g.card.left() + g.card.right() - rect.right());
+        };
+        mirror(g.text);
+        mirror(g.icon);
+        mirror(g.amount);
+        for (Button& button : g.buttons) {
+            mirror(button.rect);
+        }
     }
     return g;
 }
@@ -247,19 +267,21 @@ void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
     int y = g.text.top();
     painter->setPen(palette.color(QPalette::WindowText));
     painter->setFont(title_);
+    const bool rtl = option.direction == Qt::RightToLeft;
     drawLines(*painter, title_, index.data(RecordModel::TitleRole).toString(), g.text.left(), y,
-              g.text.width(), g.titleLines);
+              g.text.width(), g.titleLines, rtl);
     y += g.titleLines * head.lineSpacing() + lineGap;
     painter->setFont(option.font);
     painter->setPen(secondary(palette));
-    painter->drawText(QPoint(g.text.left(), y + body.ascent()),
-                      body.elidedText(index.data(RecordModel::MetaRole).toString(), Qt::ElideRight,
-                                      g.text.width()));
+    const QString meta = body.elidedText(index.data(RecordModel::MetaRole).toString(),
+                                         Qt::ElideRight, g.text.width());
+    painter->drawText(
+        QPoint(lineStart(body, meta, g.text.left(), g.text.width(), rtl), y + body.ascent()), meta);
     y += body.height() + lineGap;
     if (g.noteLines > 0) {
         painter->setPen(palette.color(QPalette::WindowText));
         drawLines(*painter, option.font, laidOut(index.data(RecordModel::NoteRole).toString()),
-                  g.text.left(), y, g.text.width(), g.noteLines);
+                  g.text.left(), y, g.text.width(), g.noteLines, rtl);
     }
 
     const QString amount = index.data(RecordModel::AmountRole).toString();

@@ -25,6 +25,7 @@ public:
         , width_(width) {
         setWindowModality(Qt::WindowModal);
         setModal(false);
+        setWindowFlags(dialogFlags());
         stack_ = new QVBoxLayout(this);
         stack_->setContentsMargins(26, 26, 26, 26);
         stack_->setSpacing(16);

@@ -9,6 +9,7 @@
 #include "ui/sheet_dialog.h"
 #include "ui/sheet_fields.h"
 #include "ui/style.h"
+#include "ui/task_model.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -58,13 +59,26 @@ QDateEdit* dayPicker(const QString& name, QWidget* parent) {
     auto* picker = new QDateEdit(parent);
     picker->setObjectName(name);
     picker->setCalendarPopup(true);
-    picker->setDisplayFormat(
-        QLocale().dateFormat(QLocale::LongFormat).contains(QLatin1String("dddd"))
-            ? QLocale().dateFormat(QLocale::ShortFormat)
-            : QLocale().dateFormat(QLocale::LongFormat));
+    // The lists' date style, so a day reads the same everywhere.
+    picker->setDisplayFormat(dayFormat());
     picker->setMinimumDate(QDate(1, 1, 1));
     picker->setMaximumDate(QDate(9999, 12, 31));
     return picker;
+}
+
+// The treatment segments: the checked one filled with the accent colour and
+// white text, the others on the field colour; focus is a ring in the text
+// colour, which shows on both.
+QString segmentStyle() {
+    const QColor fill = accent();
+    return QStringLiteral("QToolButton { border: 1px solid palette(mid); border-radius: 6px; "
+                          "background: palette(base); color: palette(text); padding: 4px 10px; "
+                          "outline: none; }"
+                          "QToolButton:hover { border-color: %1; }"
+                          "QToolButton:checked { background: %1; color: white; "
+                          "border-color: %2; font-weight: 600; }"
+                          "QToolButton:focus { border: 2px solid palette(text); }")
+        .arg(fill.name(), fill.darker(130).name());
 }
 
 class FirmSheet final : public SheetDialog {
@@ -139,7 +153,8 @@ public:
         treatment_->setAccessibleName(QStringLiteral("Treatment"));
         auto* segments = new QHBoxLayout(treatment_);
         segments->setContentsMargins(0, 0, 0, 0);
-        segments->setSpacing(0);
+        segments->setSpacing(4);
+        treatment_->setStyleSheet(segmentStyle());
         modes_ = new QButtonGroup(this);
         modes_->setExclusive(true);
         for (std::size_t i = 0; i < modes.size(); ++i) {
@@ -160,7 +175,8 @@ public:
         note_->setObjectName(QStringLiteral("note"));
 
         form->addRow(label(QStringLiteral("Title"), title_, this), title_);
-        form->addRow(files_);
+        // In the field column, under the title it belongs to.
+        form->addRow(QString(), files_);
         form->addRow(label(QStringLiteral("Category"), category_, this), category_);
         form->addRow(label(QStringLiteral("Year"), year_, this), year_);
         form->addRow(label(QStringLiteral("Treatment"), treatment_, this), treatment_);

@@ -17,11 +17,13 @@ namespace {
 
 QString pageButtonStyle() {
     const QColor shade = accent();
-    return QStringLiteral("QPushButton { text-align: left; padding: 10px; border: none; "
-                          "border-radius: 8px; background: transparent; font-weight: 500; }"
+    // One focus ring, the border: no style-drawn focus rectangle inside it.
+    return QStringLiteral("QPushButton { text-align: left; padding: 9px; outline: none; "
+                          "border: 1px solid transparent; border-radius: 8px; "
+                          "background: transparent; font-weight: 500; }"
                           "QPushButton:hover { background: rgba(%1, %2, %3, 0.08); }"
                           "QPushButton:checked { background: rgba(%1, %2, %3, 0.18); }"
-                          "QPushButton:focus { border: 1px solid rgba(%1, %2, %3, 0.7); }")
+                          "QPushButton:focus { border: 1px solid rgba(%1, %2, %3, 0.85); }")
         .arg(shade.red())
         .arg(shade.green())
         .arg(shade.blue());

@@ -77,12 +77,22 @@ void paintButton(QPainter& painter, QWidget* view, const QRect& rect, const QStr
     view->style()->drawControl(QStyle::CE_PushButton, &look, &painter, view);
 }
 
+Qt::WindowFlags dialogFlags() {
+    return Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint;
+}
+
 QMessageBox* makeAlert(QWidget* parent, const QString& text) {
     auto* alert =
         new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn’t complete that action"), text,
                         QMessageBox::Ok, parent);
     alert->setTextFormat(Qt::PlainText);
     alert->setWindowModality(Qt::WindowModal);
+    alert->setWindowFlags(dialogFlags());
+    const bool themed = QIcon::hasThemeIcon(QStringLiteral("dialog-warning"));
+    const QIcon sign = icon("exclamationmark.triangle.fill",
+                            themed ? QColor() : QColor::fromRgbF(0.91f, 0.55f, 0.05f));
+    const int side = alert->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, alert);
+    alert->setIconPixmap(sign.pixmap(QSize(side, side), alert->devicePixelRatio()));
     return alert;
 }
 

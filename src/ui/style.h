@@ -25,7 +25,8 @@ std::string str(const QString& text);
 // The icon for one of the screens' symbol names ("doc.fill", "note.text",
 // "circle", "checkmark.circle.fill", "repeat", "minus.circle", "folder",
 // "checklist", "shippingbox", "archivebox", "square.grid.2x2", "lock",
-// "lock.shield", "books.vertical.fill", "folder.badge.plus"). The user's
+// "lock.shield", "books.vertical.fill", "folder.badge.plus",
+// "exclamationmark.triangle.fill"). The user's
 // freedesktop theme wins; a built-in fallback covers bare sessions. Tinted to
 // the palette's text colour, or to `tint` when given.
 QIcon icon(std::string_view symbol, const QColor& tint = QColor());
@@ -39,8 +40,13 @@ QFont scaled(const QFont& base, double size, bool bold);
 void paintButton(QPainter& painter, QWidget* view, const QRect& rect, const QString& text,
                  const QPalette& palette);
 
+// The window flags of every dialog: a title and a close button, never
+// minimise or maximise.
+Qt::WindowFlags dialogFlags();
+
 // The error alert "Couldn’t complete that action" with `text` and one "OK",
-// window-modal over `parent`, not yet shown.
+// window-modal over `parent`, not yet shown. Its icon is the theme's warning
+// sign, or the built-in one in amber.
 QMessageBox* makeAlert(QWidget* parent, const QString& text);
 
 // Filled accent-coloured button (the prominent style).

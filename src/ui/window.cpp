@@ -73,17 +73,31 @@ Window::Window(Desk& desk, QWidget* parent)
     parts_->layouts->setObjectName(QStringLiteral("content"));
     setCentralWidget(parts_->layouts);
 
+    // The failure text alone, wrapped and centred in a card as the start
+    // screen's is.
     parts_->troublePage = new QWidget;
-    auto* troubleStack = new QVBoxLayout(parts_->troublePage);
-    troubleStack->setContentsMargins(20, 20, 20, 20);
-    parts_->trouble = new QLabel(parts_->troublePage);
+    auto* troubleCard = new Card(parts_->troublePage);
+    troubleCard->setObjectName(QStringLiteral("troubleCard"));
+    troubleCard->setFixedWidth(610);
+    troubleCard->body()->setContentsMargins(32, 32, 32, 32);
+    troubleCard->body()->setAlignment(Qt::Alignment());
+    parts_->trouble = new QLabel(troubleCard);
     parts_->trouble->setObjectName(QStringLiteral("trouble"));
     parts_->trouble->setTextFormat(Qt::PlainText);
     parts_->trouble->setWordWrap(true);
     parts_->trouble->setTextInteractionFlags(Qt::TextSelectableByMouse |
                                              Qt::TextSelectableByKeyboard);
     parts_->trouble->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    troubleStack->addWidget(parts_->trouble, 1);
+    troubleCard->body()->addWidget(parts_->trouble);
+    auto* troubleRow = new QHBoxLayout;
+    troubleRow->addStretch(1);
+    troubleRow->addWidget(troubleCard);
+    troubleRow->addStretch(1);
+    auto* troubleStack = new QVBoxLayout(parts_->troublePage);
+    troubleStack->setContentsMargins(24, 24, 24, 24);
+    troubleStack->addStretch(1);
+    troubleStack->addLayout(troubleRow);
+    troubleStack->addStretch(1);
 
     parts_->start = new StartScreen(desk);
 
