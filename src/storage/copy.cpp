@@ -233,7 +233,8 @@ void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesys
         std::rethrow_exception(failure_);
     }
     if (copies_.size() >= limit()) {
-        sync();
+        // The copies so far go; their folders wait for sync, synced once.
+        flush(false);
     }
     copies_.push_back(
         {std::move(copy), std::move(proof), std::move(name), std::move(dest), std::move(expected)});
@@ -248,11 +249,15 @@ void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesys
 }
 
 void CopyBatch::sync() {
+    flush(true);
+}
+
+void CopyBatch::flush(bool withFolders) {
     if (failure_) {
         std::rethrow_exception(failure_);
     }
     try {
-        settle();
+        settle(withFolders);
     } catch (...) {
         failure_ = std::current_exception();
         copies_.clear();
@@ -267,7 +272,7 @@ void CopyBatch::sync() {
 // the journal transaction that holds every copy's metadata; the next ones
 // mostly find their data written (write-back started as each copy was made)
 // and nothing left to commit.
-void CopyBatch::settle() {
+void CopyBatch::settle(bool withFolders) {
     int failure = 0;
     const Library::Path* failed = nullptr;
     bool proved = true;
@@ -312,10 +317,12 @@ void CopyBatch::settle() {
         }
     }
     copies_.clear();
-    for (const auto& folder : folders_) {
-        files::syncFolder(folder.path, folder.place);
+    if (withFolders) {
+        for (const auto& folder : folders_) {
+            files::syncFolder(folder.path, folder.place);
+        }
+        folders_.clear();
     }
-    folders_.clear();
     if (!proved) {
         throw Problem(std::string(messages::failedVerification));
     }

@@ -26,7 +26,8 @@ class Progress;
 // before that. After a failure the batch is spent: every later `hold` or
 // `sync` raises the same error. At most `limit()` copies wait at a time (each
 // holds two descriptors; the limit is an eighth of the process's descriptor
-// limit); the copy that would exceed it syncs the batch first. Destroying a
+// limit); the copy that would exceed it syncs and proves the copies first
+// (their folders are synced by `sync`, each once). Destroying a
 // batch closes its copies without syncing them. With `progress`, the bytes
 // written and proved are reported, each 1 MiB block a progress point (a stop
 // raises Stopped there, and the batch is spent as after a failure).
@@ -62,7 +63,8 @@ private:
         std::filesystem::path path;
         files::Place place;
     };
-    void settle();
+    void flush(bool withFolders);
+    void settle(bool withFolders);
 
     std::vector<Copy> copies_;
     std::vector<Folder> folders_;
