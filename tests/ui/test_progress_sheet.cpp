@@ -53,6 +53,7 @@ class ProgressSheetTest final : public QObject {
     Q_OBJECT
 private slots:
     void theWindowAnswersAndCancelStops();
+    void pastTheCommitPointCancelIsDisabled();
     void closingTheWindowStopsTheJobFirst();
 };
 
@@ -113,6 +114,33 @@ void ProgressSheetTest::theWindowAnswersAndCancelStops() {
     QVERIFY(!shell.desk->issue);
     QTRY_VERIFY(!progressUi->sheet());
     QVERIFY(!QApplication::overrideCursor());
+}
+
+void ProgressSheetTest::pastTheCommitPointCancelIsDisabled() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Bakery", "Other", "")});
+    auto* progressUi = shell.window->findChild<ui::JobProgress*>();
+    auto gate = std::make_shared<Gate>();
+    bool done = false;
+    shell.desk->run(
+        "Restoring a backup",
+        [gate](Progress& progress) {
+            progress.plan(10, 1);
+            progress.advance(10);
+            progress.commit();
+            gate->pass();
+        },
+        [&] { done = true; });
+    QTRY_VERIFY(progressUi->sheet());
+    QDialog* sheet = progressUi->sheet();
+    QTRY_COMPARE(sheet->findChild<QLabel*>(QStringLiteral("progressLeft"))->text(),
+                 QStringLiteral("Finishing…"));
+    QVERIFY(!sheet->findChild<QPushButton*>(QStringLiteral("progressCancel"))->isEnabled());
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QVERIFY(!shell.desk->job()->progress->snapshot().stopping);
+    gate->release();
+    QTRY_VERIFY(!shell.desk->working());
+    QVERIFY(done);
 }
 
 void ProgressSheetTest::closingTheWindowStopsTheJobFirst() {
