@@ -128,9 +128,6 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
     item(QStringLiteral("Restore as new business…"), "menuRestore", [this] { desk_.restore(); });
     menu->addSeparator();
     item(QStringLiteral("Check library…"), "menuCheckLibrary", [this] { desk_.checkLibrary(); });
-    QAction* check = menu->actions().back();
-    connect(menu, &QMenu::aboutToShow, this,
-            [this, check] { check->setEnabled(desk_.canCheck()); });
     settings->setMenu(menu);
     // Less inset than other buttons: the sidebar's width is fixed, and the
     // text must fit at large fonts.
