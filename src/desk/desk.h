@@ -7,6 +7,7 @@
 #include "model/firm.h"
 #include "model/tables.h"
 #include "storage/check.h"
+#include "storage/fd.h"
 #include "storage/library.h"
 #include "storage/progress.h"
 
@@ -58,6 +59,8 @@ public:
     std::vector<Path> inputs;
     bool backup = false;
     std::optional<Path> preview;
+    // The proved copy's open descriptor, read by the preview instead of the name.
+    std::shared_ptr<Fd> previewFile;
     std::string banner;
     std::string trouble;
     std::optional<Step> removed;

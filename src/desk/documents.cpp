@@ -1,26 +1,34 @@
 #include "desk/desk.h"
 
 #include "model/problem.h"
-#include "storage/digest.h"
+#include "storage/proved.h"
+#include "storage/progress.h"
 
 #include <algorithm>
+#include <memory>
 
 namespace quillbox {
 
 void Desk::openPreview(const Record& record) {
     Change change(*this);
     const Firm* selected = current();
-    if (!lib || !selected) {
+    if (!lib || !selected || working()) {
         return;
     }
-    attempt([&] {
-        const Path copy = lib->file(*selected, record);
-        if (digest(copy) != record.hash) {
-            throw Problem("Copy does not match the imported file.");
-        }
-        preview = copy;
-        modal = Sheet::preview;
-    });
+    const Path copy = lib->file(*selected, record);
+    // The copy is opened once: the descriptor that was proved is the one the
+    // preview reads, so nothing put in the copy's place later is ever shown.
+    auto proved = std::make_shared<Fd>();
+    run(
+        "Checking the document",
+        [copy, hash = record.hash, proved](Progress& progress) {
+            *proved = openProved(copy, hash, &progress);
+        },
+        [this, copy, proved] {
+            preview = copy;
+            previewFile = proved;
+            modal = Sheet::preview;
+        });
 }
 
 void Desk::toggleArchive(const Record& record) {

@@ -1,63 +1,44 @@
 #include "ui/preview.h"
 
 #include "model/text.h"
+#include "storage/fd.h"
 #include "ui/style.h"
 
+#include <QAbstractScrollArea>
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileIconProvider>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QImageReader>
 #include <QLabel>
-#include <QPdfDocument>
-#include <QPdfView>
-#include <QPlainTextEdit>
-#include <QResizeEvent>
+#include <QPainter>
+#include <QProcess>
+#include <QScrollBar>
 #include <QStackedLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
 #include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace quillbox::ui {
 
 namespace {
 
-constexpr qint64 textLimit = 1 << 20;
-
-// An image scaled to fit its label, keeping its proportions.
-class ImageView final : public QLabel {
-public:
-    explicit ImageView(QWidget* parent)
-        : QLabel(parent) {
-        setAlignment(Qt::AlignCenter);
-        setMinimumSize(1, 1);
-    }
-    void setImage(const QImage& image) {
-        image_ = image;
-        rescale();
-    }
-
-protected:
-    void resizeEvent(QResizeEvent* event) override {
-        QLabel::resizeEvent(event);
-        rescale();
-    }
-
-private:
-    void rescale() {
-        if (image_.isNull()) {
-            clear();
-            return;
-        }
-        const qreal ratio = devicePixelRatioF();
-        const QSize room = (size() * ratio).boundedTo(image_.size());
-        QPixmap pixmap =
-            QPixmap::fromImage(image_.scaled(room, Qt::KeepAspectRatio, Qt::SmoothTransformation));
-        pixmap.setDevicePixelRatio(ratio);
-        setPixmap(pixmap);
-    }
-    QImage image_;
-};
+constexpr int gap = 12;                 // around and between pages, in pixels
+constexpr int kept = 2;                 // pages kept drawn beyond each edge of the view
+constexpr int answerLimit = 15000;      // milliseconds for the renderer to answer
+constexpr int widest = 4096;            // pixels, as the renderer allows
+constexpr qint64 largest = 64 << 20;    // bytes of one image, as the renderer allows
+constexpr qsizetype mostPages = 1 << 20;
 
 enum class Kind { pdf, image, text, other };
 
@@ -77,44 +58,167 @@ Kind kindOf(const std::filesystem::path& file) {
     return Kind::other;
 }
 
+// The renderer: set for tests, else next to this program (the build tree), else
+// in the installed program folder of its own.
+QString rendererProgram() {
+    const QString set = qEnvironmentVariable("QUILLBOX_RENDERER");
+    if (!set.isEmpty()) {
+        return set;
+    }
+    const QString here = QCoreApplication::applicationDirPath();
+    const QString beside = here + QStringLiteral("/quillbox-render");
+    if (QFileInfo(beside).isExecutable()) {
+        return beside;
+    }
+    return here + QStringLiteral("/" QUILLBOX_RENDERER_FROM_BIN "/quillbox-render");
+}
+
+// Pages stacked top to bottom, each as wide as the view; a page without its
+// image yet is a blank sheet, and asks for its image while it is in view.
+class PageView final : public QAbstractScrollArea {
+public:
+    explicit PageView(QWidget* parent)
+        : QAbstractScrollArea(parent) {
+        setFocusPolicy(Qt::StrongFocus);
+        setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+        viewport()->setAutoFillBackground(true);
+        verticalScrollBar()->setSingleStep(40);
+    }
+
+    std::function<void(int index, int width)> want;
+
+    void setSizes(QList<QSizeF> sizes) {
+        sizes_ = std::move(sizes);
+        images_.clear();
+        verticalScrollBar()->setValue(0);
+        relayout();
+    }
+    void setImage(int index, QImage image) {
+        images_[index] = std::move(image);
+        viewport()->update();
+    }
+    QImage image(int index) const {
+        const auto found = images_.find(index);
+        return found == images_.end() ? QImage() : found->second;
+    }
+    // The width in device pixels at which pages are drawn now.
+    int pixelWidth() const {
+        return std::clamp(int(std::lround(pageWidth() * devicePixelRatioF())), 1, widest);
+    }
+
+protected:
+    void resizeEvent(QResizeEvent* event) override {
+        QAbstractScrollArea::resizeEvent(event);
+        relayout();
+    }
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(viewport());
+        const int offset = verticalScrollBar()->value();
+        const int height = viewport()->height();
+        const auto [first, last] = shownRange(offset, height);
+        int missing = -1;
+        for (int i = first; i <= last; ++i) {
+            const QRect place(gap, int(tops_[std::size_t(i)] - offset), pageWidth(),
+                              int(heights_[std::size_t(i)]));
+            const auto found = images_.find(i);
+            if (found != images_.end()) {
+                painter.drawImage(place, found->second);
+            } else {
+                painter.fillRect(place, Qt::white);
+            }
+            painter.setPen(palette().color(QPalette::Mid));
+            painter.drawRect(place.adjusted(0, 0, -1, -1));
+            const bool sharp = found != images_.end() && found->second.width() == pixelWidth();
+            if (!sharp && missing < 0) {
+                missing = i;
+            }
+        }
+        // Images far from the view are let go, so memory follows the view.
+        for (auto it = images_.begin(); it != images_.end();) {
+            it = it->first < first - kept || it->first > last + kept ? images_.erase(it)
+                                                                     : std::next(it);
+        }
+        if (missing >= 0 && want) {
+            want(missing, pixelWidth());
+        }
+    }
+    void scrollContentsBy(int, int) override { viewport()->update(); }
+
+private:
+    int pageWidth() const { return std::max(1, viewport()->width() - 2 * gap); }
+
+    void relayout() {
+        tops_.assign(std::size_t(sizes_.size()), 0);
+        heights_.assign(std::size_t(sizes_.size()), 0);
+        qint64 y = gap;
+        for (qsizetype i = 0; i < sizes_.size(); ++i) {
+            const QSizeF size = sizes_[i];
+            const qreal ratio = size.width() > 0 ? size.height() / size.width() : 1.0;
+            const qint64 height = std::clamp<qint64>(qint64(std::lround(pageWidth() * ratio)),
+                                                     1, 20 * qint64(pageWidth()));
+            tops_[std::size_t(i)] = y;
+            heights_[std::size_t(i)] = height;
+            y += height + gap;
+        }
+        const qint64 total = std::min<qint64>(y, std::numeric_limits<int>::max() / 2);
+        verticalScrollBar()->setRange(0, int(std::max<qint64>(0, total - viewport()->height())));
+        verticalScrollBar()->setPageStep(viewport()->height());
+        viewport()->update();
+    }
+
+    std::pair<int, int> shownRange(int offset, int height) const {
+        if (tops_.empty()) {
+            return {0, -1};
+        }
+        const auto after = [&](qint64 y) {
+            return int(std::upper_bound(tops_.begin(), tops_.end(), y) - tops_.begin());
+        };
+        const int first = std::max(0, after(offset) - 1);
+        const int last = std::max(first, after(qint64(offset) + height) - 1);
+        return {first, std::min(last, int(tops_.size()) - 1)};
+    }
+
+    QList<QSizeF> sizes_;
+    std::vector<qint64> tops_;
+    std::vector<qint64> heights_;
+    std::map<int, QImage> images_;
+};
+
 } // namespace
 
 struct Preview::Parts {
     QStackedLayout* pages = nullptr;
-    QPdfDocument* pdf = nullptr;
-    QPdfView* pdfView = nullptr;
-    ImageView* image = nullptr;
-    QPlainTextEdit* text = nullptr;
+    PageView* view = nullptr;
     QWidget* other = nullptr;
     QLabel* otherIcon = nullptr;
     QLabel* otherName = nullptr;
+    QLabel* problem = nullptr;
+
+    State state = State::empty;
+    std::filesystem::path name;
+    QProcess* renderer = nullptr;
+    QTimer watchdog;
+    QByteArray buffer;
+    // What the renderer's output holds next.
+    enum class Phase { head, sizes, answers } phase = Phase::head;
+    qsizetype expected = 0;
+    QList<QSizeF> sizes;
+    int pending = -1; // the page asked for
+    int imageIndex = -1;
+    QSize imageSize;
 };
 
 Preview::Preview(QWidget* parent)
     : QWidget(parent)
-    , parts_(new Parts) {
+    , parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
     p.pages = new QStackedLayout(this);
     p.pages->setContentsMargins(0, 0, 0, 0);
 
-    p.pdf = new QPdfDocument(this);
-    p.pdfView = new QPdfView(this);
-    p.pdfView->setObjectName(QStringLiteral("previewPdf"));
-    p.pdfView->setPageMode(QPdfView::PageMode::MultiPage);
-    p.pdfView->setZoomMode(QPdfView::ZoomMode::FitToWidth);
-    p.pdfView->setDocument(p.pdf);
-    p.pages->addWidget(p.pdfView);
-
-    p.image = new ImageView(this);
-    p.image->setObjectName(QStringLiteral("previewImage"));
-    p.pages->addWidget(p.image);
-
-    p.text = new QPlainTextEdit(this);
-    p.text->setObjectName(QStringLiteral("previewText"));
-    p.text->setReadOnly(true);
-    p.text->setLineWrapMode(QPlainTextEdit::NoWrap);
-    p.text->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    p.pages->addWidget(p.text);
+    p.view = new PageView(this);
+    p.view->setObjectName(QStringLiteral("previewPages"));
+    p.view->setAccessibleName(QStringLiteral("Pages"));
+    p.pages->addWidget(p.view);
 
     p.other = new QWidget(this);
     auto* stack = new QVBoxLayout(p.other);
@@ -128,79 +232,240 @@ Preview::Preview(QWidget* parent)
     p.otherName->setTextFormat(Qt::PlainText);
     p.otherName->setWordWrap(true);
     p.otherName->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    p.problem = new QLabel(QStringLiteral("This document could not be shown."), p.other);
+    p.problem->setObjectName(QStringLiteral("previewProblem"));
+    p.problem->setAlignment(Qt::AlignCenter);
+    p.problem->setWordWrap(true);
+    makeSecondary(p.problem);
     stack->addWidget(p.otherIcon);
     stack->addWidget(p.otherName);
+    stack->addWidget(p.problem);
     stack->addStretch(1);
     p.pages->addWidget(p.other);
     p.pages->setCurrentWidget(p.other);
+    p.problem->hide();
+
+    p.watchdog.setSingleShot(true);
+    connect(&p.watchdog, &QTimer::timeout, this, [this] { fail(); });
+    p.view->want = [this](int index, int width) { ask(index, width); };
 }
 
 Preview::~Preview() {
-    delete parts_;
+    stopRenderer();
 }
 
-void Preview::setFile(const std::filesystem::path& file) {
-    Parts& p = *parts_;
-    const QString path = QFile::decodeName(file.c_str());
-    const QString name = QFileInfo(path).fileName();
-    p.pdf->close();
-    p.image->setImage(QImage());
-    p.text->clear();
+Preview::State Preview::state() const {
+    return parts_->state;
+}
 
-    switch (kindOf(file)) {
-    case Kind::pdf:
-        if (p.pdf->load(path) == QPdfDocument::Error::None && p.pdf->pageCount() > 0) {
-            p.pages->setCurrentWidget(p.pdfView);
+int Preview::pageCount() const {
+    return int(parts_->sizes.size());
+}
+
+QImage Preview::pageImage(int index) const {
+    return parts_->view->image(index);
+}
+
+void Preview::setFile(const std::filesystem::path& name, std::shared_ptr<Fd> file) {
+    Parts& p = *parts_;
+    stopRenderer();
+    p.name = name;
+    p.sizes.clear();
+    p.view->setSizes({});
+    const Kind kind = kindOf(name);
+    if (kind == Kind::other) {
+        showIcon(State::other);
+        return;
+    }
+    if (!file) {
+        file = std::make_shared<Fd>(
+            ::open(name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+        struct stat info {};
+        if (!*file || ::fstat(file->get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+            showIcon(State::failed);
             return;
         }
-        p.pdf->close();
-        break;
-    case Kind::image: {
-        QImageReader reader(path);
-        reader.setAutoTransform(true);
-        const QImage image = reader.read();
-        if (!image.isNull()) {
-            p.image->setImage(image);
-            p.pages->setCurrentWidget(p.image);
-            return;
+    }
+    const int fd = file->get();
+    p.renderer = new QProcess(this);
+    p.renderer->setProgram(rendererProgram());
+    p.renderer->setArguments({kind == Kind::pdf     ? QStringLiteral("pdf")
+                              : kind == Kind::image ? QStringLiteral("image")
+                                                    : QStringLiteral("text")});
+    p.renderer->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The document is the renderer's descriptor 3, read from its start.
+    p.renderer->setChildProcessModifier([fd] {
+        if (fd == 3) {
+            ::fcntl(3, F_SETFD, 0);
+        } else {
+            ::dup2(fd, 3);
         }
-        break;
-    }
-    case Kind::text: {
-        QFile source(path);
-        if (source.open(QIODevice::ReadOnly)) {
-            QByteArray bytes = source.read(textLimit);
-            // A character cut at the limit is dropped rather than shown as a
-            // replacement mark.
-            if (bytes.size() == textLimit) {
-                qsizetype lead = bytes.size() - 1;
-                while (lead > 0 && bytes.size() - lead < 4 &&
-                       (quint8(bytes[lead]) & 0xC0) == 0x80) {
-                    --lead;
-                }
-                const quint8 first = quint8(bytes[lead]);
-                const qsizetype need = first >= 0xF0   ? 4
-                                       : first >= 0xE0 ? 3
-                                       : first >= 0xC0 ? 2
-                                                       : 1;
-                if (bytes.size() - lead < need) {
-                    bytes.truncate(lead);
-                }
-            }
-            p.text->setPlainText(QString::fromUtf8(bytes));
-            p.pages->setCurrentWidget(p.text);
-            return;
+        ::lseek(3, 0, SEEK_SET);
+    });
+    connect(p.renderer, &QProcess::readyReadStandardOutput, this, [this] { readAnswers(); });
+    connect(p.renderer, &QProcess::finished, this, [this] { fail(); });
+    connect(p.renderer, &QProcess::errorOccurred, this, [this](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart || error == QProcess::Crashed) {
+            fail();
         }
-        break;
+    });
+    p.phase = Parts::Phase::head;
+    p.buffer.clear();
+    p.pending = -1;
+    p.imageIndex = -1;
+    p.state = State::loading;
+    p.pages->setCurrentWidget(p.view);
+    p.watchdog.start(answerLimit);
+    p.renderer->start(QIODevice::ReadWrite);
+    emit stateChanged();
+}
+
+void Preview::stopRenderer() {
+    Parts& p = *parts_;
+    p.watchdog.stop();
+    if (p.renderer) {
+        p.renderer->disconnect(this);
+        p.renderer->kill();
+        p.renderer->waitForFinished(1000);
+        // This may run inside one of the renderer's own signals.
+        p.renderer->deleteLater();
+        p.renderer = nullptr;
     }
-    case Kind::other:
-        break;
-    }
+}
+
+void Preview::fail() {
+    stopRenderer();
+    parts_->sizes.clear();
+    parts_->view->setSizes({});
+    showIcon(State::failed);
+}
+
+void Preview::showIcon(State state) {
+    Parts& p = *parts_;
+    const QString path = QFile::decodeName(p.name.c_str());
     const QIcon type = QFileIconProvider().icon(QFileInfo(path));
     p.otherIcon->setPixmap(
         (type.isNull() ? icon("doc.fill", accent()) : type).pixmap(QSize(96, 96)));
-    p.otherName->setText(name);
+    p.otherName->setText(QFileInfo(path).fileName());
+    p.problem->setVisible(state == State::failed);
     p.pages->setCurrentWidget(p.other);
+    p.state = state;
+    emit stateChanged();
+}
+
+void Preview::ask(int index, int width) {
+    Parts& p = *parts_;
+    if (!p.renderer || p.phase != Parts::Phase::answers || p.pending >= 0) {
+        return;
+    }
+    p.pending = index;
+    p.renderer->write("page " + QByteArray::number(index) + ' ' + QByteArray::number(width) +
+                      '\n');
+    p.watchdog.start(answerLimit);
+}
+
+void Preview::readAnswers() {
+    Parts& p = *parts_;
+    p.buffer += p.renderer->readAllStandardOutput();
+    const auto line = [&p](QByteArray& out) {
+        const qsizetype end = p.buffer.indexOf('\n');
+        if (end < 0) {
+            return false;
+        }
+        out = p.buffer.left(end);
+        p.buffer.remove(0, end + 1);
+        return true;
+    };
+    QByteArray text;
+    for (;;) {
+        switch (p.phase) {
+        case Parts::Phase::head: {
+            if (!line(text)) {
+                return checkBuffer();
+            }
+            const QList<QByteArray> words = text.split(' ');
+            bool number = false;
+            const qsizetype count = words.size() == 2 && words[0] == "pages"
+                                        ? qsizetype(words[1].toLongLong(&number))
+                                        : 0;
+            if (!number || count < 1 || count > mostPages) {
+                return fail();
+            }
+            p.expected = count;
+            p.sizes.clear();
+            p.sizes.reserve(count);
+            p.phase = Parts::Phase::sizes;
+            break;
+        }
+        case Parts::Phase::sizes: {
+            if (!line(text)) {
+                return checkBuffer();
+            }
+            const QList<QByteArray> words = text.split(' ');
+            bool wide = false;
+            bool tall = false;
+            const double width = words.size() == 2 ? words[0].toDouble(&wide) : 0;
+            const double height = words.size() == 2 ? words[1].toDouble(&tall) : 0;
+            if (!wide || !tall || !(width > 0 && height > 0 && width < 1e6 && height < 1e6)) {
+                return fail();
+            }
+            p.sizes.append(QSizeF(width, height));
+            if (p.sizes.size() == p.expected) {
+                p.phase = Parts::Phase::answers;
+                p.watchdog.stop();
+                p.state = State::pages;
+                p.view->setSizes(p.sizes);
+                emit stateChanged();
+            }
+            break;
+        }
+        case Parts::Phase::answers: {
+            if (p.imageIndex < 0) {
+                if (!line(text)) {
+                    return checkBuffer();
+                }
+                const QList<QByteArray> words = text.split(' ');
+                bool a = false;
+                bool b = false;
+                bool c = false;
+                const int index = words.size() == 4 && words[0] == "image" ? words[1].toInt(&a) : -1;
+                const int width = words.size() == 4 ? words[2].toInt(&b) : 0;
+                const int height = words.size() == 4 ? words[3].toInt(&c) : 0;
+                if (!a || !b || !c || index != p.pending || width < 1 || width > widest ||
+                    height < 1 || qint64(width) * height * 4 > largest) {
+                    return fail();
+                }
+                p.imageIndex = index;
+                p.imageSize = QSize(width, height);
+            }
+            const qint64 need = qint64(p.imageSize.width()) * p.imageSize.height() * 4;
+            if (p.buffer.size() < need) {
+                return;
+            }
+            QImage image(p.imageSize, QImage::Format_ARGB32_Premultiplied);
+            const qsizetype row = qsizetype(p.imageSize.width()) * 4;
+            for (int y = 0; y < p.imageSize.height(); ++y) {
+                std::memcpy(image.scanLine(y), p.buffer.constData() + y * row, size_t(row));
+            }
+            image.setDevicePixelRatio(1);
+            p.buffer.remove(0, need);
+            const int index = p.imageIndex;
+            p.imageIndex = -1;
+            p.pending = -1;
+            p.watchdog.stop();
+            p.view->setImage(index, std::move(image));
+            emit pageDrawn(index);
+            break;
+        }
+        }
+    }
+}
+
+// A line that never ends is no answer.
+void Preview::checkBuffer() {
+    if (parts_->buffer.size() > 4096) {
+        fail();
+    }
 }
 
 } // namespace quillbox::ui

@@ -431,7 +431,7 @@ public:
         if (desk_.preview != shown_) {
             shown_ = desk_.preview;
             if (shown_) {
-                preview_->setFile(*shown_);
+                preview_->setFile(*shown_, desk_.previewFile);
             }
         }
         form->setRowVisible(preview_, desk_.preview.has_value());

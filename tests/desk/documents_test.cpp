@@ -23,6 +23,7 @@ protected:
 
 TEST_F(Documents, PreviewProvesTheStoredCopy) {
     desk.openPreview(document);
+    settle();
     EXPECT_EQ(desk.preview, copy);
     EXPECT_EQ(desk.modal, Sheet::preview);
     desk.dismiss();
@@ -42,6 +43,7 @@ TEST_F(Documents, PreviewProvesTheStoredCopy) {
         desk.preview.reset();
         c.spoil();
         desk.openPreview(document);
+        settle();
         EXPECT_EQ(desk.issue, c.issue);
         EXPECT_FALSE(desk.modal);
         EXPECT_FALSE(desk.preview);

@@ -104,7 +104,7 @@ void FocusTest::sheetsStartInTheirFirstField() {
              desk.modal = Sheet::preview;
              desk.notify();
          },
-         {"previewText", "dismiss"}},
+         {"previewPages", "dismiss"}},
     };
     for (const auto& c : cases) {
         Shell shell;

@@ -27,74 +27,87 @@ QWidget* shown(const ui::Preview& preview) {
     return preview.findChild<QStackedLayout*>()->currentWidget();
 }
 
+// Waits until the renderer has answered (or failed).
+void settle(ui::Preview& preview) {
+    QTRY_VERIFY_WITH_TIMEOUT(preview.state() != ui::Preview::State::loading, 30000);
+}
+
 } // namespace
 
 class PreviewFilesTest final : public QObject {
     Q_OBJECT
 private slots:
-    void textAndCsvShowTheirText();
-    void longTextStopsAtOneMebibyte();
-    void imagesShowThePicture();
+    void documentsShowTheirPages();
     void otherTypesShowTheirName();
+    void unreadableDocumentsSayTheyCouldNotBeShown();
 };
 
-void PreviewFilesTest::textAndCsvShowTheirText() {
-    QTemporaryDir folder;
-    const struct {
-        const char* name;
-        QByteArray bytes;
-        QString text;
-    } cases[] = {
-        {"notes.txt", "Rent paid\nMarch", QStringLiteral("Rent paid\nMarch")},
-        {"ledger.csv", "\"a\",\"b\"\r\n", QStringLiteral("\"a\",\"b\"\n")},
-        {"bad.TXT", "caf\xff", QStringLiteral("caf\uFFFD")},
-    };
-    for (const auto& c : cases) {
-        ui::Preview preview;
-        preview.setFile(write(folder, QString::fromUtf8(c.name), c.bytes));
-        auto* text = preview.findChild<QPlainTextEdit*>(QStringLiteral("previewText"));
-        QCOMPARE_EQ(shown(preview), text);
-        QCOMPARE_EQ(text->toPlainText(), c.text);
-        QVERIFY(text->isReadOnly());
-    }
-}
-
-void PreviewFilesTest::longTextStopsAtOneMebibyte() {
-    QTemporaryDir folder;
-    // "é" is two bytes; the limit falls inside the last one, which is dropped.
-    QByteArray bytes(1024 * 1024 - 1, 'a');
-    bytes += "\xc3\xa9tail";
-    ui::Preview preview;
-    preview.setFile(write(folder, QStringLiteral("long.txt"), bytes));
-    const QString text =
-        preview.findChild<QPlainTextEdit*>(QStringLiteral("previewText"))->toPlainText();
-    QCOMPARE_EQ(text.size(), 1024 * 1024 - 1);
-    QVERIFY(!text.contains(QChar(0xFFFD)));
-}
-
-void PreviewFilesTest::imagesShowThePicture() {
+void PreviewFilesTest::documentsShowTheirPages() {
     QTemporaryDir folder;
     QImage image(40, 20, QImage::Format_RGB32);
     image.fill(Qt::red);
     QVERIFY(image.save(folder.filePath(QStringLiteral("scan.png"))));
-    ui::Preview preview;
-    preview.resize(200, 200);
-    preview.setFile(
-        std::filesystem::path(folder.filePath(QStringLiteral("scan.png")).toStdString()));
-    auto* picture = preview.findChild<QLabel*>(QStringLiteral("previewImage"));
-    QCOMPARE_EQ(shown(preview), picture);
-    QVERIFY(!picture->pixmap().isNull());
+    QByteArray lines;
+    for (int i = 0; i < 200; ++i) {
+        lines += "Rent paid, line " + QByteArray::number(i) + "\n";
+    }
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        int pages; // 0: more than one
+    } cases[] = {
+        {"notes.txt", "Rent paid\nMarch", 1},
+        {"ledger.csv", "\"a\",\"b\"\r\n", 1},
+        {"bad.TXT", "caf\xff", 1},
+        {"long.txt", lines, 0},
+        {"scan.png", QByteArray(), 1},
+    };
+    for (const auto& c : cases) {
+        ui::Preview preview;
+        preview.resize(400, 300);
+        preview.show();
+        const QString name = QString::fromUtf8(c.name);
+        preview.setFile(c.bytes.isNull()
+                            ? std::filesystem::path(folder.filePath(name).toStdString())
+                            : write(folder, name, c.bytes));
+        settle(preview);
+        QCOMPARE_EQ(preview.state(), ui::Preview::State::pages);
+        if (c.pages == 0) {
+            QCOMPARE_GT(preview.pageCount(), 1);
+        } else {
+            QCOMPARE_EQ(preview.pageCount(), c.pages);
+        }
+        QCOMPARE_EQ(shown(preview), preview.findChild<QWidget*>(QStringLiteral("previewPages")));
+        QTRY_VERIFY_WITH_TIMEOUT(!preview.pageImage(0).isNull(), 30000);
+    }
 }
 
 void PreviewFilesTest::otherTypesShowTheirName() {
     QTemporaryDir folder;
-    for (const char* name : {"bank.qbo", "broken.pdf", "broken.png"}) {
+    ui::Preview preview;
+    preview.setFile(write(folder, QStringLiteral("bank.qbo"), "not what it says"));
+    auto* label = preview.findChild<QLabel*>(QStringLiteral("previewName"));
+    QCOMPARE_EQ(preview.state(), ui::Preview::State::other);
+    QCOMPARE_EQ(shown(preview), label->parentWidget());
+    QCOMPARE_EQ(label->text(), QStringLiteral("bank.qbo"));
+    QVERIFY(!preview.findChild<QLabel*>(QStringLiteral("previewIcon"))->pixmap().isNull());
+    QVERIFY(preview.findChild<QLabel*>(QStringLiteral("previewProblem"))->isHidden());
+}
+
+void PreviewFilesTest::unreadableDocumentsSayTheyCouldNotBeShown() {
+    QTemporaryDir folder;
+    for (const char* name : {"broken.pdf", "broken.png"}) {
         ui::Preview preview;
+        preview.show();
         preview.setFile(write(folder, QString::fromUtf8(name), "not what it says"));
+        settle(preview);
+        QCOMPARE_EQ(preview.state(), ui::Preview::State::failed);
         auto* label = preview.findChild<QLabel*>(QStringLiteral("previewName"));
         QCOMPARE_EQ(shown(preview), label->parentWidget());
         QCOMPARE_EQ(label->text(), QString::fromUtf8(name));
-        QVERIFY(!preview.findChild<QLabel*>(QStringLiteral("previewIcon"))->pixmap().isNull());
+        auto* problem = preview.findChild<QLabel*>(QStringLiteral("previewProblem"));
+        QVERIFY(problem->isVisible());
+        QCOMPARE_EQ(problem->text(), QStringLiteral("This document could not be shown."));
     }
 }
 

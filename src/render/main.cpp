@@ -1,0 +1,127 @@
+// Draws one document's pages for the window, in a process of its own, so that
+// a hostile or broken document can exhaust only this process. The document is
+// the descriptor 3 the window handed over; requests arrive as lines on
+// standard input, answers leave on standard output:
+//   start:               "pages N\n" then N lines "W H\n" (points), or "failed\n"
+//   "page I WIDTH\n"  -> "image I W H\n" and W*H*4 bytes (ARGB32, premultiplied)
+//   "text I\n"        -> "text I LENGTH\n" and LENGTH bytes of UTF-8
+// Anything else, or a page that cannot be drawn, ends the process.
+#include "render/pages.h"
+#include "render/sandbox.h"
+
+#include <QFontDatabase>
+#include <QGuiApplication>
+#include <QPainter>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+namespace {
+
+using namespace quillbox::render;
+
+constexpr int documentFd = 3;
+constexpr int widest = 4096;
+constexpr qint64 largest = 64 << 20; // bytes of one answered image
+
+bool send(const QByteArray& bytes) {
+    return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+}
+
+// Opens the fonts the text pages use while files can still be read freely.
+void warmUp() {
+    QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    painter.drawText(QPointF(0, 8), QStringLiteral("Aa0"));
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    limit();
+    if (argc != 2) {
+        return 2;
+    }
+    const std::string word = argv[1];
+    Kind kind;
+    if (word == "pdf") {
+        kind = Kind::pdf;
+    } else if (word == "image") {
+        kind = Kind::image;
+    } else if (word == "text") {
+        kind = Kind::text;
+    } else {
+        return 2;
+    }
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {argv[0], nullptr};
+    QGuiApplication application(toolkitArgc, toolkitArgv);
+    warmUp();
+    confine();
+
+    const std::unique_ptr<Pages> pages = open(kind, documentFd);
+    if (!pages) {
+        send("failed\n");
+        return 1;
+    }
+    const QList<QSizeF> sizes = pages->sizes();
+    QByteArray head = "pages " + QByteArray::number(sizes.size()) + '\n';
+    for (const QSizeF& size : sizes) {
+        head += QByteArray::number(size.width(), 'f', 2) + ' ' +
+                QByteArray::number(size.height(), 'f', 2) + '\n';
+    }
+    if (!send(head) || std::fflush(stdout) != 0) {
+        return 1;
+    }
+
+    char line[128];
+    while (std::fgets(line, sizeof line, stdin) != nullptr) {
+        int index = -1;
+        int width = 0;
+        if (std::sscanf(line, "page %d %d", &index, &width) == 2) {
+            if (index < 0 || index >= sizes.size() || width < 1 || width > widest) {
+                return 2;
+            }
+            QImage image = pages->draw(index, width);
+            if (image.isNull()) {
+                return 1;
+            }
+            image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+            const qint64 bytes = qint64(image.width()) * image.height() * 4;
+            if (bytes > largest) {
+                return 1;
+            }
+            QByteArray answer = "image " + QByteArray::number(index) + ' ' +
+                                QByteArray::number(image.width()) + ' ' +
+                                QByteArray::number(image.height()) + '\n';
+            if (!send(answer)) {
+                return 1;
+            }
+            for (int y = 0; y < image.height(); ++y) {
+                if (std::fwrite(image.constScanLine(y), 4, size_t(image.width()), stdout) !=
+                    size_t(image.width())) {
+                    return 1;
+                }
+            }
+        } else if (std::sscanf(line, "text %d", &index) == 1) {
+            if (index < 0 || index >= sizes.size()) {
+                return 2;
+            }
+            const QByteArray words = pages->text(index).toUtf8();
+            if (!send("text " + QByteArray::number(index) + ' ' +
+                      QByteArray::number(words.size()) + '\n') ||
+                !send(words)) {
+                return 1;
+            }
+        } else {
+            return 2;
+        }
+        if (std::fflush(stdout) != 0) {
+            return 1;
+        }
+    }
+    return 0;
+}
