@@ -1,8 +1,8 @@
 #include "desk/desk.h"
 
 #include "model/problem.h"
-#include "storage/proved.h"
 #include "storage/progress.h"
+#include "storage/proved.h"
 
 #include <algorithm>
 #include <memory>

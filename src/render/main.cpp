@@ -2,7 +2,8 @@
 // a hostile or broken document can exhaust only this process. The document is
 // the descriptor 3 the window handed over; requests arrive as lines on
 // standard input, answers leave on standard output:
-//   start:               "pages N\n" then N lines "W H\n" (points), or "failed\n"
+//   start:               "pages N K\n" then K lines "W H\n" (points) for the first
+//                        K pages (later ones: as the last), or "failed\n"
 //   "page I WIDTH\n"  -> "image I W H\n" and W*H*4 bytes (ARGB32, premultiplied)
 //   "text I\n"        -> "text I LENGTH\n" and LENGTH bytes of UTF-8
 // Anything else, or a page that cannot be drawn, ends the process.
@@ -23,6 +24,7 @@ using namespace quillbox::render;
 
 constexpr int documentFd = 3;
 constexpr int widest = 4096;
+constexpr int listed = 256;          // pages whose size is sent up front
 constexpr qint64 largest = 64 << 20; // bytes of one answered image
 
 bool send(const QByteArray& bytes) {
@@ -67,8 +69,10 @@ int main(int argc, char** argv) {
         send("failed\n");
         return 1;
     }
-    const QList<QSizeF> sizes = pages->sizes();
-    QByteArray head = "pages " + QByteArray::number(sizes.size()) + '\n';
+    const int count = pages->count();
+    const QList<QSizeF> sizes = pages->sizes(listed);
+    QByteArray head =
+        "pages " + QByteArray::number(count) + ' ' + QByteArray::number(sizes.size()) + '\n';
     for (const QSizeF& size : sizes) {
         head += QByteArray::number(size.width(), 'f', 2) + ' ' +
                 QByteArray::number(size.height(), 'f', 2) + '\n';
@@ -82,7 +86,7 @@ int main(int argc, char** argv) {
         int index = -1;
         int width = 0;
         if (std::sscanf(line, "page %d %d", &index, &width) == 2) {
-            if (index < 0 || index >= sizes.size() || width < 1 || width > widest) {
+            if (index < 0 || index >= count || width < 1 || width > widest) {
                 return 2;
             }
             QImage image = pages->draw(index, width);
@@ -107,12 +111,12 @@ int main(int argc, char** argv) {
                 }
             }
         } else if (std::sscanf(line, "text %d", &index) == 1) {
-            if (index < 0 || index >= sizes.size()) {
+            if (index < 0 || index >= count) {
                 return 2;
             }
             const QByteArray words = pages->text(index).toUtf8();
-            if (!send("text " + QByteArray::number(index) + ' ' +
-                      QByteArray::number(words.size()) + '\n') ||
+            if (!send("text " + QByteArray::number(index) + ' ' + QByteArray::number(words.size()) +
+                      '\n') ||
                 !send(words)) {
                 return 1;
             }

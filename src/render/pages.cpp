@@ -31,10 +31,10 @@ public:
     bool ok() const {
         return document_.status() == QPdfDocument::Status::Ready && document_.pageCount() > 0;
     }
-    QList<QSizeF> sizes() const override {
+    int count() const override { return document_.pageCount(); }
+    QList<QSizeF> sizes(int most) const override {
         QList<QSizeF> all;
-        all.reserve(document_.pageCount());
-        for (int i = 0; i < document_.pageCount(); ++i) {
+        for (int i = 0; i < std::min(most, document_.pageCount()); ++i) {
             all.append(document_.pagePointSize(i));
         }
         return all;
@@ -44,8 +44,8 @@ public:
         if (points.isEmpty()) {
             return {};
         }
-        const QSize pixels(width, std::max(1, int(std::lround(width * points.height() /
-                                                               points.width()))));
+        const QSize pixels(width,
+                           std::max(1, int(std::lround(width * points.height() / points.width()))));
         QImage image = document_.render(index, pixels);
         return image;
     }
@@ -61,7 +61,8 @@ class ImagePage final : public Pages {
 public:
     explicit ImagePage(QImage image)
         : image_(std::move(image)) {}
-    QList<QSizeF> sizes() const override { return {QSizeF(image_.size())}; }
+    int count() const override { return 1; }
+    QList<QSizeF> sizes(int) const override { return {QSizeF(image_.size())}; }
     QImage draw(int, int width) override {
         return image_.scaledToWidth(std::min(width, image_.width()), Qt::SmoothTransformation);
     }
@@ -88,16 +89,14 @@ public:
             option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
             layout.setTextOption(option);
             layout.beginLayout();
-            for (QTextLine line = layout.createLine(); line.isValid();
-                 line = layout.createLine()) {
+            for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
                 line.setLineWidth(width);
                 if (y + line.height() > height && !page.lines.empty()) {
                     pages_.push_back(std::move(page));
                     page = Page();
                     y = 0;
                 }
-                page.lines.push_back(
-                    paragraph.mid(line.textStart(), line.textLength()).trimmed());
+                page.lines.push_back(paragraph.mid(line.textStart(), line.textLength()).trimmed());
                 y += line.height();
             }
             layout.endLayout();
@@ -108,7 +107,10 @@ public:
         }
         pages_.push_back(std::move(page));
     }
-    QList<QSizeF> sizes() const override { return QList<QSizeF>(qsizetype(pages_.size()), letter); }
+    int count() const override { return int(pages_.size()); }
+    QList<QSizeF> sizes(int most) const override {
+        return QList<QSizeF>(std::min<qsizetype>(most, qsizetype(pages_.size())), letter);
+    }
     QImage draw(int index, int width) override {
         const qreal scale = width / letter.width();
         QImage image(QSize(width, int(std::lround(letter.height() * scale))),

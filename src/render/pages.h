@@ -15,8 +15,10 @@ namespace quillbox::render {
 class Pages {
 public:
     virtual ~Pages() = default;
-    // Each page's size in points (1/72 inch).
-    virtual QList<QSizeF> sizes() const = 0;
+    virtual int count() const = 0;
+    // The sizes in points (1/72 inch) of the first `most` pages; a PDF looks
+    // each one up in its page tree, which takes long for many pages.
+    virtual QList<QSizeF> sizes(int most) const = 0;
     // Page `index` drawn `width` pixels wide; null when it cannot be drawn.
     virtual QImage draw(int index, int width) = 0;
     // The page's words, as far as the document has them.

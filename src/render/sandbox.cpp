@@ -1,6 +1,7 @@
 #include "render/sandbox.h"
 
 #include <cerrno>
+#include <csignal>
 #include <cstddef>
 #include <fcntl.h>
 #include <linux/audit.h>
@@ -25,6 +26,9 @@ void cap(int resource, rlim_t value) {
 void limit() {
     cap(RLIMIT_AS, rlim_t(1) << 30);
     cap(RLIMIT_CPU, 60);
+    // Writing to a file fails (EFBIG) rather than ending the process: the
+    // toolkit's font cache may try to write itself.
+    ::signal(SIGXFSZ, SIG_IGN);
     cap(RLIMIT_FSIZE, 0);
     cap(RLIMIT_CORE, 0);
     ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0);
@@ -47,20 +51,81 @@ void confine() {
     add(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_KILL_PROCESS));
 
     const long refused[] = {
-        SYS_socket, SYS_connect, SYS_bind, SYS_listen, SYS_accept, SYS_accept4,
-        SYS_execve, SYS_execveat, SYS_fork, SYS_vfork, SYS_ptrace, SYS_process_vm_readv,
-        SYS_process_vm_writev, SYS_kill, SYS_creat, SYS_openat2, SYS_unlink, SYS_unlinkat,
-        SYS_rename, SYS_renameat, SYS_renameat2, SYS_mkdir, SYS_mkdirat, SYS_rmdir, SYS_link,
-        SYS_linkat, SYS_symlink, SYS_symlinkat, SYS_mknod, SYS_mknodat, SYS_chmod, SYS_fchmod,
-        SYS_fchmodat, SYS_chown, SYS_fchown, SYS_fchownat, SYS_lchown, SYS_truncate,
-        SYS_utime, SYS_utimes, SYS_utimensat, SYS_futimesat, SYS_setxattr, SYS_lsetxattr,
-        SYS_fsetxattr, SYS_removexattr, SYS_lremovexattr, SYS_fremovexattr, SYS_mount,
-        SYS_umount2, SYS_pivot_root, SYS_chroot, SYS_setns, SYS_unshare, SYS_bpf,
-        SYS_perf_event_open, SYS_keyctl, SYS_add_key, SYS_request_key, SYS_init_module,
-        SYS_finit_module, SYS_delete_module, SYS_reboot, SYS_swapon, SYS_swapoff,
-        SYS_personality, SYS_userfaultfd, SYS_io_uring_setup, SYS_io_uring_enter,
-        SYS_io_uring_register, SYS_name_to_handle_at, SYS_open_by_handle_at, SYS_acct,
-        SYS_quotactl, SYS_fanotify_init,
+        SYS_socket,
+        SYS_connect,
+        SYS_bind,
+        SYS_listen,
+        SYS_accept,
+        SYS_accept4,
+        SYS_execve,
+        SYS_execveat,
+        SYS_fork,
+        SYS_vfork,
+        SYS_ptrace,
+        SYS_process_vm_readv,
+        SYS_process_vm_writev,
+        SYS_kill,
+        SYS_creat,
+        SYS_openat2,
+        SYS_unlink,
+        SYS_unlinkat,
+        SYS_rename,
+        SYS_renameat,
+        SYS_renameat2,
+        SYS_mkdir,
+        SYS_mkdirat,
+        SYS_rmdir,
+        SYS_link,
+        SYS_linkat,
+        SYS_symlink,
+        SYS_symlinkat,
+        SYS_mknod,
+        SYS_mknodat,
+        SYS_chmod,
+        SYS_fchmod,
+        SYS_fchmodat,
+        SYS_chown,
+        SYS_fchown,
+        SYS_fchownat,
+        SYS_lchown,
+        SYS_truncate,
+        SYS_utime,
+        SYS_utimes,
+        SYS_utimensat,
+        SYS_futimesat,
+        SYS_setxattr,
+        SYS_lsetxattr,
+        SYS_fsetxattr,
+        SYS_removexattr,
+        SYS_lremovexattr,
+        SYS_fremovexattr,
+        SYS_mount,
+        SYS_umount2,
+        SYS_pivot_root,
+        SYS_chroot,
+        SYS_setns,
+        SYS_unshare,
+        SYS_bpf,
+        SYS_perf_event_open,
+        SYS_keyctl,
+        SYS_add_key,
+        SYS_request_key,
+        SYS_init_module,
+        SYS_finit_module,
+        SYS_delete_module,
+        SYS_reboot,
+        SYS_swapon,
+        SYS_swapoff,
+        SYS_personality,
+        SYS_userfaultfd,
+        SYS_io_uring_setup,
+        SYS_io_uring_enter,
+        SYS_io_uring_register,
+        SYS_name_to_handle_at,
+        SYS_open_by_handle_at,
+        SYS_acct,
+        SYS_quotactl,
+        SYS_fanotify_init,
     };
     for (const long number : refused) {
         refuse(number);

@@ -33,11 +33,11 @@ namespace quillbox::ui {
 
 namespace {
 
-constexpr int gap = 12;                 // around and between pages, in pixels
-constexpr int kept = 2;                 // pages kept drawn beyond each edge of the view
-constexpr int answerLimit = 15000;      // milliseconds for the renderer to answer
-constexpr int widest = 4096;            // pixels, as the renderer allows
-constexpr qint64 largest = 64 << 20;    // bytes of one image, as the renderer allows
+constexpr int gap = 12;              // around and between pages, in pixels
+constexpr int kept = 2;              // pages kept drawn beyond each edge of the view
+constexpr int answerLimit = 15000;   // milliseconds for the renderer to answer
+constexpr int widest = 4096;         // pixels, as the renderer allows
+constexpr qint64 largest = 64 << 20; // bytes of one image, as the renderer allows
 constexpr qsizetype mostPages = 1 << 20;
 
 enum class Kind { pdf, image, text, other };
@@ -94,6 +94,17 @@ public:
         relayout();
     }
     void setImage(int index, QImage image) {
+        // A page of another shape than assumed takes its own height.
+        const QSizeF assumed = sizes_.value(index);
+        const QSizeF drawn = image.size();
+        if (assumed.width() > 0 && drawn.width() > 0 &&
+            std::abs(assumed.height() / assumed.width() - drawn.height() / drawn.width()) > 0.01) {
+            sizes_[index] =
+                QSizeF(assumed.width(), assumed.width() * drawn.height() / drawn.width());
+            const int offset = verticalScrollBar()->value();
+            relayout();
+            verticalScrollBar()->setValue(offset);
+        }
         images_[index] = std::move(image);
         viewport()->update();
     }
@@ -154,8 +165,8 @@ private:
         for (qsizetype i = 0; i < sizes_.size(); ++i) {
             const QSizeF size = sizes_[i];
             const qreal ratio = size.width() > 0 ? size.height() / size.width() : 1.0;
-            const qint64 height = std::clamp<qint64>(qint64(std::lround(pageWidth() * ratio)),
-                                                     1, 20 * qint64(pageWidth()));
+            const qint64 height = std::clamp<qint64>(qint64(std::lround(pageWidth() * ratio)), 1,
+                                                     20 * qint64(pageWidth()));
             tops_[std::size_t(i)] = y;
             heights_[std::size_t(i)] = height;
             y += height + gap;
@@ -201,7 +212,8 @@ struct Preview::Parts {
     QByteArray buffer;
     // What the renderer's output holds next.
     enum class Phase { head, sizes, answers } phase = Phase::head;
-    qsizetype expected = 0;
+    qsizetype expected = 0; // sizes listed
+    qsizetype count = 0;    // pages
     QList<QSizeF> sizes;
     int pending = -1; // the page asked for
     int imageIndex = -1;
@@ -359,8 +371,7 @@ void Preview::ask(int index, int width) {
         return;
     }
     p.pending = index;
-    p.renderer->write("page " + QByteArray::number(index) + ' ' + QByteArray::number(width) +
-                      '\n');
+    p.renderer->write("page " + QByteArray::number(index) + ' ' + QByteArray::number(width) + '\n');
     p.watchdog.start(answerLimit);
 }
 
@@ -385,13 +396,17 @@ void Preview::readAnswers() {
             }
             const QList<QByteArray> words = text.split(' ');
             bool number = false;
-            const qsizetype count = words.size() == 2 && words[0] == "pages"
+            bool listed = false;
+            const qsizetype count = words.size() == 3 && words[0] == "pages"
                                         ? qsizetype(words[1].toLongLong(&number))
                                         : 0;
-            if (!number || count < 1 || count > mostPages) {
+            const qsizetype sized = words.size() == 3 ? words[2].toLongLong(&listed) : 0;
+            if (!number || !listed || count < 1 || count > mostPages || sized < 1 ||
+                sized > count) {
                 return fail();
             }
-            p.expected = count;
+            p.count = count;
+            p.expected = sized;
             p.sizes.clear();
             p.sizes.reserve(count);
             p.phase = Parts::Phase::sizes;
@@ -411,6 +426,9 @@ void Preview::readAnswers() {
             }
             p.sizes.append(QSizeF(width, height));
             if (p.sizes.size() == p.expected) {
+                // Pages not listed are taken to be as large as the last one
+                // until their image shows otherwise.
+                p.sizes.resize(p.count, p.sizes.back());
                 p.phase = Parts::Phase::answers;
                 p.watchdog.stop();
                 p.state = State::pages;
@@ -428,7 +446,8 @@ void Preview::readAnswers() {
                 bool a = false;
                 bool b = false;
                 bool c = false;
-                const int index = words.size() == 4 && words[0] == "image" ? words[1].toInt(&a) : -1;
+                const int index =
+                    words.size() == 4 && words[0] == "image" ? words[1].toInt(&a) : -1;
                 const int width = words.size() == 4 ? words[2].toInt(&b) : 0;
                 const int height = words.size() == 4 ? words[3].toInt(&c) : 0;
                 if (!a || !b || !c || index != p.pending || width < 1 || width > widest ||
