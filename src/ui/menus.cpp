@@ -49,6 +49,7 @@ constexpr std::array<std::pair<const char*, const char*>, 13> faces{{
     {"openPlan", "openPlan"},
     {"restoreBackup", "restoreBackup"},
     {"addFiles", "addFiles"},
+    {"importBank", "importBank"},
     {"exportPacket", "exportPacket"},
     {"backupBusiness", "backupBusiness"},
     {"saveCalendar", "saveCalendar"},
@@ -92,6 +93,12 @@ Menus::Menus(Desk& desk, QMainWindow& window)
          // Where the button is: the Overview and Documents pages.
          [d, selected] { return selected() && (d->page == Page::home || d->page == Page::files); },
          [d] { d->beginRecord(true); }});
+    add(file,
+        {"importBank",
+         QStringLiteral("Import bank statement…"),
+         {},
+         [d, selected] { return selected() && (d->page == Page::home || d->page == Page::files); },
+         [d] { d->importStatement(); }});
     file->addSeparator();
     add(file, {"exportPacket",
                QStringLiteral("Export tax packet…"),

@@ -116,6 +116,7 @@ void MenusTest::itemsAreEnabledExactlyWhenTheirActionIs() {
         {"addBusiness", {false, true, true, true, false, false}},
         {"openPlan", {false, true, true, true, false, false}},
         {"addFiles", {false, false, true, false, false, false}},
+        {"importBank", {false, false, true, false, false, false}},
         {"exportPacket", {false, false, true, true, false, false}},
         {"backupBusiness", {false, false, true, true, false, false}},
         {"restoreBackup", {false, true, true, true, false, false}},
