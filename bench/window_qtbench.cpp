@@ -21,6 +21,7 @@
 
 #include "app/run.h"
 #include "desk/desk.h"
+#include "desk/words.h"
 #include "index_gen.h"
 #include "storage/library.h"
 #include "ui/qt_platform.h"
@@ -337,7 +338,9 @@ double refilter(int argc, char** argv, const fs::path& home) {
     ui::Window window(desk);
     platform.setWindow(&window);
     window.show();
-    if (!QTest::qWaitForWindowExposed(&window) || desk.firms.size() != 1) {
+    // A large library loads as a job after the first frame.
+    if (!QTest::qWaitForWindowExposed(&window) ||
+        !QTest::qWaitFor([&] { return desk.firms.size() == 1 && !desk.working(); }, 60000)) {
         throw std::runtime_error("the window did not open the large library");
     }
     desk.show(Page::files);
@@ -348,6 +351,36 @@ double refilter(int argc, char** argv, const fs::path& home) {
     auto* allYears = view ? view->findChild<QCheckBox*>(QStringLiteral("allYears")) : nullptr;
     if (!search || !list || !allYears || !search->isVisible()) {
         throw std::runtime_error("the Documents page shows no search field");
+    }
+    // The words of 1,000 documents held, as after the reading of a library
+    // whose documents carry text: a few pages of words each.
+    {
+        static constexpr const char* vocabulary[] = {
+            "invoice", "receipt", "total", "payment", "harbor", "supply", "office",
+            "rent",    "client",  "tax",   "amount",  "due",    "paid",   "card",
+            "account", "service", "order", "number",  "date",   "vendor"};
+        std::size_t held = 0;
+        std::uint32_t seed = 7;
+        for (const Record& record : desk.current()->records) {
+            if (held == 1000) {
+                break;
+            }
+            if (record.filename.empty()) {
+                continue;
+            }
+            std::string text;
+            while (text.size() < 6000) {
+                seed = seed * 1103515245u + 12345u;
+                text += vocabulary[(seed >> 16) % std::size(vocabulary)];
+                text += ' ';
+                text += std::to_string((seed >> 8) % 10000);
+                text += ' ';
+            }
+            view->words().hold(record.hash, text);
+            ++held;
+        }
+        std::printf("refilter-documents-with-words: %zu\n", held);
+        desk.notify();
     }
     search->setFocus();
     QCoreApplication::processEvents();

@@ -81,8 +81,11 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
     }
     case Qt::ToolTipRole:
         return entry->filename.empty() ? QVariant() : QVariant(qs(entry->filename));
-    case MetaRole:
-        return metaText(*entry);
+    case MetaRole: {
+        const QString words = match_ ? match_(*entry) : QString();
+        return words.isEmpty() ? metaText(*entry)
+                               : metaText(*entry) + QStringLiteral("  ·  ") + words;
+    }
     case NoteRole:
         return qs(entry->note);
     case AmountRole:

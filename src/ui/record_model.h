@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -32,6 +33,10 @@ public:
     // position and current row) when the same entries are shown again;
     // returns true when the rows were replaced (a model reset).
     bool set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows);
+    // The words inside an entry's document that the search matched, shown
+    // after its meta line; empty when the match is not inside the document.
+    void setMatch(std::function<QString(const Record&)> match) { match_ = std::move(match); }
+
     // The entry of a row; null for an invalid index.
     const Record* record(const QModelIndex& index) const;
     // Where the entry of a row stands in records(); -1 for an invalid index.
@@ -46,6 +51,7 @@ public:
 private:
     std::shared_ptr<const std::vector<Record>> records_;
     std::vector<int> rows_;
+    std::function<QString(const Record&)> match_;
 };
 
 // The texts a card shows.

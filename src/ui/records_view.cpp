@@ -5,6 +5,7 @@
 
 #include "desk/desk.h"
 #include "model/tables.h"
+#include "model/text.h"
 #include "ui/record_delegate.h"
 #include "ui/record_filter.h"
 #include "ui/record_model.h"
@@ -101,6 +102,53 @@ protected:
     }
 };
 
+// The words around the first place where `query` lies inside the document
+// of `record`; empty when it lies nowhere in it.
+QString matchedWords(const DocumentWords& words, const Record& record, const std::string& query) {
+    if (query.empty() || record.filename.empty()) {
+        return QString();
+    }
+    const DocumentWords::Text* text = words.find(record.hash);
+    if (!text) {
+        return QString();
+    }
+    const std::string needle = text::fold(query);
+    const std::size_t hit = needle.empty() ? std::string::npos : text->folded.find(needle);
+    if (hit == std::string::npos) {
+        return QString();
+    }
+    // Folding keeps the length of most text; where it does, the shown text
+    // has the words at the same place, else the folded words are shown.
+    const std::string& source =
+        text->shown.size() == text->folded.size() ? text->shown : text->folded;
+    const auto boundary = [&](std::size_t at) {
+        while (at > 0 && at < source.size() &&
+               (static_cast<unsigned char>(source[at]) & 0xC0) == 0x80) {
+            --at;
+        }
+        return at;
+    };
+    std::size_t from = hit > 40 ? boundary(hit - 40) : 0;
+    if (from > 0) {
+        const std::size_t space = source.find(' ', from);
+        from = space != std::string::npos && space < hit ? space + 1 : from;
+    }
+    std::size_t to = std::min(source.size(), hit + needle.size() + 60);
+    to = to < source.size() ? boundary(to) : to;
+    if (to < source.size()) {
+        const std::size_t space = source.rfind(' ', to);
+        to = space != std::string::npos && space > hit + needle.size() ? space : to;
+    }
+    QString shown = qs(std::string_view(source).substr(from, to - from));
+    if (from > 0) {
+        shown.prepend(QStringLiteral("…"));
+    }
+    if (to < source.size()) {
+        shown.append(QStringLiteral("…"));
+    }
+    return QStringLiteral("“%1”").arg(shown);
+}
+
 } // namespace
 
 struct RecordsView::Parts {
@@ -114,6 +162,7 @@ struct RecordsView::Parts {
     RecordIndex index;
     DocumentWords* words = nullptr;
     QTimer* wordsLater = nullptr; // gathers the refreshes of the reading
+    std::string shownQuery;
     Uuid firm;
     // Set while the filter bar alone changed the desk (see refresh).
     bool filterOnly = false;
@@ -182,6 +231,8 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     p.list->setObjectName(QStringLiteral("records"));
     p.list->setAccessibleName(QStringLiteral("Entries"));
     p.model = new RecordModel(p.list);
+    p.model->setMatch(
+        [this](const Record& record) { return matchedWords(*parts_->words, record, desk_.query); });
     p.delegate = new RecordDelegate(p.list);
     p.list->delegate = p.delegate;
     p.list->setModel(p.model);
@@ -343,6 +394,11 @@ void RecordsView::refresh() {
     const int scroll = p.list->verticalScrollBar()->value();
     const int rowsBefore = p.model->rowCount();
     const bool replaced = p.model->set(p.index.records(), p.index.refilter(filter));
+    if (!replaced && p.shownQuery != desk_.query) {
+        // The same rows, other matched words.
+        p.list->viewport()->update();
+    }
+    p.shownQuery = desk_.query;
     if (replaced && sameList && rowsBefore > 0 && p.model->rowCount() > 0) {
         p.list->doItemsLayout();
         p.list->verticalScrollBar()->setValue(scroll);

@@ -1,0 +1,118 @@
+// Reading the text of 500 stored PDFs as the documents search does (the
+// verified read of each copy, then QtPdf's text of every page) against
+// poppler's `pdftotext` over the same files, one after the other on both
+// sides. Prints `name: value` lines, the ratio last.
+
+#include "desk/words.h"
+#include "exchange/words.h"
+#include "ui/pdf_text.h"
+
+#include <QFile>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QTemporaryDir>
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <spawn.h>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+using namespace quillbox;
+
+namespace {
+
+constexpr int documents = 500;
+
+double seconds(std::chrono::steady_clock::time_point start) {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+bool pdftotext(const std::string& file) {
+    const char* argv[] = {"pdftotext", "-q", file.c_str(), "/dev/null", nullptr};
+    pid_t child = 0;
+    if (::posix_spawnp(&child, "pdftotext", nullptr, nullptr, const_cast<char**>(argv), environ) !=
+        0) {
+        return false;
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    qputenv("QT_QPA_PLATFORM",
+            qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
+    QGuiApplication application(argc, argv);
+    QTemporaryDir folder;
+    std::vector<std::string> files;
+    std::vector<std::string> hashes;
+    for (int i = 0; i < documents; ++i) {
+        const QString path = folder.path() + QStringLiteral("/%1.pdf").arg(i);
+        {
+            QPdfWriter writer(path);
+            QPainter painter(&writer);
+            for (int page = 0; page < 3; ++page) {
+                if (page > 0) {
+                    writer.newPage();
+                }
+                for (int line = 0; line < 40; ++line) {
+                    painter.drawText(300, 300 + line * 300,
+                                     QStringLiteral("Invoice %1 page %2 line %3: office supplies, "
+                                                    "harbor delivery, total due 42.%4")
+                                         .arg(i)
+                                         .arg(page)
+                                         .arg(line)
+                                         .arg(line % 100));
+                }
+            }
+        }
+        QFile file(path);
+        file.open(QIODevice::ReadOnly);
+        const QByteArray bytes = file.readAll();
+        files.push_back(path.toStdString());
+        hashes.push_back(
+            words::sha256(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
+    }
+
+    ui::PdfText reader;
+    std::vector<double> ours, theirs;
+    std::size_t characters = 0;
+    for (int run = 0; run < 3; ++run) {
+        auto start = std::chrono::steady_clock::now();
+        characters = 0;
+        for (int i = 0; i < documents; ++i) {
+            const auto bytes = words::verified(files[std::size_t(i)], hashes[std::size_t(i)],
+                                               std::size_t{1} << 30);
+            if (!bytes) {
+                std::fprintf(stderr, "a copy did not verify\n");
+                return 1;
+            }
+            characters += reader.text(*bytes, "pdf").size();
+        }
+        ours.push_back(seconds(start));
+        start = std::chrono::steady_clock::now();
+        for (const auto& file : files) {
+            if (!pdftotext(file)) {
+                std::fprintf(stderr, "pdftotext failed (is poppler-utils installed?)\n");
+                return 1;
+            }
+        }
+        theirs.push_back(seconds(start));
+    }
+    std::sort(ours.begin(), ours.end());
+    std::sort(theirs.begin(), theirs.end());
+    std::printf("document-words-text-bytes: %zu\n", characters);
+    std::printf("document-words-500-pdfs-s: %.3f\n", ours[1]);
+    std::printf("document-words-500-pdftotext-s: %.3f\n", theirs[1]);
+    std::printf("document-words-500-pdfs-vs-pdftotext: %.3f\n", ours[1] / theirs[1]);
+    return 0;
+}
