@@ -128,7 +128,9 @@ public:
     }
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
-        if (role != Qt::CheckStateRole || !check_ || index.column() != 0 || !rowAt(index)) {
+        const bank::Row* row = rowAt(index);
+        if (role != Qt::CheckStateRole || !check_ || index.column() != 0 || !row ||
+            !row->tx.refused.empty()) {
             return false;
         }
         check_(index.row(), value.toInt() == Qt::Checked);

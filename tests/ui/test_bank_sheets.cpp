@@ -1,0 +1,141 @@
+// The bank statement sheets: the column sheet's live preview follows its
+// pickers, the preview's check boxes reach the desk and refused rows cannot be
+// checked, and the import saves what is checked.
+
+#include "shell_support.h"
+
+#include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QPalette>
+#include <QPushButton>
+#include <QTableView>
+#include <QtTest>
+
+using namespace quillbox;
+using namespace quillbox::test;
+
+namespace {
+
+std::filesystem::path statement(const char* name) {
+    return std::filesystem::path(QUILLBOX_FIXTURES) / "exchange" / "bank" / name;
+}
+
+void settle(Desk& desk) {
+    QTRY_VERIFY_WITH_TIMEOUT(!desk.working(), 10000);
+    QCoreApplication::processEvents();
+}
+
+// With QUILLBOX_SHOTS set to a folder, saves a picture of `widget` there.
+void shot(QWidget* widget, const char* name) {
+    const QByteArray folder = qgetenv("QUILLBOX_SHOTS");
+    if (!folder.isEmpty() && widget) {
+        widget->grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QLatin1String(name) +
+                            QStringLiteral(".png"));
+    }
+}
+
+QStringList column(QTableView* view, int column) {
+    QStringList texts;
+    for (int row = 0; row < view->model()->rowCount(); ++row) {
+        texts << view->model()->index(row, column).data().toString();
+    }
+    return texts;
+}
+
+} // namespace
+
+class BankSheetsTest final : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void columnsPreviewFollowsThePickers();
+    void previewChecksReachTheDeskAndImport();
+};
+
+// For pictures: QUILLBOX_SHOT_POINTS sets the font size, QUILLBOX_SHOT_DARK a
+// dark palette.
+void BankSheetsTest::initTestCase() {
+    if (const int points = qEnvironmentVariableIntValue("QUILLBOX_SHOT_POINTS"); points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
+    if (qEnvironmentVariableIsSet("QUILLBOX_SHOT_DARK")) {
+        QApplication::setStyle(QStringLiteral("Fusion"));
+        QPalette dark;
+        dark.setColor(QPalette::Window, QColor(45, 45, 48));
+        dark.setColor(QPalette::WindowText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Base, QColor(30, 30, 32));
+        dark.setColor(QPalette::AlternateBase, QColor(40, 40, 44));
+        dark.setColor(QPalette::Text, QColor(230, 230, 230));
+        dark.setColor(QPalette::Button, QColor(60, 60, 64));
+        dark.setColor(QPalette::ButtonText, QColor(230, 230, 230));
+        dark.setColor(QPalette::Highlight, QColor(10, 132, 255));
+        dark.setColor(QPalette::HighlightedText, Qt::white);
+        QApplication::setPalette(dark);
+    }
+}
+
+void BankSheetsTest::columnsPreviewFollowsThePickers() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    shell.platform.answers.push_back({statement("cp1252-debit-credit.csv")});
+    shell.find<QPushButton>(QStringLiteral("importBank"))->click();
+    settle(*shell.desk);
+    QCOMPARE(shell.desk->modal, std::optional<Sheet>(Sheet::bankColumns));
+    auto* sheet = shell.find<QDialog>(QStringLiteral("bankColumnsSheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->isVisible());
+    auto* preview = sheet->findChild<QTableView*>(QStringLiteral("columnsPreview"));
+    QAbstractItemModelTester tester(preview->model());
+    QCOMPARE(column(preview, 1), (QStringList{"Café Noir", "Kunde zahlt", "Ohne Datum"}));
+    QCOMPARE(column(preview, 2).mid(0, 2), (QStringList{"−12.34", "1500.00"}));
+    shot(sheet, "bank-columns");
+
+    // A full stop as the decimal mark: "12,34" is no amount any more.
+    auto* decimal = sheet->findChild<QComboBox*>(QStringLiteral("decimalMark"));
+    decimal->setCurrentIndex(decimal->findData(int('.')));
+    QCOMPARE(shell.desk->statement->mapping.decimal, '.');
+    QCOMPARE(column(preview, 3).first(),
+             QString::fromUtf8(bank::noAmount.data(), bank::noAmount.size()));
+}
+
+void BankSheetsTest::previewChecksReachTheDeskAndImport() {
+    Shell shell;
+    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    shell.platform.answers.push_back({statement("sgml-1252.ofx")});
+    shell.desk->importStatement();
+    settle(*shell.desk);
+    auto* sheet = shell.find<QDialog>(QStringLiteral("bankPreviewSheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->isVisible());
+    QCOMPARE(sheet->windowTitle(), QStringLiteral("Import bank statement"));
+    auto* view = sheet->findChild<QTableView*>(QStringLiteral("transactions"));
+    QAbstractItemModel* model = view->model();
+    QAbstractItemModelTester tester(model);
+    QCOMPARE(model->rowCount(), 6);
+    QCOMPARE(model->index(3, 4).data().toString(), QStringLiteral("Twice in this file"));
+    QCOMPARE(model->index(3, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    // A refused row shows its reason and takes no check.
+    QCOMPARE(model->index(4, 4).data().toString(), QStringLiteral("Amount over 10 digits"));
+    QVERIFY(!(model->flags(model->index(4, 0)) & Qt::ItemIsUserCheckable));
+    QVERIFY(!model->setData(model->index(4, 0), Qt::Checked, Qt::CheckStateRole));
+    shot(sheet, "bank-preview");
+
+    QVERIFY(model->setData(model->index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QCOMPARE(shell.desk->statement->chosen(), std::size_t(2));
+    auto* keep = sheet->findChild<QCheckBox*>(QStringLiteral("keepStatement"));
+    QVERIFY(keep->isChecked());
+    keep->setChecked(false);
+    QVERIFY(!shell.desk->statement->keep);
+    sheet->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+    settle(*shell.desk);
+    QVERIFY(!shell.desk->modal);
+    QCOMPARE(shell.desk->current()->records.size(), std::size_t(2));
+}
+
+QTEST_MAIN(BankSheetsTest)
+#include "test_bank_sheets.moc"
