@@ -44,7 +44,7 @@ bool isField(const QWidget* widget) {
 
 // The buttons and the items of the screens' own menus that run a menu
 // command: object name on the screen, name of the command.
-constexpr std::array<std::pair<const char*, const char*>, 13> faces{{
+constexpr std::array<std::pair<const char*, const char*>, 14> faces{{
     {"addBusiness", "addBusiness"},
     {"openPlan", "openPlan"},
     {"restoreBackup", "restoreBackup"},
