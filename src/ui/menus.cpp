@@ -367,6 +367,19 @@ void Menus::refresh() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         pages_[i]->setChecked(desk_.current() && desk_.page == allPages[i]);
     }
+    // Undo says what it brings back, as the offer on the page does. The title
+    // is plain text: an ampersand is no mnemonic.
+    QAction* undo = action(QStringLiteral("undo"));
+    QString undone;
+    if (desk_.removed && undo->isEnabled()) {
+        undone = qs(desk_.removed->title);
+        if (undone.size() > 40) {
+            undone = undone.left(39) + u'…';
+        }
+        undone.replace(u'&', QStringLiteral("&&"));
+    }
+    undo->setText(undone.isEmpty() ? QStringLiteral("Undo")
+                                   : QStringLiteral("Undo Removal of “%1”").arg(undone));
     // Set every time: a screen's own refresh may have set the button's state.
     for (const Binding& binding : bindings_) {
         if (auto* button = qobject_cast<QAbstractButton*>(binding.face.data())) {

@@ -173,6 +173,11 @@ void MenusTest::itemsAreEnabledExactlyWhenTheirActionIs() {
             QVERIFY2(item(shell, name)->isEnabled() == expected,
                      qPrintable(QStringLiteral("%1 in state %2").arg(name).arg(int(state))));
         }
+        QCOMPARE(item(shell, "undo")->text(),
+                 state == State::checklist
+                     ? QStringLiteral("Undo Removal of “%1”")
+                           .arg(QString::fromStdString(shell.desk->removed->title))
+                     : QStringLiteral("Undo"));
         // The checked page is the shown one.
         QCOMPARE(item(shell, "goChecklist")->isChecked(), state == State::checklist);
         if (state == State::sheet) {
