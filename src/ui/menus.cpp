@@ -44,7 +44,8 @@ bool isField(const QWidget* widget) {
 
 // The buttons and the items of the screens' own menus that run a menu
 // command: object name on the screen, name of the command.
-constexpr std::array<std::pair<const char*, const char*>, 14> faces{{
+// A plain array, so that a new row needs no count.
+constexpr std::pair<const char*, const char*> faces[] = {
     {"addBusiness", "addBusiness"},
     {"openPlan", "openPlan"},
     {"restoreBackup", "restoreBackup"},
@@ -60,7 +61,7 @@ constexpr std::array<std::pair<const char*, const char*>, 14> faces{{
     {"menuBackup", "backupBusiness"},
     {"menuRestore", "restoreBackup"},
     {"menuCheckLibrary", "checkLibrary"},
-}};
+};
 
 } // namespace
 
