@@ -154,6 +154,16 @@ private:
     std::function<void(int, bool)> check_;
 };
 
+// Wide enough for the marks and the shorter reasons; the longest elides.
+int noteWidth(const QTableView* view) {
+    int widest = 0;
+    for (const std::string_view text :
+         {bank::markText(bank::Mark::already), bank::longAmount, bank::zeroAmount, bank::noDate}) {
+        widest = std::max(widest, view->fontMetrics().horizontalAdvance(qs(text)));
+    }
+    return widest + 16;
+}
+
 QTableView* table(QAbstractItemModel* model, const QString& name, QWidget* parent) {
     auto* view = new QTableView(parent);
     view->setObjectName(name);
@@ -457,10 +467,7 @@ public:
             view_->resizeColumnToContents(1);
             view_->setColumnWidth(
                 3, view_->fontMetrics().horizontalAdvance(QStringLiteral("−000,000.00")));
-            view_->setColumnWidth(4, view_->fontMetrics().horizontalAdvance(QStringLiteral(
-                                         "Date outside the years Quillbox handles")) /
-                                         2);
-            view_->horizontalHeader()->setSectionResizeMode(4, QHeaderView::Interactive);
+            view_->setColumnWidth(4, noteWidth(view_));
         } else {
             model_->checksChanged();
         }
