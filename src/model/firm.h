@@ -30,6 +30,8 @@ struct Firm {
     // checked off gets its next occurrence one calendar year later, appended
     // unless an equal title with that exact due instant exists.
     void finish(const Uuid& id);
+
+    bool operator==(const Firm&) const = default;
 };
 
 } // namespace quillbox

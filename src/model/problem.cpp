@@ -23,7 +23,11 @@ std::string lastComponent(const std::filesystem::path& path) {
 SystemError SystemError::of(std::string_view action, const std::filesystem::path& path, int code) {
     char buffer[256];
     // The GNU strerror_r returns the text, which may or may not be in buffer.
-    const char* reason = ::strerror_r(code, buffer, sizeof buffer);
+    return of(action, path, code, ::strerror_r(code, buffer, sizeof buffer));
+}
+
+SystemError SystemError::of(std::string_view action, const std::filesystem::path& path, int code,
+                            std::string_view reason) {
     std::string sentence = "Could not ";
     sentence += action;
     sentence += " \u201c";

@@ -30,6 +30,9 @@ public:
         , code_(code) {}
     // "Could not " + action + " “" + last component of path + "”: " + strerror(code) + "."
     static SystemError of(std::string_view action, const std::filesystem::path& path, int code);
+    // The same with `reason` in place of the system's text for `code`.
+    static SystemError of(std::string_view action, const std::filesystem::path& path, int code,
+                          std::string_view reason);
     const char* what() const noexcept override { return sentence_.c_str(); }
     int code() const noexcept { return code_; }
 

@@ -28,6 +28,9 @@ struct Record {
     // Name of the stored copy: the upper-case id, a full stop and the
     // lower-cased extension of `filename`.
     std::string leaf() const;
+
+    // Every field counts: a list compares records only through this.
+    bool operator==(const Record&) const = default;
 };
 
 // One checklist task.
@@ -37,6 +40,8 @@ struct Step {
     std::optional<Instant> due;
     bool repeatYearly = false;
     bool done = false;
+
+    bool operator==(const Step&) const = default;
 };
 
 } // namespace quillbox

@@ -33,6 +33,19 @@ constexpr std::size_t block = std::size_t{1} << 20;
     throw Problem(std::string(messages::notRegular));
 }
 
+// A stored form found as something other than a file: a failure to read it,
+// with the system's reason where it has one.
+[[noreturn]] void unreadable(const Path& file, mode_t mode) {
+    if (S_ISDIR(mode)) {
+        fail("open", file, EISDIR);
+    }
+    const char* const what = S_ISFIFO(mode)                   ? "Is a named pipe"
+                             : S_ISCHR(mode) || S_ISBLK(mode) ? "Is a device"
+                             : S_ISSOCK(mode)                 ? "Is a socket"
+                                                              : "Is not a regular file";
+    throw SystemError::of("open", file, EINVAL, what);
+}
+
 // Outside the library some file systems refuse modes and folder syncs that do
 // not apply to them; those refusals count as done.
 bool tolerated(Place place, int code, std::initializer_list<int> codes) {
@@ -199,9 +212,6 @@ std::string temporaryName() {
 std::optional<std::string> read(const Path& file, std::size_t limit, Progress* progress) {
     Fd fd(sys::table().open(file.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC, 0));
     if (!fd) {
-        if (errno == ENXIO) {
-            notRegular();
-        }
         fail("open", file, errno);
     }
     struct stat info {};
@@ -209,7 +219,7 @@ std::optional<std::string> read(const Path& file, std::size_t limit, Progress* p
         fail("read", file, errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        notRegular();
+        unreadable(file, info.st_mode);
     }
     // Reading stops after limit + 1 bytes: enough to know the file is too long.
     const std::size_t most = limit == SIZE_MAX ? limit : limit + 1;

@@ -34,9 +34,11 @@ bool isTemporary(std::string_view fileName);
 // A fresh name of that pattern (16 random lower-case hex digits between).
 std::string temporaryName();
 
-// Reads a whole regular file of at most `limit` bytes. Opens with O_NONBLOCK
-// (a FIFO never hangs), checks the descriptor is a regular file (raises
-// Problem(messages::notRegular) otherwise), reads at most limit + 1 bytes.
+// Reads a whole regular file of at most `limit` bytes (a stored form: the
+// index, a plan, a backup's "Business.json"). Opens with O_NONBLOCK (a FIFO
+// never hangs) and checks the descriptor is a regular file: a folder, FIFO,
+// device or socket raises SystemError naming the file and what it is
+// ("Could not open “library.json”: Is a directory."). Reads at most limit + 1 bytes.
 // Returns nothing when the file holds more than `limit` bytes. The returned
 // string keeps codec::padding bytes of spare capacity. With `progress`, the
 // file's size is planned and each 1 MiB read is reported and a progress point.

@@ -180,20 +180,6 @@ std::vector<RecordDelegate::Button> RecordDelegate::buttons(const QModelIndex& i
     return geometry(view_->visualRect(index), index).buttons;
 }
 
-namespace {
-
-// Whether two records give cards of one height: what geometry() measures is
-// the title, the note, the amount text (mode and cents) and the buttons
-// (stored copy, archived). The category and the year share one elided line
-// whatever they say.
-bool sameHeight(const Record& a, const Record& b) {
-    return a.cents == b.cents && a.archived == b.archived &&
-           a.filename.empty() == b.filename.empty() && a.title == b.title && a.note == b.note &&
-           a.mode == b.mode;
-}
-
-} // namespace
-
 void RecordDelegate::follow(const std::shared_ptr<const std::vector<Record>>& records) const {
     const std::vector<Record>& to = *records;
     for (Heights* table : {&heights_, &before_}) {
@@ -202,14 +188,15 @@ void RecordDelegate::follow(const std::shared_ptr<const std::vector<Record>>& re
             // An edit leaves each record where it was; a new entry goes in
             // front, which moves every later one back a place, and a removed
             // one moves them forward. So a record's height is looked for at
-            // its own position and at the one shifted by the change in length.
+            // its own position and at the one shifted by the change in length,
+            // and kept only when the record there is unchanged.
             const std::vector<Record>& from = *measured_;
             const std::ptrdiff_t shift = std::ptrdiff_t(to.size()) - std::ptrdiff_t(from.size());
             const std::ptrdiff_t held = std::ptrdiff_t(table->cards.size());
             for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(to.size()); ++i) {
                 for (const std::ptrdiff_t j : {i, i - shift}) {
                     if (j >= 0 && j < held && table->cards[std::size_t(j)] > 0 &&
-                        sameHeight(from[std::size_t(j)], to[std::size_t(i)])) {
+                        from[std::size_t(j)] == to[std::size_t(i)]) {
                         cards[std::size_t(i)] = table->cards[std::size_t(j)];
                         break;
                     }

@@ -8,18 +8,7 @@
 
 namespace quillbox::ui {
 
-bool same(const Record& a, const Record& b) {
-    return a.id == b.id && a.title == b.title && a.category == b.category && a.year == b.year &&
-           a.note == b.note && a.mode == b.mode && a.cents == b.cents && a.filename == b.filename &&
-           a.hash == b.hash && a.archived == b.archived && a.posted == b.posted;
-}
-
 namespace {
-
-bool sameText(const Record& a, const Record& b) {
-    return a.title == b.title && a.filename == b.filename && a.note == b.note &&
-           a.category == b.category;
-}
 
 std::string haystack(const Record& record) {
     std::string joined;
@@ -39,18 +28,13 @@ std::string haystack(const Record& record) {
 
 bool RecordIndex::update(const std::vector<Record>& records) {
     const std::vector<Record>& held = *records_;
-    if (held.size() == records.size()) {
-        bool equal = true;
-        for (std::size_t i = 0; equal && i < records.size(); ++i) {
-            equal = same(held[i], records[i]);
-        }
-        if (equal) {
-            return false;
-        }
+    if (held == records) {
+        return false;
     }
     // A new entry is inserted at the front, which shifts every position: the
     // folded text is reused whenever the record at the matching position from
-    // the end, or at the same position, has the same text.
+    // the end, or at the same position, is unchanged (an edited record is
+    // folded again, which costs one record).
     std::string text;
     text.reserve(text_.size() + text_.size() / 16);
     std::vector<std::size_t> starts;
@@ -63,9 +47,9 @@ bool RecordIndex::update(const std::vector<Record>& records) {
     const std::size_t offset = records.size() >= held.size() ? records.size() - held.size() : 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Record& record = records[i];
-        if (i < held.size() && sameText(held[i], record)) {
+        if (i < held.size() && held[i] == record) {
             text += folded(i);
-        } else if (i >= offset && i - offset < held.size() && sameText(held[i - offset], record)) {
+        } else if (i >= offset && i - offset < held.size() && held[i - offset] == record) {
             text += folded(i - offset);
         } else {
             text += haystack(record);

@@ -74,7 +74,4 @@ private:
     std::uint64_t wordsFor_ = 0; // the version the words were taken for
 };
 
-// True when every field of the two records is equal.
-bool same(const Record& a, const Record& b);
-
 } // namespace quillbox::ui

@@ -63,7 +63,7 @@ TEST(Start, AFailureShowsOnlyTroubleAndTouchesNoFile) {
     const Case cases[] = {
         {"version 2", newer, std::string(messages::invalidLibrary)},
         {"bad json", "[{", "“library.json” is not valid JSON (byte 2)."},
-        {"index is a folder", "", std::string(messages::notRegular)},
+        {"index is a folder", "", "Could not open “library.json”: Is a directory."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

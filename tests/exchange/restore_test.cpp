@@ -91,6 +91,12 @@ TEST(Restore, FailuresLeaveTheLibraryAsItWas) {
          "Could not open “Business.json”: No such file or directory."},
         {"not JSON", [](const fs::path& b, const fs::path&) { spit(b / "Business.json", "{"); },
          false, "“Business.json” is not valid JSON (byte 1)."},
+        {"Business.json is a folder",
+         [](const fs::path& b, const fs::path&) {
+             fs::remove(b / "Business.json");
+             fs::create_directory(b / "Business.json");
+         },
+         false, "Could not open “Business.json”: Is a directory."},
         {"version 2",
          [](const fs::path& b, const fs::path&) {
              rewriteBusiness(b, [](Firm& f) { f.version = 2; });

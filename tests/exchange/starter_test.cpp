@@ -5,6 +5,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 namespace quillbox {
 namespace {
@@ -71,12 +72,23 @@ TEST(Starter, ReadsOnlySmallPlansOfTheKnownForm) {
     }
 }
 
-TEST(Starter, MissingFileIsThePlatformError) {
+TEST(Starter, MissingOrNonFileIsThePlatformError) {
     Scratch scratch;
-    EXPECT_THAT([&] { Starter::init(scratch / "none.quillboxplan"); },
-                ::testing::ThrowsMessage<SystemError>(
-                    ::testing::StrEq("Could not open “none.quillboxplan”: No such file or "
-                                     "directory.")));
+    std::filesystem::create_directory(scratch / "folder.quillboxplan");
+    ASSERT_EQ(::mkfifo((scratch / "pipe.quillboxplan").c_str(), 0600), 0);
+    const struct {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"none.quillboxplan", "Could not open “none.quillboxplan”: No such file or directory."},
+        {"folder.quillboxplan", "Could not open “folder.quillboxplan”: Is a directory."},
+        {"pipe.quillboxplan", "Could not open “pipe.quillboxplan”: Is a named pipe."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_THAT([&] { Starter::init(scratch / c.name); },
+                    ::testing::ThrowsMessage<SystemError>(::testing::StrEq(c.message)));
+    }
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include <clocale>
 #include <cmath>
+#include <cstdio>
 #include <fstream>
 #include <functional>
 #include <sstream>
@@ -72,38 +73,6 @@ std::string fixture(const std::string& name) {
     return bytes.str();
 }
 
-void expectSame(const Firm& a, const Firm& b) {
-    EXPECT_EQ(a.id, b.id);
-    EXPECT_EQ(a.name, b.name);
-    EXPECT_EQ(a.structure, b.structure);
-    EXPECT_EQ(a.location, b.location);
-    EXPECT_EQ(a.version, b.version);
-    ASSERT_EQ(a.records.size(), b.records.size());
-    for (std::size_t i = 0; i < a.records.size(); ++i) {
-        const Record& x = a.records[i];
-        const Record& y = b.records[i];
-        EXPECT_EQ(x.id, y.id);
-        EXPECT_EQ(x.title, y.title);
-        EXPECT_EQ(x.category, y.category);
-        EXPECT_EQ(x.year, y.year);
-        EXPECT_EQ(x.note, y.note);
-        EXPECT_EQ(x.mode, y.mode);
-        EXPECT_EQ(x.cents, y.cents);
-        EXPECT_EQ(x.filename, y.filename);
-        EXPECT_EQ(x.hash, y.hash);
-        EXPECT_EQ(x.archived, y.archived);
-        EXPECT_EQ(x.posted, y.posted);
-    }
-    ASSERT_EQ(a.steps.size(), b.steps.size());
-    for (std::size_t i = 0; i < a.steps.size(); ++i) {
-        EXPECT_EQ(a.steps[i].id, b.steps[i].id);
-        EXPECT_EQ(a.steps[i].title, b.steps[i].title);
-        EXPECT_EQ(a.steps[i].due, b.steps[i].due);
-        EXPECT_EQ(a.steps[i].repeatYearly, b.steps[i].repeatYearly);
-        EXPECT_EQ(a.steps[i].done, b.steps[i].done);
-    }
-}
-
 TEST(Codec, WritesTheStoredFormByteForByte) {
     const std::string expected = fixture("business.json");
     ASSERT_FALSE(expected.empty());
@@ -115,11 +84,11 @@ TEST(Codec, WritesTheStoredFormByteForByte) {
 
 TEST(Codec, ReadsBackWhatItWrites) {
     const Firm firm = sample();
-    expectSame(codec::decodeFirm(codec::encode(firm), "Business.json"), firm);
+    EXPECT_EQ(codec::decodeFirm(codec::encode(firm), "Business.json"), firm);
     const std::vector<Firm> firms = codec::decodeFirms(
         codec::encode(std::vector<Firm>{firm, Firm::init("B", "Other", "")}), "library.json");
     ASSERT_EQ(firms.size(), 2u);
-    expectSame(firms[0], firm);
+    EXPECT_EQ(firms[0], firm);
     EXPECT_EQ(firms[1].steps.size(), 11u);
 }
 
@@ -173,6 +142,86 @@ TEST(Codec, EscapesOnlyWhatMustBe) {
     }
 }
 
+// A text as JSON, one byte at a time: the plain form the writer must match.
+std::string escapedByteByByte(std::string_view text) {
+    std::string out = "\"";
+    for (const char c : text) {
+        switch (c) {
+        case '"':
+            out += "\\\"";
+            break;
+        case '\\':
+            out += "\\\\";
+            break;
+        case '/':
+            out += "\\/";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        default:
+            if (static_cast<unsigned char>(c) < 0x20) {
+                char hex[8];
+                std::snprintf(hex, sizeof hex, "\\u%04x", static_cast<unsigned char>(c));
+                out += hex;
+            } else {
+                out += c;
+            }
+        }
+    }
+    return out + "\"";
+}
+
+TEST(Codec, EscapesEveryByteAtEveryPosition) {
+    Firm firm;
+    firm.id = id("8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D");
+    const std::string blank = codec::encode(firm);
+    const std::size_t at = blank.find(R"("name":"")") + 7;
+    ASSERT_LT(at, blank.size());
+    int faults = 0;
+    for (const char filler : {'a', '"'}) {
+        for (std::size_t size = 1; size <= 48 && faults < 5; ++size) {
+            for (std::size_t position = 0; position < size; ++position) {
+                for (unsigned byte = 0; byte < 256; ++byte) {
+                    firm.name.assign(size, filler);
+                    firm.name[position] = static_cast<char>(byte);
+                    if (byte >= 0x80) {
+                        // A lone byte above ASCII is never UTF-8, wherever it
+                        // is: a few such bytes show that every position is seen.
+                        if (filler == 'a' && (byte == 0x80 || byte == 0xC3 || byte == 0xFF)) {
+                            EXPECT_THROW(codec::encode(firm), Problem);
+                        }
+                        continue;
+                    }
+                    const std::string expected =
+                        blank.substr(0, at) + escapedByteByByte(firm.name) + blank.substr(at + 2);
+                    const std::string written = codec::encode(firm);
+                    if (written != expected) {
+                        ADD_FAILURE() << "byte " << byte << " at " << position << " of " << size
+                                      << ": " << written;
+                        ++faults;
+                    }
+                }
+            }
+        }
+    }
+    firm.name.clear();
+    EXPECT_EQ(codec::encode(firm), blank);
+    EXPECT_NE(blank.find(escapedByteByByte("") + ",\"structure\""), std::string::npos);
+}
+
 TEST(Codec, RefusesWhatItCannotWriteTruly) {
     struct Case {
         const char* name;
@@ -219,6 +268,15 @@ std::string index(const std::string& recordKeys, const std::string& stepKeys = s
 
 std::string without(std::string text, const std::string& part) {
     return text.erase(text.find(part), part.size());
+}
+
+// `depth` objects, each the value of the one around it.
+std::string deepObjects(std::size_t depth) {
+    std::string text;
+    for (std::size_t k = 0; k < depth; ++k) {
+        text += R"({"a":)";
+    }
+    return text + "1" + std::string(depth, '}');
 }
 
 TEST(Codec, ReadsAnyValidJsonOfTheForm) {
@@ -278,6 +336,18 @@ TEST(Codec, ReadsAnyValidJsonOfTheForm) {
              EXPECT_EQ(f.records[0].cents, INT64_MAX);
              EXPECT_EQ(f.records[0].year, INT64_MIN);
          }},
+        {"unknown keys holding what this version cannot read",
+         index(record + R"(,"posted2":1e400,"big":123456789012345678901234567890,)" + R"("deep":)" +
+                   std::string(10'000, '[') + "-1e400" + std::string(10'000, ']'),
+               step + R"(,"due2":{"at":[1e999,{"n":-99999999999999999999}]})",
+               firmKeys + R"(,"later":{"x":"1e400","y":1e400},"nest":)" + deepObjects(10'000)),
+         [](const Firm& f) {
+             EXPECT_EQ(f.records[0].title, "R");
+             EXPECT_EQ(f.records[0].cents, 100);
+             EXPECT_FALSE(f.records[0].posted);
+             EXPECT_EQ(f.steps[0].title, "T");
+             EXPECT_EQ(f.version, 1);
+         }},
         {"no businesses", "[]", nullptr},
     };
     for (const auto& c : cases) {
@@ -293,12 +363,24 @@ TEST(Codec, ReadsAnyValidJsonOfTheForm) {
     }
 }
 
+struct RefusedCase {
+    const char* name;
+    std::string json;
+    std::string message;
+};
+
+// A record whose `key` holds `number`, after the record's members and
+// `before`: refused at the number's first byte.
+RefusedCase outOfRange(const char* name, const std::string& key, const std::string& number,
+                       const std::string& before = "") {
+    const std::string json = index(record + "," + before + "\"" + key + "\":" + number);
+    return {name, json,
+            "“library.json” has a “" + key + "” that is out of range (byte " +
+                std::to_string(json.rfind(number)) + ")."};
+}
+
 TEST(Codec, RefusesWhatIsNotTheForm) {
-    struct Case {
-        const char* name;
-        std::string json;
-        std::string message;
-    };
+    using Case = RefusedCase;
     const Case cases[] = {
         {"not JSON", "{", "“library.json” is not valid JSON (byte 1)."},
         {"empty", "", "“library.json” is not valid JSON (byte 0)."},
@@ -352,12 +434,18 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
          "A record in “library.json” has an “id” that is not a valid identifier."},
         {"an integer above the signed range", index(record + R"(,"cents":9223372036854775808)"),
          "A record in “library.json” has a “cents” that is out of range."},
-        {"an integer above 64 bits", "[{\"cents\":18446744073709551616}]",
-         "“library.json” has a “cents” that is out of range (byte 10)."},
-        {"an integer below the signed range", "[{\"year\":-9223372036854775809}]",
-         "“library.json” has a “year” that is out of range (byte 9)."},
-        {"a number above the double range", "[{\"posted\":1e400}]",
-         "“library.json” has a “posted” that is out of range (byte 11)."},
+        outOfRange("an integer above 64 bits", "cents", "18446744073709551616"),
+        outOfRange("an integer below the signed range", "year", "-9223372036854775809"),
+        outOfRange("a number above the double range", "posted", "1e400"),
+        outOfRange("beside an unknown key", "posted", "-1e999", R"("posted2":1e400,)"),
+        outOfRange("an escaped key may be a known one", "\\u0070osted", "1e400"),
+        {"a business's known key", index(record, step, firmKeys + R"(,"version":1e400)"),
+         "“library.json” has a “version” that is out of range (byte " +
+             std::to_string(index(record, step, firmKeys + R"(,"version":1e400)").rfind("1e400")) +
+             ")."},
+        {"not JSON inside an unknown key", index(record + R"(,"later":[1e400,])"),
+         "“library.json” is not valid JSON (byte " +
+             std::to_string(index(record + R"(,"later":[1e400,])").rfind(",]") + 1) + ")."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,7 +456,7 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
 
 TEST(Codec, ReadsOneBusinessAndPlans) {
     const std::string business = fixture("business.json");
-    expectSame(codec::decodeFirm("\xEF\xBB\xBF" + business, "Business.json"), sample());
+    EXPECT_EQ(codec::decodeFirm("\xEF\xBB\xBF" + business, "Business.json"), sample());
     EXPECT_THAT([&] { codec::decodeFirm("[" + business + "]", "Business.json"); },
                 ThrowsMessage<DecodeError>(StrEq("“Business.json” is not a JSON object.")));
     std::string noSteps = business;
@@ -377,8 +465,13 @@ TEST(Codec, ReadsOneBusinessAndPlans) {
         [&] { codec::decodeFirm(noSteps, "Business.json"); },
         ThrowsMessage<DecodeError>(StrEq("The business in “Business.json” has no “steps”.")));
 
+    std::string later = business;
+    later.insert(later.rfind('}'), R"(,"since":1e400,"deep":)" + deepObjects(5000));
+    EXPECT_EQ(codec::decodeFirm(later, "Business.json"), sample());
+
     const codec::Plan plan = codec::decodePlan(
-        "\xEF\xBB\xBF{\"location\":\"Reno\",\"structure\":\"Series LLC\",\"version\":1,\"x\":0}",
+        "\xEF\xBB\xBF{\"location\":\"Reno\",\"structure\":\"Series LLC\",\"version\":1,\"x\":0,"
+        "\"y\":-1e400}",
         "plan.quillboxplan");
     EXPECT_EQ(plan.version, 1);
     EXPECT_EQ(plan.structure, "Series LLC");
@@ -401,8 +494,8 @@ TEST(Codec, ReadsInPlaceOrFromACopyAlike) {
     tight.shrink_to_fit();
     std::string roomy = business;
     roomy.reserve(business.size() + codec::padding);
-    expectSame(codec::decodeFirm(tight, "Business.json"), sample());
-    expectSame(codec::decodeFirm(roomy, "Business.json"), sample());
+    EXPECT_EQ(codec::decodeFirm(tight, "Business.json"), sample());
+    EXPECT_EQ(codec::decodeFirm(roomy, "Business.json"), sample());
     EXPECT_EQ(roomy, business);
     EXPECT_GE(codec::capacity(), std::size_t{1} << 31);
 }
@@ -416,7 +509,7 @@ TEST(Codec, NumbersIgnoreTheUserLocale) {
     const Firm back = codec::decodeFirm(json, "Business.json");
     std::setlocale(LC_ALL, saved.c_str());
     EXPECT_EQ(json, fixture("business.json"));
-    expectSame(back, sample());
+    EXPECT_EQ(back, sample());
 }
 
 } // namespace

@@ -37,17 +37,24 @@ TEST(Files, ReadIsBoundedAndKeepsPadding) {
     }
 }
 
-TEST(Files, ReadRefusesWhatIsNotARegularFile) {
+TEST(Files, ReadFailsOnWhatIsNotARegularFile) {
     const Scratch scratch;
     ASSERT_EQ(::mkfifo((scratch / "pipe").c_str(), 0600), 0);
-    fs::create_directory(scratch / "folder");
-    for (const auto* name : {"pipe", "folder"}) {
-        SCOPED_TRACE(name);
-        EXPECT_THAT([&] { files::read(scratch / name, 100); },
-                    ThrowsMessage<Problem>(StrEq(messages::notRegular)));
+    fs::create_directory(scratch / "library.json");
+    const struct {
+        fs::path path;
+        const char* message;
+    } cases[] = {
+        {scratch / "library.json", "Could not open “library.json”: Is a directory."},
+        {scratch / "library.json/", "Could not open “library.json”: Is a directory."},
+        {scratch / "pipe", "Could not open “pipe”: Is a named pipe."},
+        {"/dev/zero", "Could not open “zero”: Is a device."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        EXPECT_THAT([&] { files::read(c.path, 100); },
+                    ThrowsMessage<SystemError>(StrEq(c.message)));
     }
-    EXPECT_THAT([&] { files::read("/dev/zero", 100); },
-                ThrowsMessage<Problem>(StrEq(messages::notRegular)));
 }
 
 TEST(Files, WriteReplacesWholeWithOwnerOnlyMode) {

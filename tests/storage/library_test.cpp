@@ -99,7 +99,8 @@ TEST(Library, UnreadableIndexIsAFailureNotAnEmptyLibrary) {
 
     fs::remove(lib.index());
     fs::create_directory(lib.index());
-    EXPECT_THAT([&] { lib.load(); }, ThrowsMessage<Problem>(StrEq(messages::notRegular)));
+    EXPECT_THAT([&] { lib.load(); }, ThrowsMessage<SystemError>(
+                                         StrEq("Could not open “library.json”: Is a directory.")));
 }
 
 TEST(Library, SaveValidatesEveryBusinessBeforeWriting) {

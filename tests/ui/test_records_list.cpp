@@ -520,6 +520,27 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
     records[10].note = "signed in May";
     records[11].category = "Receipts";
     check("edits");
+    // A change to any one field is a change of the list, which shows it.
+    const std::function<void(Record&)> fields[] = {
+        [](Record& r) { r.id = Uuid::random(); },
+        [](Record& r) { r.title += "!"; },
+        [](Record& r) { r.category = "Payroll"; },
+        [](Record& r) { r.year += 1; },
+        [](Record& r) { r.note += "!"; },
+        [](Record& r) { r.mode = "Income"; },
+        [](Record& r) { r.cents += 1; },
+        [](Record& r) { r.filename += "x"; },
+        [](Record& r) { r.hash = std::string(64, 'b'); },
+        [](Record& r) { r.archived = !r.archived; },
+        [](Record& r) { r.posted = r.posted.value_or(0) + 1; },
+    };
+    for (const auto& change : fields) {
+        change(records[4]);
+        QVERIFY(index.update(records));
+        QVERIFY(index.records()->at(4) == records[4]);
+    }
+    records[4].note = "noted after every field";
+    check("each field changed");
     records.erase(records.begin() + 3);
     check("an entry removed");
     records.clear();

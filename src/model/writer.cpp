@@ -1,0 +1,562 @@
+#include "model/codec.h"
+
+#include "model/problem.h"
+#include "model/text.h"
+
+#include <algorithm>
+#include <array>
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <future>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+// The writer of the stored form.
+namespace quillbox::codec {
+
+namespace {
+
+// The one rule for the bytes of a text that need an escape: every byte below
+// `controlEnd`, and the `quoted` ones, written as a backslash and themselves.
+// The table of escapes and both fast scans below are made from these two.
+constexpr unsigned char controlEnd = 0x20;
+constexpr std::array<unsigned char, 3> quoted{'"', '\\', '/'};
+
+// What each byte is written as in a text: `size` bytes of `text`, or the byte
+// itself when `size` is 0.
+struct Escapes {
+    std::array<std::array<char, 6>, 256> text{};
+    std::array<std::uint8_t, 256> size{};
+};
+
+constexpr Escapes escapes = [] {
+    constexpr char hex[] = "0123456789abcdef";
+    Escapes table;
+    for (unsigned c = 0; c < controlEnd; ++c) {
+        table.text[c] = {'\\', 'u', '0', '0', hex[c >> 4], hex[c & 0x0f]};
+        table.size[c] = 6;
+    }
+    const std::pair<char, char> shortForms[] = {
+        {'\b', 'b'}, {'\f', 'f'}, {'\n', 'n'}, {'\r', 'r'}, {'\t', 't'}};
+    for (const auto& [c, letter] : shortForms) {
+        table.text[static_cast<unsigned char>(c)] = {'\\', letter};
+        table.size[static_cast<unsigned char>(c)] = 2;
+    }
+    for (const unsigned char c : quoted) {
+        table.text[c] = {'\\', static_cast<char>(c)};
+        table.size[c] = 2;
+    }
+    return table;
+}();
+
+constexpr std::uint64_t ones = 0x0101010101010101ull;
+constexpr std::uint64_t highBits = ones * 0x80;
+
+// The high bit of every byte of `word` that needs an escape. A borrow can also
+// mark a byte above a marked one, but never one below it, so the lowest mark
+// is exact: the writer asks no more.
+constexpr std::uint64_t specials(std::uint64_t word) {
+    auto zeroes = [](std::uint64_t x) { return (x - ones) & ~x & highBits; };
+    std::uint64_t marks = (word - ones * controlEnd) & ~word & highBits;
+    for (const unsigned char c : quoted) {
+        marks |= zeroes(word ^ (ones * c));
+    }
+    return marks;
+}
+
+// The word scan agrees with the table for every byte value.
+constexpr bool wordScanAgrees() {
+    for (unsigned c = 0; c < 256; ++c) {
+        if ((specials(ones * c) != 0) != (escapes.size[c] != 0)) {
+            return false;
+        }
+    }
+    return true;
+}
+static_assert(wordScanAgrees());
+
+// Sixteen bytes as one value. GCC and Clang compile each operation on it to
+// one or a few SSE2 (or NEON) instructions.
+using Block = unsigned char __attribute__((vector_size(16)));
+
+// 0xFF in every byte of `block` that needs an escape; 0 in the others.
+Block specials(Block block) {
+    Block marks = reinterpret_cast<Block>(block < controlEnd);
+    for (const unsigned char c : quoted) {
+        marks |= reinterpret_cast<Block>(block == c);
+    }
+    return marks;
+}
+
+// The first and the last eight bytes of a block.
+std::pair<std::uint64_t, std::uint64_t> halves(Block block) {
+    std::uint64_t parts[2];
+    std::memcpy(parts, &block, sizeof parts);
+    return {parts[0], parts[1]};
+}
+
+// Position in memory order of the byte that holds the lowest mark.
+std::size_t firstMarked(std::uint64_t marks) {
+    if constexpr (std::endian::native == std::endian::little) {
+        return static_cast<std::size_t>(std::countr_zero(marks)) / 8;
+    } else {
+        return static_cast<std::size_t>(std::countl_zero(marks)) / 8;
+    }
+}
+
+std::uint64_t load(const char* bytes) {
+    std::uint64_t word;
+    std::memcpy(&word, bytes, 8);
+    return word;
+}
+
+// The last `left` (fewer than eight) bytes of `text` as a word in memory order,
+// padded with spaces, which need no escape. A text of eight bytes or more gives
+// its last eight bytes, shifted; a shorter one is gathered byte by byte. Either
+// way the word stays in a register: a wide load of narrow stores would stall.
+std::uint64_t tail(std::string_view text, std::size_t left) {
+    constexpr std::uint64_t spaces = ones * ' ';
+    const char* const end = text.data() + text.size();
+    const auto drop = 8 * (8 - left); // bits of bytes that are not the tail's
+    if constexpr (std::endian::native == std::endian::little) {
+        if (text.size() >= 8) {
+            return load(end - 8) >> drop | spaces << (64 - drop);
+        }
+        std::uint64_t word = spaces;
+        for (std::size_t k = 1; k <= left; ++k) {
+            word = word << 8 | static_cast<unsigned char>(end[-static_cast<std::ptrdiff_t>(k)]);
+        }
+        return word;
+    } else {
+        std::uint64_t word = spaces;
+        std::memcpy(&word, end - left, left);
+        return word;
+    }
+}
+
+// Writes the escape of a byte that `specials` marks; returns its end. Six
+// bytes are copied whatever the escape's length: the caller has room.
+char* escape(char* out, unsigned char c) {
+    std::memcpy(out, escapes.text[c].data(), 6);
+    return out + escapes.size[c];
+}
+
+// Builds the text through a cursor into a string that grows in steps, so that
+// each piece costs a bounds test and a copy, not a call into std::string.
+// UTF-8 is checked over what was written, a step at a time while it is still
+// in the cache, and only where a byte above ASCII was written: every byte the
+// writer adds itself is ASCII, and ASCII never joins or splits a UTF-8
+// sequence, so the output is valid exactly when every text in it is.
+class Writer {
+public:
+    explicit Writer(std::size_t expected) {
+        out_.reserve(expected);
+        at_ = end_ = out_.data();
+    }
+    // Writes into `buffer`, whose capacity the caller reserved.
+    explicit Writer(std::string buffer)
+        : out_(std::move(buffer)) {
+        out_.clear();
+        at_ = end_ = out_.data();
+    }
+
+    std::string take() && {
+        check();
+        out_.resize(used());
+        return std::move(out_);
+    }
+
+    // A business up to the bracket that opens its records.
+    void opening(const Firm& firm) {
+        put("{\"id\":");
+        id(firm.id);
+        put(",\"name\":");
+        string(firm.name);
+        put(",\"structure\":");
+        string(firm.structure);
+        put(",\"location\":");
+        string(firm.location);
+        put(",\"records\":[");
+    }
+
+    // The records from `first` up to `last`, each after a comma but the first
+    // of the list.
+    void records(const std::vector<Record>& list, std::size_t first, std::size_t last) {
+        for (std::size_t i = first; i < last; ++i) {
+            if (i > 0) {
+                put(",");
+            }
+            record(list[i]);
+            if (used() - checked_ >= stride) {
+                check();
+            }
+        }
+    }
+
+    // The rest of a business after its records.
+    void closing(const Firm& firm) {
+        put("],\"steps\":[");
+        for (std::size_t i = 0; i < firm.steps.size(); ++i) {
+            if (i > 0) {
+                put(",");
+            }
+            step(firm.steps[i]);
+        }
+        put("],\"version\":");
+        integer(firm.version);
+        put("}");
+    }
+
+    // Raises Problem when what was written since the last check is not UTF-8.
+    void check() {
+        const std::size_t written = used();
+        if (high_ != 0 &&
+            !text::validUtf8(std::string_view(out_.data() + checked_, written - checked_))) {
+            throw Problem("A text is not valid UTF-8, so nothing was saved.");
+        }
+        checked_ = written;
+        high_ = 0;
+    }
+
+    // Appends the text another writer took, which that writer has checked;
+    // the caller checks this writer's own text first. The string is cut to
+    // what was written, so that the bytes are copied once, not also zeroed.
+    void append(std::string_view taken) {
+        out_.resize(used());
+        out_.append(taken);
+        at_ = end_ = out_.data() + out_.size();
+        checked_ = used();
+    }
+
+    // Writes a piece of the writer's own ASCII.
+    template <std::size_t N> void put(const char (&piece)[N]) {
+        room(N - 1);
+        std::memcpy(at_, piece, N - 1);
+        at_ += N - 1;
+    }
+
+private:
+    // The output is made longer this much at a time (or by what one piece
+    // needs, if more), and UTF-8 is checked after about this much.
+    static constexpr std::size_t stride = std::size_t{64} << 10;
+
+    void record(const Record& record) {
+        put("{\"id\":");
+        id(record.id);
+        put(",\"title\":");
+        string(record.title);
+        put(",\"category\":");
+        string(record.category);
+        put(",\"year\":");
+        integer(record.year);
+        put(",\"note\":");
+        string(record.note);
+        put(",\"mode\":");
+        string(record.mode);
+        put(",\"cents\":");
+        integer(record.cents);
+        put(",\"filename\":");
+        string(record.filename);
+        put(",\"hash\":");
+        string(record.hash);
+        if (record.archived) {
+            put(",\"archived\":true");
+        } else {
+            put(",\"archived\":false");
+        }
+        if (record.posted) {
+            put(",\"posted\":");
+            instant(*record.posted);
+        }
+        put("}");
+    }
+
+    void step(const Step& step) {
+        put("{\"id\":");
+        id(step.id);
+        put(",\"title\":");
+        string(step.title);
+        if (step.due) {
+            put(",\"due\":");
+            instant(*step.due);
+        }
+        if (step.repeatYearly) {
+            put(",\"repeatYearly\":true");
+        } else {
+            put(",\"repeatYearly\":false");
+        }
+        if (step.done) {
+            put(",\"done\":true}");
+        } else {
+            put(",\"done\":false}");
+        }
+    }
+
+    void id(const Uuid& id) {
+        room(38);
+        at_[0] = '"';
+        id.write(at_ + 1);
+        at_[37] = '"';
+        at_ += 38;
+    }
+
+    void string(std::string_view text) {
+        // At worst every byte becomes "\u00xx"; the quotes; one block written
+        // past the end, which the next piece overwrites.
+        room(6 * text.size() + 2 + sizeof(Block));
+        char* out = at_;
+        *out++ = '"';
+        const char* in = text.data();
+        const char* const end = in + text.size();
+        Block seenBlocks{};
+        // Sixteen bytes at a time, then eight: copy them whole, then keep the
+        // part before the first byte that needs an escape.
+        while (end - in >= static_cast<std::ptrdiff_t>(sizeof(Block))) {
+            Block block;
+            std::memcpy(&block, in, sizeof block);
+            seenBlocks |= block;
+            std::memcpy(out, &block, sizeof block);
+            const auto [low, high] = halves(specials(block));
+            if ((low | high) == 0) {
+                in += sizeof block;
+                out += sizeof block;
+                continue;
+            }
+            const std::size_t clean = low != 0 ? firstMarked(low) : 8 + firstMarked(high);
+            in += clean;
+            out = escape(out + clean, static_cast<unsigned char>(*in));
+            ++in;
+        }
+        const auto [seenLow, seenHigh] = halves(seenBlocks);
+        std::uint64_t seen = seenLow | seenHigh;
+        while (in < end) {
+            const std::size_t left = static_cast<std::size_t>(end - in);
+            const std::size_t taken = std::min<std::size_t>(left, 8);
+            const std::uint64_t word = left >= 8 ? load(in) : tail(text, left);
+            seen |= word;
+            std::memcpy(out, &word, 8);
+            const std::uint64_t marks = specials(word);
+            if (marks == 0) {
+                in += taken;
+                out += taken;
+                continue;
+            }
+            const std::size_t clean = firstMarked(marks);
+            in += clean;
+            out = escape(out + clean, static_cast<unsigned char>(*in));
+            ++in;
+        }
+        *out++ = '"';
+        at_ = out;
+        high_ |= seen & highBits;
+    }
+
+    void integer(std::int64_t value) {
+        room(20); // a sign and 19 digits
+        at_ = std::to_chars(at_, at_ + 20, value).ptr;
+    }
+
+    void instant(double value) {
+        if (!std::isfinite(value)) {
+            // A text written before this date is the first fault, as it was
+            // written first.
+            check();
+            throw Problem("A date is not a valid point in time, so nothing was saved.");
+        }
+        if (value == 0 && std::signbit(value)) {
+            // "-0" would read back as the integer 0 and lose the sign.
+            put("-0.0");
+            return;
+        }
+        // The shortest form that reads back as the same double, never in the
+        // user's locale.
+        constexpr std::size_t longest = 32;
+        room(longest);
+        char* const first = at_;
+        char* end = std::to_chars(first, first + longest, value).ptr;
+        // A long run of plain digits reads as an integer, which may not fit 64
+        // bits (1.8446744073709552e19 would be written as 18446744073709552000):
+        // large whole values take the exponent form.
+        if (end - first > 16 &&
+            std::string_view(first, end).find_first_of(".e") == std::string_view::npos) {
+            end = std::to_chars(first, first + longest, value, std::chars_format::scientific).ptr;
+        }
+        at_ = end;
+    }
+
+    std::size_t used() const { return static_cast<std::size_t>(at_ - out_.data()); }
+
+    // Makes sure `size` more bytes fit after the cursor.
+    void room(std::size_t size) {
+        if (static_cast<std::size_t>(end_ - at_) < size) {
+            grow(size);
+        }
+    }
+
+    void grow(std::size_t size) {
+        const std::size_t written = used();
+        out_.resize(written + std::max(size, stride));
+        at_ = out_.data() + written;
+        end_ = out_.data() + out_.size();
+    }
+
+    std::string out_;
+    char* at_ = nullptr;      // the cursor, inside out_
+    char* end_ = nullptr;     // the end of out_, which bytes up to the cursor fill
+    std::size_t checked_ = 0; // bytes before this offset are known to be UTF-8
+    std::uint64_t high_ = 0;  // the high bits seen in texts since then
+};
+
+// Bytes of the writer's own text around each kind of object: its keys, the
+// quotes of its texts, an id with its quotes and a separating comma. Booleans
+// count as false, the longer word.
+constexpr std::size_t idText = 38;
+constexpr std::size_t firmFrame =
+    std::string_view("{\"id\":,\"name\":,\"structure\":,\"location\":,\"records\":[],"
+                     "\"steps\":[],\"version\":}")
+        .size() +
+    idText + 3 * 2 + 1;
+constexpr std::size_t recordFrame =
+    std::string_view("{\"id\":,\"title\":,\"category\":,\"year\":,\"note\":,\"mode\":,"
+                     "\"cents\":,\"filename\":,\"hash\":,\"archived\":false}")
+        .size() +
+    idText + 6 * 2 + 1;
+constexpr std::size_t stepFrame =
+    std::string_view("{\"id\":,\"title\":,\"repeatYearly\":false,\"done\":false}").size() + idText +
+    2 + 1;
+// An instant with the longer of its keys and a comma, in the longest shortest
+// form of a double ("-2.2250738585072014e-308").
+constexpr std::size_t instantField = std::string_view(",\"posted\":").size() + 24;
+
+std::size_t digits(std::int64_t value) {
+    std::size_t count = value < 0 ? 2 : 1;
+    for (auto rest = value < 0 ? -(value / 10) : value / 10; rest != 0; rest /= 10) {
+        ++count;
+    }
+    return count;
+}
+
+// Bytes the writer will need: exact for its own text and the integers, the
+// longest form for instants, and the texts with a thirty-second more for their
+// escapes. Near enough that the text rarely has to grow and is seldom much
+// larger than what is written.
+std::size_t estimate(const std::vector<Record>& list, std::size_t first, std::size_t last) {
+    std::size_t texts = 0;
+    std::size_t frames = 0;
+    for (std::size_t i = first; i < last; ++i) {
+        const Record& r = list[i];
+        texts += r.title.size() + r.category.size() + r.note.size() + r.mode.size() +
+                 r.filename.size() + r.hash.size();
+        frames += recordFrame + digits(r.year) + digits(r.cents) + (r.posted ? instantField : 0);
+    }
+    return frames + texts + texts / 32;
+}
+
+// The business without its records.
+std::size_t estimate(const Firm& firm) {
+    std::size_t texts = firm.name.size() + firm.structure.size() + firm.location.size();
+    std::size_t frames = firmFrame + digits(firm.version);
+    for (const auto& s : firm.steps) {
+        texts += s.title.size();
+        frames += stepFrame + (s.due ? instantField : 0);
+    }
+    return frames + texts + texts / 32;
+}
+
+// A business's records are written in pieces of at least this many, at most
+// `pieces`: the first on this thread, each other one on a thread of its own,
+// joined in order. Fewer records take less time than starting a thread.
+constexpr std::size_t pieceRecords = 20'000;
+constexpr std::size_t pieces = 4;
+
+// Records from `first` up to `last`, and the bytes they need.
+struct Piece {
+    std::size_t first = 0;
+    std::size_t last = 0;
+    std::size_t bytes = 0;
+};
+
+// The pieces of `firm`'s records; adds the bytes all of `firm` needs to `size`.
+std::vector<Piece> plan(const Firm& firm, std::size_t& size) {
+    const std::vector<Record>& list = firm.records;
+    const std::size_t count = std::clamp<std::size_t>(list.size() / pieceRecords, 1, pieces);
+    std::vector<Piece> out;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t first = list.size() * k / count;
+        const std::size_t last = list.size() * (k + 1) / count;
+        out.push_back({first, last, estimate(list, first, last)});
+        size += out.back().bytes;
+    }
+    size += estimate(firm);
+    return out;
+}
+
+std::string encodeRecords(const std::vector<Record>& list, const Piece& piece, std::string buffer) {
+    Writer writer(std::move(buffer));
+    writer.records(list, piece.first, piece.last);
+    return std::move(writer).take();
+}
+
+void write(Writer& writer, const Firm& firm, const std::vector<Piece>& plan) {
+    const std::vector<Record>& list = firm.records;
+    std::vector<std::future<std::string>> others;
+    for (std::size_t k = 1; k < plan.size(); ++k) {
+        // Each thread's memory is taken here, where the memory of the last
+        // save went back, not from an arena of its own.
+        std::string buffer;
+        buffer.reserve(plan[k].bytes);
+        try {
+            others.push_back(std::async(std::launch::async, encodeRecords, std::cref(list),
+                                        std::cref(plan[k]), std::move(buffer)));
+        } catch (const std::system_error&) {
+            break; // no thread to be had: the rest is written here
+        }
+    }
+    // Faults are raised in the order of the text: this thread's first (the
+    // futures wait for their threads as they leave), then each other's.
+    writer.opening(firm);
+    writer.records(list, plan[0].first, plan[0].last);
+    for (auto& other : others) {
+        writer.check(); // before get(), which raises the other thread's fault
+        writer.append(other.get());
+    }
+    for (std::size_t k = 1 + others.size(); k < plan.size(); ++k) {
+        writer.records(list, plan[k].first, plan[k].last);
+    }
+    writer.closing(firm);
+}
+
+} // namespace
+
+std::string encode(const Firm& firm) {
+    std::size_t size = 0;
+    const std::vector<Piece> pieces = plan(firm, size);
+    Writer writer(size);
+    write(writer, firm, pieces);
+    return std::move(writer).take();
+}
+
+std::string encode(const std::vector<Firm>& firms) {
+    std::size_t size = 2 + firms.size();
+    std::vector<std::vector<Piece>> plans;
+    plans.reserve(firms.size());
+    for (const auto& firm : firms) {
+        plans.push_back(plan(firm, size));
+    }
+    Writer writer(size);
+    writer.put("[");
+    for (std::size_t i = 0; i < firms.size(); ++i) {
+        if (i > 0) {
+            writer.put(",");
+        }
+        write(writer, firms[i], plans[i]);
+    }
+    writer.put("]");
+    return std::move(writer).take();
+}
+
+} // namespace quillbox::codec
