@@ -88,7 +88,7 @@ AboutDialog::AboutDialog(const QString& library, std::function<void()> reveal, Q
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     auto* show =
-        buttons->addButton(QStringLiteral("Show in File Manager"), QDialogButtonBox::ActionRole);
+        buttons->addButton(QStringLiteral("Show in file manager"), QDialogButtonBox::ActionRole);
     show->setObjectName(QStringLiteral("revealLibrary"));
     show->setAutoDefault(false);
     connect(show, &QPushButton::clicked, this, [reveal = std::move(reveal)] { reveal(); });

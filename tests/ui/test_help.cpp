@@ -50,7 +50,7 @@ private slots:
         const Links links = linksOf(*browser->document());
         QVERIFY(links.hrefs.size() >= 9);
         for (const char* topic : {"library", "businesses", "documents", "checklist", "packet",
-                                  "backups", "plans", "calendar", "trouble", "keys"}) {
+                                  "backups", "plans", "calendar", "check", "trouble", "keys"}) {
             QVERIFY2(links.anchors.contains(QLatin1String(topic)), topic);
             QVERIFY2(links.hrefs.contains(QLatin1String("#") + QLatin1String(topic)), topic);
         }
