@@ -237,6 +237,15 @@ void BusinessArea::refresh() {
     } else {
         header_->set(qs(name(page)), qs(firm->name));
     }
+    // The title keeps to one line up to a width of 360; the controls beside
+    // it wrap first.
+    int line = 0;
+    for (const auto* label : header_->findChildren<QLabel*>()) {
+        line = std::max(line, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+    }
+    if (header_->minimumWidth() != std::min(line, 360)) {
+        header_->setMinimumWidth(std::min(line, 360));
+    }
     const bool yearShown = page != Page::tasks;
     const bool entryShown = page == Page::home || page == Page::files;
     years_->parentWidget()->setVisible(yearShown);

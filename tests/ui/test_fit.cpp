@@ -10,6 +10,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QToolButton>
 
 #include <functional>
@@ -38,8 +39,13 @@ QString clipped(QWidget* root) {
             text = label->text();
             const int inset = 2 * label->margin() + std::max(label->indent(), 0);
             if (label->wordWrap()) {
-                needs = QSize(0, label->heightForWidth(label->width()) -
-                                     (label->height() - has.height()));
+                // Lines break between words only: the longest word must fit.
+                int word = 0;
+                for (const QString& each : text.split(QRegularExpression(QStringLiteral("\\s+")))) {
+                    word = std::max(word, label->fontMetrics().horizontalAdvance(each));
+                }
+                needs = QSize(word + inset, label->heightForWidth(label->width()) -
+                                                (label->height() - has.height()));
             } else {
                 needs = QSize(label->fontMetrics().horizontalAdvance(text) + inset,
                               label->fontMetrics().height());
@@ -108,10 +114,11 @@ void FitTest::everyTextFitsAtUsualSizes() {
         out.write("A note.\n");
     }
     const QFont original = QApplication::font();
-    const struct {
+    struct Screen {
         const char* what;
         std::function<void(Desk&)> show;
-    } screens[] = {
+    };
+    const Screen screens[] = {
         {"start screen", [](Desk& desk) { desk.select(-1); }},
         {"Overview", [](Desk& desk) { desk.show(Page::home); }},
         {"Documents", [](Desk& desk) { desk.show(Page::files); }},
@@ -153,6 +160,11 @@ void FitTest::everyTextFitsAtUsualSizes() {
              desk.notify();
          }},
     };
+    std::vector<std::pair<const Screen&, bool>> cases;
+    for (const auto& screen : screens) {
+        cases.emplace_back(screen, false);
+        cases.emplace_back(screen, true);
+    }
     QStringList faults;
     for (const int points : {9, 11, 13}) {
         QFont body = original;
@@ -164,7 +176,9 @@ void FitTest::everyTextFitsAtUsualSizes() {
             QCOMPARE(shell.window->devicePixelRatio(),
                      qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
         }
-        for (const auto& screen : screens) {
+        for (const auto& [screen, small] : cases) {
+            // At the window's usual size and at its smallest.
+            shell.window->resize(small ? shell.window->minimumSize() : QSize(1140, 760));
             shell.desk->dismiss();
             shell.desk->banner.clear();
             shell.desk->select(0);
@@ -179,10 +193,13 @@ void FitTest::everyTextFitsAtUsualSizes() {
             }
             const QString fault = clipped(shown);
             if (!fault.isEmpty()) {
-                qWarning().noquote() << points << screen.what << fault;
-                faults << QStringLiteral("%1 pt, %2: %3")
-                              .arg(points)
-                              .arg(QString::fromLatin1(screen.what), fault);
+                const QString where =
+                    QStringLiteral("%1 pt, %2%3: %4")
+                        .arg(points)
+                        .arg(QString::fromLatin1(screen.what),
+                             small ? QStringLiteral(", smallest window") : QString(), fault);
+                qWarning().noquote() << where;
+                faults << where;
             }
         }
     }

@@ -2,11 +2,19 @@
 // over a seeded library, grabs it and checks that something was drawn.
 //
 //   window_smoke [picture.png]   the smoke test; saves the grab when a path is given
-//   window_smoke --shots DIR     saves the start screen, every page and the
-//                                failure text as PNGs into DIR, for looking at
+//   window_smoke --shots DIR [POINTS] [dark]
+//                                saves the start screen, every page, every
+//                                sheet, the alert and the failure text as PNGs
+//                                into DIR, for looking at, at a body font of
+//                                POINTS and in a dark palette when asked
+//   window_smoke --keys DIR      goes from the start screen through adding a
+//                                business, an entry with a file, a task and an
+//                                export with key presses alone, saving the
+//                                active window after each step
 
 #include "desk/desk.h"
 #include "model/codec.h"
+#include "model/dates.h"
 #include "model/firm.h"
 #include "model/tables.h"
 #include "storage/library.h"
@@ -16,17 +24,24 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QPalette>
 #include <QScreen>
 #include <QSet>
 #include <QStandardPaths>
+#include <QStyleFactory>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <cstdio>
+#include <functional>
 
 using namespace quillbox;
 
@@ -180,6 +195,66 @@ int shots(const QString& folder) {
         seeded.window.resize(940, 630);
         seeded.desk.show(Page::tax);
         ok &= seeded.save(folder + QStringLiteral("/small-tax.png"));
+        seeded.window.resize(1140, 760);
+        seeded.desk.show(Page::home);
+        const QString note = folder + QStringLiteral("/note.txt");
+        {
+            QFile out(note);
+            out.open(QIODevice::WriteOnly);
+            out.write("A receipt kept as text.\n");
+        }
+        const struct {
+            const char* name;
+            std::function<void(Desk&)> open;
+        } sheets[] = {
+            {"sheet-business", [](Desk& desk) { desk.newFirm(); }},
+            {"sheet-entry",
+             [](Desk& desk) {
+                 desk.beginRecord(false);
+                 desk.rec.mode = "Income";
+                 desk.notify();
+             }},
+            {"sheet-entry-file",
+             [&note](Desk& desk) {
+                 desk.inputs = {note.toStdString()};
+                 desk.rec = entry("note", "Receipts", nowYear());
+                 desk.modal = Sheet::record;
+                 desk.notify();
+             }},
+            {"sheet-task",
+             [](Desk& desk) {
+                 desk.beginTask();
+                 desk.task.due = dates::now();
+                 desk.notify();
+             }},
+            {"sheet-packet", [](Desk& desk) { desk.openExport(false); }},
+            {"sheet-backup", [](Desk& desk) { desk.openExport(true); }},
+            {"sheet-preview",
+             [&note](Desk& desk) {
+                 desk.preview = note.toStdString();
+                 desk.modal = Sheet::preview;
+                 desk.notify();
+             }},
+            {"alert",
+             [](Desk& desk) {
+                 desk.issue = "Could not save “library.json”: No space left on device.";
+                 desk.notify();
+             }},
+        };
+        for (const auto& sheet : sheets) {
+            sheet.open(seeded.desk);
+            QTest::qWait(150);
+            QWidget* shown = QApplication::activeModalWidget();
+            for (auto* dialog : seeded.window.findChildren<QDialog*>()) {
+                shown = dialog->isVisible() ? dialog : shown;
+            }
+            ok &= shown &&
+                  shown->grab().save(folder + QLatin1Char('/') + QString::fromLatin1(sheet.name) +
+                                     QStringLiteral(".png"));
+            seeded.desk.clearIssue();
+            seeded.desk.dismiss();
+            QTest::qWait(50);
+        }
     }
     {
         Firm newer = Firm::init("Harbor Books", "Partnership", "");
@@ -195,13 +270,147 @@ int shots(const QString& folder) {
     return ok ? 0 : 1;
 }
 
+// A dark palette as a dark desktop theme gives it.
+void darken() {
+    QApplication::setStyle(QStyleFactory::create(QStringLiteral("Fusion")));
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Mid, QColor(0x55, 0x55, 0x55));
+    dark.setColor(QPalette::ToolTipBase, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ToolTipText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
+    dark.setColor(QPalette::Disabled, QPalette::WindowText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::ButtonText, QColor(0x80, 0x80, 0x80));
+    dark.setColor(QPalette::Disabled, QPalette::Text, QColor(0x80, 0x80, 0x80));
+    QApplication::setPalette(dark);
+}
+
+// The keyboard-only path, one step per turn of the event loop so that the
+// file dialogs' own loops run the later steps too.
+int keys(const QString& folder) {
+    QDir().mkpath(folder);
+    QTemporaryDir scratch;
+    const std::filesystem::path base(scratch.path().toStdString());
+    const QString receipt = scratch.filePath(QStringLiteral("receipt.txt"));
+    {
+        QFile out(receipt);
+        out.open(QIODevice::WriteOnly);
+        out.write("Receipt for the office chair.\n");
+    }
+    const QString exports = scratch.filePath(QStringLiteral("exports"));
+    QDir().mkpath(exports);
+    Screen screen(base / "library");
+    int shot = 0;
+    bool ok = true;
+    const auto focused = [] { return QApplication::focusWidget(); };
+    const auto key = [&](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        if (QWidget* target = focused()) {
+            QTest::keyClick(target, Qt::Key(code), modifiers);
+        } else {
+            std::fprintf(stderr, "No focus for a key press.\n");
+            ok = false;
+        }
+    };
+    const auto type = [&](const QString& text) {
+        if (QWidget* target = focused()) {
+            QTest::keyClicks(target, text);
+        }
+    };
+    // Tab until the focus is on `name` (at most 40 presses).
+    const auto tabTo = [&](const QString& name) {
+        for (int i = 0; i < 40 && (!focused() || focused()->objectName() != name); ++i) {
+            key(Qt::Key_Tab);
+        }
+        if (!focused() || focused()->objectName() != name) {
+            std::fprintf(stderr, "Tab never reached %s.\n", qPrintable(name));
+            ok = false;
+        }
+    };
+    const auto save = [&](const char* what) {
+        QWidget* active = QApplication::activeWindow();
+        if (!active) {
+            active = &screen.window;
+        }
+        active->grab().save(
+            folder +
+            QStringLiteral("/keys-%1-%2.png").arg(++shot, 2, 10, QLatin1Char('0')).arg(what));
+        std::printf("%02d %s: focus on %s in %s\n", shot, what,
+                    focused() ? qPrintable(focused()->objectName()) : "nothing",
+                    qPrintable(active->objectName()));
+    };
+    const std::vector<std::function<void()>> steps = {
+        [&] { save("start"); },
+        [&] { tabTo(QStringLiteral("addBusiness")); },
+        [&] { key(Qt::Key_Space); },
+        [&] { save("business-sheet"); },
+        [&] { type(QStringLiteral("Harbor Books")); },
+        [&] { save("business-typed"); },
+        [&] { key(Qt::Key_Return); },
+        [&] { save("business-added"); },
+        [&] { key(Qt::Key_I, Qt::ControlModifier); },
+        [&] { save("file-dialog"); },
+        [&] { type(receipt); },
+        [&] { key(Qt::Key_Return); },
+        [&] { save("entry-sheet"); },
+        [&] { key(Qt::Key_Return); },
+        [&] { save("entry-saved"); },
+        [&] { tabTo(QStringLiteral("page-Checklist")); },
+        [&] { key(Qt::Key_Space); },
+        [&] { tabTo(QStringLiteral("addTask")); },
+        [&] { key(Qt::Key_Space); },
+        [&] { type(QStringLiteral("Renew the business licence")); },
+        [&] { save("task-sheet"); },
+        [&] { key(Qt::Key_Return); },
+        [&] { save("task-added"); },
+        [&] { tabTo(QStringLiteral("page-Tax packet")); },
+        [&] { key(Qt::Key_Space); },
+        [&] { tabTo(QStringLiteral("exportPacket")); },
+        [&] { save("tax-page"); },
+        [&] { key(Qt::Key_Space); },
+        [&] { save("export-sheet"); },
+        [&] { key(Qt::Key_Return); },
+        [&] { save("folder-dialog"); },
+        [&] { type(exports); },
+        [&] { key(Qt::Key_Return); },
+        [&] { save("exported"); },
+        [&] { QApplication::quit(); },
+    };
+    std::size_t next = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] {
+        if (next < steps.size()) {
+            steps[next++]();
+        }
+    });
+    timer.start(250);
+    QApplication::exec();
+    return ok ? 0 : 1;
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
     QApplication app(argc, argv);
     const QStringList args = QApplication::arguments();
-    if (args.size() == 3 && args[1] == QStringLiteral("--shots")) {
+    if (args.size() >= 3 && args[1] == QStringLiteral("--shots")) {
+        if (args.size() >= 4) {
+            QFont body = QApplication::font();
+            body.setPointSize(args[3].toInt());
+            QApplication::setFont(body);
+        }
+        if (args.size() >= 5 && args[4] == QStringLiteral("dark")) {
+            darken();
+        }
         return shots(args[2]);
+    }
+    if (args.size() == 3 && args[1] == QStringLiteral("--keys")) {
+        return keys(args[2]);
     }
     return smoke(args.size() > 1 ? args[1] : QString());
 }
