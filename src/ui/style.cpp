@@ -93,6 +93,8 @@ QMessageBox* makeAlert(QWidget* parent, const QString& text) {
                             themed ? QColor() : QColor::fromRgbF(0.91f, 0.55f, 0.05f));
     const int side = alert->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, alert);
     alert->setIconPixmap(sign.pixmap(QSize(side, side), alert->devicePixelRatio()));
+    // Nor Qt's bitmap on the button.
+    alert->button(QMessageBox::Ok)->setIcon(QIcon());
     return alert;
 }
 

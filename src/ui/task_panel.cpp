@@ -89,6 +89,22 @@ public:
             line->addWidget(remove);
         }
         stack->addLayout(line);
+        // The round buttons show focus as an accent ring and stay flat when
+        // checked (done shows in the icon).
+        const QColor ring = accent();
+        const QString flat =
+            QStringLiteral("QToolButton { border: 2px solid transparent; border-radius: 8px; "
+                           "padding: 1px; background: transparent; outline: none; }"
+                           "QToolButton:hover { background: rgba(%1, %2, %3, 0.10); }"
+                           "QToolButton:focus { border-color: %4; }")
+                .arg(ring.red())
+                .arg(ring.green())
+                .arg(ring.blue())
+                .arg(ring.name());
+        toggle->setStyleSheet(flat);
+        if (remove) {
+            remove->setStyleSheet(flat);
+        }
     }
 
     void show(const Step& task, Instant now) {

@@ -67,7 +67,9 @@ Window::Window(Desk& desk, QWidget* parent)
     resize(1140, 760);
     // Default-style buttons get the same breathing room as the prominent ones;
     // the style's own bevel is kept.
-    setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; }"));
+    // The style's own focus frame is the one focus ring: no dotted rectangle
+    // inside it.
+    setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; outline: none; }"));
 
     parts_->layouts = new QStackedWidget(this);
     parts_->layouts->setObjectName(QStringLiteral("content"));

@@ -141,6 +141,7 @@ void LooksTest::dialogsOfferNeitherMinimiseNorMaximise() {
             // The theme's warning sign or the built-in one, not Qt's bitmap.
             QCOMPARE(alert->icon(), QMessageBox::NoIcon);
             QVERIFY(!alert->iconPixmap().isNull());
+            QVERIFY(alert->button(QMessageBox::Ok)->icon().isNull());
         }
     }
 }

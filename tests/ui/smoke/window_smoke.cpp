@@ -308,7 +308,17 @@ int keys(const QString& folder) {
     Screen screen(base / "library");
     int shot = 0;
     bool ok = true;
-    const auto focused = [] { return QApplication::focusWidget(); };
+    // The virtual display has no window manager, which would activate each
+    // new window: the top dialog, or the window, is activated here instead.
+    const auto focused = [&screen] {
+        QWidget* top = QApplication::activeModalWidget();
+        top = top ? top : &screen.window;
+        if (QApplication::activeWindow() != top) {
+            top->activateWindow();
+            QTest::qWaitForWindowActive(top, 1000);
+        }
+        return QApplication::focusWidget();
+    };
     const auto key = [&](int code, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
         if (QWidget* target = focused()) {
             QTest::keyClick(target, Qt::Key(code), modifiers);
@@ -322,9 +332,9 @@ int keys(const QString& folder) {
             QTest::keyClicks(target, text);
         }
     };
-    // Tab until the focus is on `name` (at most 40 presses).
+    // Tab until the focus is on `name` (at most 150 presses).
     const auto tabTo = [&](const QString& name) {
-        for (int i = 0; i < 40 && (!focused() || focused()->objectName() != name); ++i) {
+        for (int i = 0; i < 150 && (!focused() || focused()->objectName() != name); ++i) {
             key(Qt::Key_Tab);
         }
         if (!focused() || focused()->objectName() != name) {
@@ -343,6 +353,7 @@ int keys(const QString& folder) {
         std::printf("%02d %s: focus on %s in %s\n", shot, what,
                     focused() ? qPrintable(focused()->objectName()) : "nothing",
                     qPrintable(active->objectName()));
+        std::fflush(stdout);
     };
     const std::vector<std::function<void()>> steps = {
         [&] { save("start"); },
@@ -368,6 +379,8 @@ int keys(const QString& folder) {
         [&] { save("task-sheet"); },
         [&] { key(Qt::Key_Return); },
         [&] { save("task-added"); },
+        [&] { tabTo(QStringLiteral("toggleTask")); },
+        [&] { save("focus-on-a-row"); },
         [&] { tabTo(QStringLiteral("page-Tax packet")); },
         [&] { key(Qt::Key_Space); },
         [&] { tabTo(QStringLiteral("exportPacket")); },
@@ -379,16 +392,20 @@ int keys(const QString& folder) {
         [&] { type(exports); },
         [&] { key(Qt::Key_Return); },
         [&] { save("exported"); },
+        [&] { tabTo(QStringLiteral("reviewEntries")); },
+        [&] { save("focus-on-a-button"); },
         [&] { QApplication::quit(); },
     };
+    // Each step first schedules the next one: a step that opens a dialog
+    // runs inside that dialog's loop until the dialog closes.
     std::size_t next = 0;
-    QTimer timer;
-    QObject::connect(&timer, &QTimer::timeout, [&] {
+    std::function<void()> run = [&] {
         if (next < steps.size()) {
+            QTimer::singleShot(250, run);
             steps[next++]();
         }
-    });
-    timer.start(250);
+    };
+    QTimer::singleShot(250, run);
     QApplication::exec();
     return ok ? 0 : 1;
 }
