@@ -315,7 +315,9 @@ int keys(const QString& folder) {
         top = top ? top : &screen.window;
         if (QApplication::activeWindow() != top) {
             top->activateWindow();
-            QTest::qWaitForWindowActive(top, 1000);
+            if (!QTest::qWaitForWindowActive(top, 1000)) {
+                std::fprintf(stderr, "%s did not become active.\n", qPrintable(top->objectName()));
+            }
         }
         return QApplication::focusWidget();
     };
