@@ -344,14 +344,14 @@ public:
     }
 
 private:
-    void fillColumns(const BankImport& s, bool header) {
+    void fillColumns(const BankImport& s, bool named) {
         columnsFor_ = &s.cells;
         names_.clear();
         const std::size_t width = s.cells.columns();
         for (std::size_t c = 0; c < width; ++c) {
             const auto& first = s.cells.rows.empty() ? std::vector<std::string>() : s.cells.rows[0];
             const QString cell = c < first.size() ? qs(first[c]).simplified() : QString();
-            names_ << (header && !cell.isEmpty()
+            names_ << (named && !cell.isEmpty()
                            ? cell
                            : QStringLiteral("Column %1").arg(c + 1) +
                                  (cell.isEmpty() ? QString()

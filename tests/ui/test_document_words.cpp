@@ -7,9 +7,15 @@
 #include "storage/library.h"
 #include "ui/pdf_text.h"
 #include "ui/record_filter.h"
+#include "ui/record_model.h"
+#include "ui/records_view.h"
+
+#include "shell_support.h"
 
 #include <QApplication>
 #include <QFile>
+#include <QLineEdit>
+#include <QListView>
 #include <QPainter>
 #include <QPdfWriter>
 #include <QTemporaryDir>
@@ -49,6 +55,7 @@ class DocumentWordsTest final : public QObject {
     Q_OBJECT
 private slots:
     void readsOnlyVerifiedCopiesWithText();
+    void aCardShowsTheWordsFoundInItsDocument();
 };
 
 void DocumentWordsTest::readsOnlyVerifiedCopiesWithText() {
@@ -126,6 +133,41 @@ void DocumentWordsTest::readsOnlyVerifiedCopiesWithText() {
     // A record found by its own text and by its words is listed once.
     QCOMPARE(found("invoice").size(), std::size_t(1));
     QCOMPARE(found("harbor").size(), std::size_t(1));
+}
+
+void DocumentWordsTest::aCardShowsTheWordsFoundInItsDocument() {
+    test::Shell shell;
+    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    const QString in = shell.folder.path() + QStringLiteral("/in/");
+    QDir().mkpath(in);
+    writePdf(in + QStringLiteral("Lease.pdf"),
+             {QStringLiteral("The tenant pays the monthly rent of 900 dollars on the first day")});
+    shell.platform.answers.push_back({(in + QStringLiteral("Lease.pdf")).toStdString()});
+    shell.desk->beginRecord(true);
+    shell.desk->save();
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.desk->working(), 10000);
+    shell.desk->show(Page::files);
+
+    auto* view = shell.window->findChild<ui::RecordsView*>();
+    auto* search = view->findChild<QLineEdit*>(QStringLiteral("search"));
+    // The placeholder says how far the reading is, and returns when it is done.
+    QTRY_COMPARE_WITH_TIMEOUT(view->words().total(), std::size_t(0), 10000);
+    QTRY_COMPARE(search->placeholderText(), QStringLiteral("Find a document, entry or note"));
+    search->setText(QStringLiteral("MONTHLY RENT"));
+    auto* list = view->findChild<QListView*>(QStringLiteral("records"));
+    QCOMPARE(list->model()->rowCount(), 1);
+    const QString meta = list->model()->index(0, 0).data(ui::RecordModel::MetaRole).toString();
+    QVERIFY2(meta.contains(QStringLiteral("monthly rent of 900")), qPrintable(meta));
+    // A match of the card's own text shows no words of the document.
+    search->setText(QStringLiteral("Lease"));
+    QCOMPARE(list->model()->rowCount(), 1);
+    QVERIFY(!list->model()
+                 ->index(0, 0)
+                 .data(ui::RecordModel::MetaRole)
+                 .toString()
+                 .contains(QStringLiteral("“")));
+    search->setText(QStringLiteral("no such words"));
+    QCOMPARE(list->model()->rowCount(), 0);
 }
 
 QTEST_MAIN(DocumentWordsTest)
