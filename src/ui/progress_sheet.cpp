@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
@@ -33,6 +34,17 @@ QString timeLeft(double seconds) {
     const int minutes = static_cast<int>(std::ceil(seconds / 60));
     return minutes == 1 ? QStringLiteral("About a minute left")
                         : QStringLiteral("About %1 minutes left").arg(minutes);
+}
+
+// Whether `widget` is `root` or belongs to it, through dialogs too (which
+// QWidget::isAncestorOf does not follow).
+bool within(const QWidget* widget, const QWidget* root) {
+    for (; widget; widget = widget->parentWidget()) {
+        if (widget == root) {
+            return true;
+        }
+    }
+    return false;
 }
 
 // Escape and the window manager's close button ask the job to stop; the
@@ -130,9 +142,34 @@ QDialog* JobProgress::sheet() const {
     return parts_->sheet;
 }
 
+bool JobProgress::eventFilter(QObject* watched, QEvent* event) {
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+        break;
+    default:
+        return false;
+    }
+    auto* widget = qobject_cast<QWidget*>(watched);
+    if (!widget || !desk_.working()) {
+        return false;
+    }
+    Sheet* sheet = parts_->sheet;
+    if (sheet && within(widget, sheet)) {
+        return false;
+    }
+    return within(widget, window_);
+}
+
 void JobProgress::started() {
     if (!parts_->cursor) {
         QApplication::setOverrideCursor(Qt::BusyCursor);
+        qApp->installEventFilter(this);
         parts_->cursor = true;
     }
     parts_->clock.start();
@@ -150,6 +187,7 @@ void JobProgress::ended() {
     }
     if (parts_->cursor) {
         QApplication::restoreOverrideCursor();
+        qApp->removeEventFilter(this);
         parts_->cursor = false;
     }
 }
@@ -162,8 +200,7 @@ void JobProgress::showSheet() {
     // Over the sheet that started the job, if one is open, so that it too
     // waits for the job.
     QWidget* parent = window_;
-    if (QWidget* modal = QApplication::activeModalWidget();
-        modal && (modal == window_ || window_->isAncestorOf(modal))) {
+    if (QWidget* modal = QApplication::activeModalWidget(); modal && within(modal, window_)) {
         parent = modal;
     }
     auto* sheet = new Sheet(desk_, parent);

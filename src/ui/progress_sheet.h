@@ -15,7 +15,9 @@ namespace quillbox::ui {
 // run for `delay` milliseconds, a window-modal sheet titled by its action
 // with a bar in bytes, "File N of M", the time left once it can be told, and
 // Cancel (Escape). The sheet reads the job's progress at most 20 times a
-// second and closes when the job ends.
+// second and closes when the job ends. Until the sheet shows, clicks and
+// keys meant for the window and its sheets are held back, as the sheet holds
+// them back once shown.
 class JobProgress final : public QObject {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(JobProgress)
@@ -28,6 +30,9 @@ public:
 
     // The sheet while it is shown, else null (tests).
     QDialog* sheet() const;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     void started();

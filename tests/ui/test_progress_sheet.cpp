@@ -67,6 +67,15 @@ void ProgressSheetTest::theWindowAnswersAndCancelStops() {
     painted.show();
     QVERIFY(QTest::qWaitForWindowExposed(&painted));
 
+    // The entry sheet is open, as for an import from it.
+    shell.desk->beginRecord(false);
+    QTRY_VERIFY(QApplication::activeModalWidget());
+    QWidget* entrySheet = QApplication::activeModalWidget();
+    auto* probe = new QPushButton(QStringLiteral("Probe"), entrySheet);
+    probe->show();
+    int clicks = 0;
+    connect(probe, &QPushButton::clicked, [&] { ++clicks; });
+
     auto gate = std::make_shared<Gate>();
     bool done = false;
     shell.desk->run(
@@ -83,6 +92,9 @@ void ProgressSheetTest::theWindowAnswersAndCancelStops() {
     QVERIFY(QApplication::overrideCursor());
     QCOMPARE(QApplication::overrideCursor()->shape(), Qt::BusyCursor);
     QVERIFY(!progressUi->sheet());
+    // Clicks wait for the job, before the progress sheet shows too.
+    QTest::mouseClick(probe, Qt::LeftButton);
+    QCOMPARE(clicks, 0);
 
     // A repaint happens while the job is held.
     const int before = painted.paints;
@@ -100,6 +112,7 @@ void ProgressSheetTest::theWindowAnswersAndCancelStops() {
     QCOMPARE(bar->maximum(), 1000);
     QCOMPARE(bar->value(), 333);
     QCOMPARE(sheet->windowModality(), Qt::WindowModal);
+    QCOMPARE(sheet->parentWidget(), entrySheet);
 
     auto* cancel = sheet->findChild<QPushButton*>(QStringLiteral("progressCancel"));
     QVERIFY(cancel->isEnabled());
@@ -114,6 +127,8 @@ void ProgressSheetTest::theWindowAnswersAndCancelStops() {
     QVERIFY(!shell.desk->issue);
     QTRY_VERIFY(!progressUi->sheet());
     QVERIFY(!QApplication::overrideCursor());
+    QTest::mouseClick(probe, Qt::LeftButton);
+    QCOMPARE(clicks, 1);
 }
 
 void ProgressSheetTest::pastTheCommitPointCancelIsDisabled() {
