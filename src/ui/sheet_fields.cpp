@@ -45,14 +45,22 @@ void setLine(QLineEdit* field, const std::string& value) {
 
 namespace {
 
-// Visual lines of the text at the field's current width.
-int linesOf(QPlainTextEdit* field) {
+// Visual lines of the text at the field's current width, counted only as far
+// as the field grows: a long note must not be laid out on every keystroke.
+int linesOf(QPlainTextEdit* field, int most) {
+    // A paragraph this long wraps to more lines than the field ever shows.
+    constexpr int longParagraph = 4096;
     int lines = 0;
     const qreal width = field->viewport()->width() - 2 * field->document()->documentMargin();
-    for (QTextBlock block = field->document()->begin(); block.isValid(); block = block.next()) {
+    for (QTextBlock block = field->document()->begin(); block.isValid() && lines < most;
+         block = block.next()) {
+        if (block.length() > longParagraph) {
+            return most;
+        }
         QTextLayout layout(block.text(), field->font());
         layout.beginLayout();
-        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        for (QTextLine line = layout.createLine(); line.isValid() && lines < most;
+             line = layout.createLine()) {
             line.setLineWidth(std::max<qreal>(width, 1));
             ++lines;
         }
@@ -63,7 +71,7 @@ int linesOf(QPlainTextEdit* field) {
 }
 
 void fitNote(QPlainTextEdit* field) {
-    const int lines = std::clamp(linesOf(field), 2, 5);
+    const int lines = std::clamp(linesOf(field, 5), 2, 5);
     const QMargins margins = field->contentsMargins();
     const int height = lines * field->fontMetrics().lineSpacing() +
                        int(2 * field->document()->documentMargin()) + margins.top() +
@@ -73,6 +81,8 @@ void fitNote(QPlainTextEdit* field) {
     }
 }
 
+constexpr char fitProperty[] = "quillboxNoteFit";
+
 // Refits the field when its width changes the wrapping.
 class NoteFit final : public QObject {
 public:
@@ -81,6 +91,7 @@ public:
         , field_(field) {
         field->installEventFilter(this);
     }
+    std::string shown; // the text last exchanged with the desk
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
@@ -98,19 +109,30 @@ private:
 
 void bindNote(QPlainTextEdit* field, std::function<void(const std::string&)> write) {
     field->setTabChangesFocus(true);
-    new NoteFit(field);
+    auto* fit = new NoteFit(field);
+    field->setProperty(fitProperty, QVariant::fromValue<void*>(fit));
     fitNote(field);
     QObject::connect(field->document(), &QTextDocument::contentsChanged, field,
                      [field] { fitNote(field); });
-    QObject::connect(field, &QPlainTextEdit::textChanged, field,
-                     [field, write] { write(str(field->toPlainText())); });
+    QObject::connect(field, &QPlainTextEdit::textChanged, field, [fit, field, write] {
+        fit->shown = str(field->toPlainText());
+        write(fit->shown);
+    });
 }
 
 void setNote(QPlainTextEdit* field, const std::string& value) {
-    const QString text = qs(value);
-    if (field->toPlainText() != text) {
-        const QSignalBlocker block(field);
-        field->setPlainText(text);
+    // The field already shows what it last gave or took: comparing the
+    // desk's text with that is cheap, rebuilding the field's text is not.
+    auto* fit = static_cast<NoteFit*>(field->property(fitProperty).value<void*>());
+    if (fit == nullptr || fit->shown != value) {
+        const QString text = qs(value);
+        if (field->toPlainText() != text) {
+            const QSignalBlocker block(field);
+            field->setPlainText(text);
+        }
+        if (fit != nullptr) {
+            fit->shown = value;
+        }
     }
     fitNote(field);
 }

@@ -28,6 +28,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -51,6 +52,8 @@ QLabel* label(const QString& text, QWidget* buddy, QWidget* parent) {
 QLineEdit* lineEdit(const QString& name, QWidget* parent) {
     auto* field = new QLineEdit(parent);
     field->setObjectName(name);
+    // A text is taken whole, never cut at the toolkit's default of 32,767.
+    field->setMaxLength(std::numeric_limits<int>::max());
     field->setMinimumHeight(field->sizeHint().height() + 4);
     return field;
 }
