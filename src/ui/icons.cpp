@@ -2,6 +2,7 @@
 #include "ui/style.h"
 
 #include <QGuiApplication>
+#include <QHash>
 #include <QIconEngine>
 #include <QImage>
 #include <QPainter>
@@ -64,16 +65,22 @@ void colourise(QImage& image, const QColor& colour) {
     painter.fillRect(image.rect(), colour);
 }
 
+// Renders already made, by side, mode, state and colour; shared by the copies
+// of one icon, so painting a list draws each SVG once per size and colour.
+using Renders = QHash<QString, QImage>;
+
 // Draws a monochrome SVG, or a theme icon that is to be tinted, in one colour
 // taken when it is drawn, so a palette change shows at once.
 class TintedEngine final : public QIconEngine {
 public:
-    TintedEngine(std::shared_ptr<QSvgRenderer> svg, QIcon themed, QColor tint)
+    TintedEngine(std::shared_ptr<QSvgRenderer> svg, QIcon themed, QColor tint,
+                 std::shared_ptr<Renders> renders = std::make_shared<Renders>())
         : svg_(std::move(svg))
         , themed_(std::move(themed))
-        , tint_(tint) {}
+        , tint_(tint)
+        , renders_(std::move(renders)) {}
 
-    QIconEngine* clone() const override { return new TintedEngine(svg_, themed_, tint_); }
+    QIconEngine* clone() const override { return new TintedEngine(svg_, themed_, tint_, renders_); }
 
     void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode,
                QIcon::State state) override {
@@ -104,6 +111,18 @@ public:
 private:
     QImage render(const QSize& size, QIcon::Mode mode, QIcon::State state) const {
         const int side = std::max(1, std::min(size.width(), size.height()));
+        const QColor colour = colourFor(tint_, mode);
+        const QString key = QStringLiteral("%1/%2/%3/%4")
+                                .arg(side)
+                                .arg(int(mode))
+                                .arg(int(state))
+                                .arg(colour.rgba());
+        if (const auto found = renders_->constFind(key); found != renders_->constEnd()) {
+            return *found;
+        }
+        if (renders_->size() > 64) {
+            renders_->clear();
+        }
         QImage image(side, side, QImage::Format_ARGB32_Premultiplied);
         image.fill(Qt::transparent);
         if (svg_) {
@@ -114,13 +133,15 @@ private:
             QPainter painter(&image);
             painter.drawPixmap(0, 0, themed_.pixmap(QSize(side, side), QIcon::Normal, state));
         }
-        colourise(image, colourFor(tint_, mode));
+        colourise(image, colour);
+        renders_->insert(key, image);
         return image;
     }
 
     std::shared_ptr<QSvgRenderer> svg_;
     QIcon themed_;
     QColor tint_;
+    std::shared_ptr<Renders> renders_;
 };
 
 } // namespace
@@ -129,9 +150,10 @@ std::span<const IconName> iconNames() {
     return table;
 }
 
-QIcon icon(std::string_view symbol, const QColor& tint) {
-    static const bool loaded = (loadIconResource(), true);
-    (void)loaded;
+namespace {
+
+// The icon of `symbol` as the theme or the built-in SVG gives it.
+QIcon find(std::string_view symbol, const QColor& tint) {
     const auto* entry = std::find_if(table.begin(), table.end(),
                                      [&](const IconName& each) { return each.symbol == symbol; });
     if (entry == table.end()) {
@@ -151,6 +173,23 @@ QIcon icon(std::string_view symbol, const QColor& tint) {
         return {};
     }
     return QIcon(new TintedEngine(std::move(svg), QIcon(), tint));
+}
+
+} // namespace
+
+QIcon icon(std::string_view symbol, const QColor& tint) {
+    static const bool loaded = (loadIconResource(), true);
+    (void)loaded;
+    // One icon per symbol and tint: paint code asks for them on every paint.
+    static QHash<QString, QIcon> made;
+    const QString key = QIcon::themeName() + QLatin1Char('/') + qs(symbol) + QLatin1Char('/') +
+                        (tint.isValid() ? QString::number(tint.rgba()) : QString());
+    if (const auto found = made.constFind(key); found != made.constEnd()) {
+        return *found;
+    }
+    QIcon result = find(symbol, tint);
+    made.insert(key, result);
+    return result;
 }
 
 } // namespace quillbox::ui
