@@ -235,6 +235,15 @@ TEST(VerifyExport, RefusesAFolderThatIsNeitherAndNamesWhereAnIndexBreaks) {
         }
         EXPECT_THAT([&] { verifyExport(folder); }, ThrowsMessage<std::exception>(StrEq(c.message)));
     }
+    // A packet of entries only has no "Documents": nothing to prove, nothing wrong.
+    const fs::path entries = scratch / "entries only";
+    fs::create_directories(entries);
+    spit(entries / "Index.csv",
+         header + "\"Rent\",\"2025\",\"\",\"Other\",\"Income\",\"7.50\",\"\",\"\",\"\",\"\"\r\n");
+    const Proof plain = verifyExport(entries);
+    EXPECT_EQ(plain.kind, Proof::Kind::packet);
+    EXPECT_TRUE(plain.items.empty());
+
     spit(scratch / "file", "");
     EXPECT_THAT([&] { verifyExport(scratch / "file"); }, ThrowsMessage<Problem>(StrEq(neither)));
     const fs::path linked = scratch / "linked";

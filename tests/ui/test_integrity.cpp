@@ -34,6 +34,7 @@ void settle(Desk& desk) {
 void shot(QWidget* widget, const char* name) {
     const QByteArray folder = qgetenv("QUILLBOX_SHOTS");
     if (!folder.isEmpty() && widget) {
+        QCoreApplication::processEvents(); // the pending layout, as the window's loop runs it
         widget->grab().save(QString::fromUtf8(folder) + QLatin1Char('/') + QLatin1String(name) +
                             QStringLiteral(".png"));
     }
@@ -191,6 +192,7 @@ void IntegrityTest::missingCardListsTheYearsGapsAndOpensThem() {
     QCOMPARE(quiet->text(), QStringLiteral("Bank statements: 1 last year, none this year"));
     QVERIFY(!card->findChild<QLabel*>(QStringLiteral("nothingMissing"))->isVisible());
     shot(card, "missing-card");
+    shot(shell.window.get(), "tax-page");
 
     QTest::mouseClick(card->findChildren<QPushButton*>(QStringLiteral("missingRow"))[0],
                       Qt::LeftButton);
