@@ -216,14 +216,14 @@ public:
     PaintSeen(QObject* list, QObject* search)
         : list_(list)
         , search_(search) {}
-    bool list = false;
-    bool search = false;
+    bool listPainted = false;
+    bool searchPainted = false;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         if (event->type() == QEvent::Paint) {
-            list = list || watched == list_;
-            search = search || watched == search_;
+            listPainted = listPainted || watched == list_;
+            searchPainted = searchPainted || watched == search_;
         }
         return false;
     }
@@ -276,8 +276,8 @@ Keystrokes typeInto(QLineEdit* search, QListView* list, int rounds) {
     const auto d = QObject::connect(model, &QAbstractItemModel::layoutChanged, stamp);
 
     const auto press = [&](Qt::Key key, char text) {
-        paints.list = false;
-        paints.search = false;
+        paints.listPainted = false;
+        paints.searchPainted = false;
         changed = 0;
         const QString before = search->text();
         const std::int64_t start = monotonicNs();
@@ -294,7 +294,7 @@ Keystrokes typeInto(QLineEdit* search, QListView* list, int rounds) {
         }
         // The next frame, but not forever.
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-        const bool& painted = changed != 0 ? paints.list : paints.search;
+        const bool& painted = changed != 0 ? paints.listPainted : paints.searchPainted;
         while (!painted && std::chrono::steady_clock::now() < deadline) {
             QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
         }

@@ -41,19 +41,20 @@ std::string row(const Record& rec) {
 
 std::string summary(const Firm& firm, const std::string& label, std::int64_t year,
                     std::size_t listed) {
-    const std::string lines[] = {
-        firm.name,
-        firm.structure,
-        firm.location,
-        label,
-        "",
-        "Entered income (USD)  " + usd(firm.total("Income", year)),
-        "Entered expenses (USD)  " + usd(firm.total("Expense", year)),
-        "Files and entries  " + decimal(static_cast<std::int64_t>(listed)),
-        "",
+    static constexpr const char* guidance =
         "Index.csv maps entries to copies in Documents. Permanent records are included. Amounts "
         "are user-entered. Check for gaps and duplicates before tax preparation. This is not a "
-        "return or tax calculation."};
+        "return or tax calculation.";
+    const std::string lines[] = {firm.name,
+                                 firm.structure,
+                                 firm.location,
+                                 label,
+                                 "",
+                                 "Entered income (USD)  " + usd(firm.total("Income", year)),
+                                 "Entered expenses (USD)  " + usd(firm.total("Expense", year)),
+                                 "Files and entries  " + decimal(static_cast<std::int64_t>(listed)),
+                                 "",
+                                 guidance};
     std::string text;
     for (const auto& line : lines) {
         if (&line != &lines[0])

@@ -99,7 +99,7 @@ Firm restoreFirm(const Library& lib, const fs::path& folder, Progress* progress)
     Fd source = openDocuments(documents, seen);
     const fs::path target = lib.root() / firm.id.text();
     if (progress) {
-        std::uint64_t bytes = 0;
+        std::uint64_t total = 0;
         std::uint64_t count = 0;
         for (const auto& rec : firm.records) {
             struct stat info {};
@@ -108,9 +108,9 @@ Firm restoreFirm(const Library& lib, const fs::path& folder, Progress* progress)
             ++count;
             if (sys::table().fstatat(source.get(), rec.leaf().c_str(), &info,
                                      AT_SYMLINK_NOFOLLOW) == 0)
-                bytes += static_cast<std::uint64_t>(info.st_size);
+                total += static_cast<std::uint64_t>(info.st_size);
         }
-        progress->plan(2 * bytes, count);
+        progress->plan(2 * total, count);
     }
     try {
         for (const auto& rec : firm.records) {

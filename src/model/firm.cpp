@@ -100,9 +100,9 @@ std::int64_t Firm::total(std::string_view mode, std::int64_t year) const {
     return sum;
 }
 
-void Firm::finish(const Uuid& id) {
+void Firm::finish(const Uuid& task) {
     std::size_t at = 0;
-    while (at < steps.size() && !(steps[at].id == id)) {
+    while (at < steps.size() && steps[at].id != task) {
         ++at;
     }
     if (at == steps.size()) {

@@ -26,10 +26,10 @@ struct Firm {
     std::vector<Record> report(std::int64_t year) const;
     // Sum of `cents` over report(year) whose mode equals `mode` exactly.
     std::int64_t total(std::string_view mode, std::int64_t year) const;
-    // Flips the first task with `id`; a yearly task with a due date that is
+    // Flips the first task with id `task`; a yearly task with a due date that is
     // checked off gets its next occurrence one calendar year later, appended
     // unless an equal title with that exact due instant exists.
-    void finish(const Uuid& id);
+    void finish(const Uuid& task);
 
     bool operator==(const Firm&) const = default;
 };

@@ -534,9 +534,9 @@ void write(Writer& writer, const Firm& firm, const std::vector<Piece>& plan) {
 
 std::string encode(const Firm& firm) {
     std::size_t size = 0;
-    const std::vector<Piece> pieces = plan(firm, size);
+    const std::vector<Piece> layout = plan(firm, size);
     Writer writer(size);
-    write(writer, firm, pieces);
+    write(writer, firm, layout);
     return std::move(writer).take();
 }
 

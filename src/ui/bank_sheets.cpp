@@ -250,7 +250,7 @@ public:
             desk_.mapStatement(mapping);
         };
         auto bindColumn = [&](QComboBox* box, int bank::Mapping::*field) {
-            connect(box, &QComboBox::currentIndexChanged, this, [this, box, field, edit](int) {
+            connect(box, &QComboBox::currentIndexChanged, this, [box, field, edit](int) {
                 edit([&](bank::Mapping& m) { m.*field = box->currentData().toInt(); });
             });
         };

@@ -282,13 +282,13 @@ void BusinessArea::refresh() {
     }
 }
 
-std::vector<std::filesystem::path> BusinessArea::droppable(const QMimeData* data) const {
+std::vector<std::filesystem::path> BusinessArea::droppable(const QMimeData* mime) const {
     std::vector<std::filesystem::path> files;
-    if (!data || !data->hasUrls() || !desk_.current() || !desk_.lib || desk_.modal ||
+    if (!mime || !mime->hasUrls() || !desk_.current() || !desk_.lib || desk_.modal ||
         desk_.busy() || !desk_.trouble.empty()) {
         return files;
     }
-    for (const QUrl& url : data->urls()) {
+    for (const QUrl& url : mime->urls()) {
         if (!url.isLocalFile()) {
             return {};
         }

@@ -37,7 +37,7 @@ public:
 
     // The local files of a drag, or nothing when it may not be dropped: no
     // business, a sheet open, the desk busy, or anything but regular files.
-    std::vector<std::filesystem::path> droppable(const QMimeData* data) const;
+    std::vector<std::filesystem::path> droppable(const QMimeData* mime) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

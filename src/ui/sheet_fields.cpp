@@ -13,22 +13,25 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace quillbox::ui::fields {
 
 void bindLine(QLineEdit* field, std::function<void(const std::string&)> write) {
-    QObject::connect(field, &QLineEdit::textChanged, field, [field, write](const QString& text) {
-        static const QRegularExpression breaks(QStringLiteral("\r\n|[\r\n\u2028\u2029\v\f]"));
-        QString single = text;
-        if (single.contains(breaks)) {
-            const int cursor = field->cursorPosition();
-            single.replace(breaks, QStringLiteral(" "));
-            const QSignalBlocker block(field);
-            field->setText(single);
-            field->setCursorPosition(std::min(cursor, int(single.size())));
-        }
-        write(str(single));
-    });
+    QObject::connect(field, &QLineEdit::textChanged, field,
+                     [field, write = std::move(write)](const QString& text) {
+                         static const QRegularExpression breaks(
+                             QStringLiteral("\r\n|[\r\n\u2028\u2029\v\f]"));
+                         QString single = text;
+                         if (single.contains(breaks)) {
+                             const int cursor = field->cursorPosition();
+                             single.replace(breaks, QStringLiteral(" "));
+                             const QSignalBlocker block(field);
+                             field->setText(single);
+                             field->setCursorPosition(std::min(cursor, int(single.size())));
+                         }
+                         write(str(single));
+                     });
 }
 
 void setLine(QLineEdit* field, const std::string& value) {
@@ -114,10 +117,11 @@ void bindNote(QPlainTextEdit* field, std::function<void(const std::string&)> wri
     fitNote(field);
     QObject::connect(field->document(), &QTextDocument::contentsChanged, field,
                      [field] { fitNote(field); });
-    QObject::connect(field, &QPlainTextEdit::textChanged, field, [fit, field, write] {
-        fit->shown = str(field->toPlainText());
-        write(fit->shown);
-    });
+    QObject::connect(field, &QPlainTextEdit::textChanged, field,
+                     [fit, field, write = std::move(write)] {
+                         fit->shown = str(field->toPlainText());
+                         write(fit->shown);
+                     });
 }
 
 void setNote(QPlainTextEdit* field, const std::string& value) {

@@ -120,8 +120,8 @@ public:
                QStringLiteral("Use a name you’ll recognize. No tax ID needed."));
         fields::setLine(name_, desk_.firm.name);
         QStringList items;
-        for (const std::string_view form : forms) {
-            items << qs(form);
+        for (const std::string_view kind : forms) {
+            items << qs(kind);
         }
         fields::setChoices(structure_, items, qs(desk_.firm.structure));
         fields::setLine(location_, desk_.firm.location);
