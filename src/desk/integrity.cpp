@@ -46,14 +46,14 @@ void Desk::replaceCopy(const Uuid& firmId, const Uuid& recordId) {
     if (!lib || modal != Sheet::audit || working()) {
         return;
     }
-    const auto firm =
+    const auto owner =
         std::find_if(firms.begin(), firms.end(), [&](const Firm& f) { return f.id == firmId; });
-    if (firm == firms.end()) {
+    if (owner == firms.end()) {
         return;
     }
-    const auto record = std::find_if(firm->records.begin(), firm->records.end(),
+    const auto record = std::find_if(owner->records.begin(), owner->records.end(),
                                      [&](const Record& r) { return r.id == recordId; });
-    if (record == firm->records.end() || record->filename.empty()) {
+    if (record == owner->records.end() || record->filename.empty()) {
         return;
     }
     Hold hold(*this);
@@ -65,7 +65,7 @@ void Desk::replaceCopy(const Uuid& firmId, const Uuid& recordId) {
         const Library* library = &*lib;
         run(
             "Replacing a copy",
-            [library, business = *firm, entry = *record, original = chosen.front()](
+            [library, business = *owner, entry = *record, original = chosen.front()](
                 Progress& progress) { replace(*library, business, entry, original, &progress); },
             [this, recordId] { replaced.push_back(recordId); });
     });
