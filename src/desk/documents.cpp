@@ -18,15 +18,15 @@ void Desk::openPreview(const Record& record) {
     const Path copy = lib->file(*selected, record);
     // The copy is opened once: the descriptor that was proved is the one the
     // preview reads, so nothing put in the copy's place later is ever shown.
-    auto proved = std::make_shared<Fd>();
+    auto opened = std::make_shared<Fd>();
     run(
         "Checking the document",
-        [copy, hash = record.hash, proved](Progress& progress) {
-            *proved = openProved(copy, hash, &progress);
+        [copy, hash = record.hash, opened](Progress& progress) {
+            *opened = openProved(copy, hash, &progress);
         },
-        [this, copy, proved] {
+        [this, copy, opened] {
             preview = copy;
-            previewFile = proved;
+            previewFile = opened;
             modal = Sheet::preview;
         });
 }
