@@ -102,8 +102,10 @@ fs::path seed(const fs::path& home, const std::vector<Firm>& firms) {
 
 // ---- The child: the program, ended after its first frame ------------------
 
-// Watches the application's paint events; the first one of the window starts
-// a frame, and a zero timer fires once that frame (paint and flush) is done.
+// Watches the application's paint events; the first one inside the window
+// once no job is loading the library starts a frame, and a zero timer fires
+// once that frame (paint and flush) is done. A large library loads on the job
+// thread, so earlier frames show the window before it holds the library.
 class FirstFrame final : public QObject {
 public:
     FirstFrame(Desk& desk, ui::Window& window)
@@ -113,7 +115,9 @@ public:
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
-        if (!seen_ && event->type() == QEvent::Paint && watched == &window_) {
+        const auto* widget = qobject_cast<QWidget*>(watched);
+        if (!seen_ && event->type() == QEvent::Paint && widget && widget->window() == &window_ &&
+            !desk_.working()) {
             seen_ = true;
             QTimer::singleShot(0, this, [this] { report(); });
         }
