@@ -67,7 +67,7 @@ std::string summary(const Firm& firm, const std::string& label, std::int64_t yea
 // Moves the finished folder to its final name without ever replacing an entry
 // that appeared there meanwhile.
 void publish(const fs::path& from, const fs::path& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    if (sys::table().renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
         return;
     int code = errno;
     if (code != EINVAL && code != ENOSYS && code != ENOTSUP)

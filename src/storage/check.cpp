@@ -185,7 +185,7 @@ void replace(const Library& lib, const Firm& firm, const Record& record, const P
     if (digest(source.get(), original, progress) != record.hash) {
         throw Problem("This file is not the original: its SHA-256 differs.");
     }
-    if (::lseek(source.get(), 0, SEEK_SET) != 0) {
+    if (sys::table().lseek(source.get(), 0, SEEK_SET) != 0) {
         throw SystemError::of("read", original, errno);
     }
     const Path folder = lib.root() / firm.id.text();

@@ -27,7 +27,7 @@ std::string hashFrom(int fd, const std::filesystem::path& name, Progress* progre
         throw SystemError::of("read", name, ENOMEM);
     }
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
-    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    sys::table().posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     for (;;) {
         const ssize_t n = sys::table().read(fd, buffer.get(), block);
         if (n < 0) {

@@ -299,7 +299,8 @@ void write(const Path& target, std::string_view bytes, Place place, Progress* pr
     // content in place. Where no link can be made (no old file, a file system
     // without links) the old file simply has no second name.
     const std::string kept = temporaryName();
-    const bool hadOld = ::linkat(dir.get(), leaf.c_str(), dir.get(), kept.c_str(), 0) == 0;
+    const bool hadOld =
+        sys::table().linkat(dir.get(), leaf.c_str(), dir.get(), kept.c_str(), 0) == 0;
     const bool wasAbsent = !hadOld && errno == ENOENT;
     if (sys::table().renameat(dir.get(), temp.c_str(), dir.get(), leaf.c_str()) != 0) {
         const int code = errno;

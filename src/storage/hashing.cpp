@@ -120,7 +120,7 @@ private:
         if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
             return {State::unreadable, {}, ENOMEM};
         }
-        ::posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
+        sys::table().posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
         std::uint64_t counted = 0;
         for (;;) {
             const ssize_t n = sys::table().read(fd.get(), buffer, block);

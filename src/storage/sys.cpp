@@ -37,6 +37,12 @@ ssize_t copyRange(int in, off_t* inOffset, int out, off_t* outOffset, size_t siz
 int syncRange(int fd, off_t offset, off_t size, unsigned int flags) {
     return ::sync_file_range(fd, offset, size, flags);
 }
+int renameFlags(int fromDir, const char* from, int toDir, const char* to, unsigned int flags) {
+    return ::renameat2(fromDir, from, toDir, to, flags);
+}
+int advise(int fd, off_t offset, off_t size, int advice) {
+    return ::posix_fadvise(fd, offset, size, advice);
+}
 
 } // namespace
 
@@ -60,6 +66,10 @@ Table& table() {
         .fchmodat = ::fchmodat,
         .copy_file_range = copyRange,
         .sync_file_range = syncRange,
+        .linkat = ::linkat,
+        .renameat2 = renameFlags,
+        .posix_fadvise = advise,
+        .lseek = ::lseek,
     };
     return real;
 }

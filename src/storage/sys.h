@@ -36,9 +36,15 @@ struct Table {
     // Starts write-back of a range of a file's dirty pages (SYNC_FILE_RANGE_WRITE)
     // without waiting for it; durability still needs fsync.
     int (*sync_file_range)(int fd, off_t offset, off_t size, unsigned int flags);
+    int (*linkat)(int fromDir, const char* from, int toDir, const char* to, int flags);
+    int (*renameat2)(int fromDir, const char* from, int toDir, const char* to, unsigned int flags);
+    int (*posix_fadvise)(int fd, off_t offset, off_t size, int advice);
+    off_t (*lseek)(int fd, off_t offset, int whence);
 };
 
-// The process-wide table; starts out pointing at the real system calls.
+// The process-wide table; starts out pointing at the real system calls. It is
+// read from any thread (the job thread, the copies' fsync worker, the
+// encoding threads), so it may only be replaced while no other thread works.
 Table& table();
 
 // Replaces the table for the lifetime of the guard (tests only).
