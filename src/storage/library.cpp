@@ -131,19 +131,33 @@ bool validRecord(const Record& record) {
            (acceptedName(record.filename) && text::graphemes(record.hash) == 64);
 }
 
-// Removes leftover temporary files of interrupted saves from the root.
-void sweep(const Library::Path& root) noexcept {
-    const Fd folder(
-        sys::table().open(root.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+// Removes the regular files named by the temporary pattern from `folder`.
+void sweepFolder(int folder) noexcept {
+    for (const auto& name : files::names(folder)) {
+        struct stat info {};
+        if (files::isTemporary(name) &&
+            sys::table().fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
+            S_ISREG(info.st_mode)) {
+            sys::table().unlinkat(folder, name.c_str(), 0);
+        }
+    }
+}
+
+// Removes leftover temporary files of interrupted saves and copies from the
+// root and from the folders of the businesses the index names. The root may
+// be a link the user made (to another disk): it is opened once and the rest
+// is reached relative to it; a business folder that is a link is left alone.
+void sweep(const Library::Path& root, const std::vector<Firm>& firms) noexcept {
+    const Fd folder(sys::table().open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (!folder) {
         return;
     }
-    for (const auto& name : files::names(folder.get())) {
-        struct stat info {};
-        if (files::isTemporary(name) &&
-            sys::table().fstatat(folder.get(), name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
-            sys::table().unlinkat(folder.get(), name.c_str(), 0);
+    sweepFolder(folder.get());
+    for (const auto& firm : firms) {
+        const Fd business(sys::table().openat(folder.get(), firm.id.text().c_str(),
+                                              O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+        if (business) {
+            sweepFolder(business.get());
         }
     }
 }
@@ -229,7 +243,7 @@ std::vector<Firm> Library::load(Progress* progress) const {
     for (const auto& firm : firms) {
         validate(firm);
     }
-    sweep(root_);
+    sweep(root_, firms);
     return firms;
 }
 
