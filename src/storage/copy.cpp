@@ -170,8 +170,8 @@ Fd writeCopy(Fd source, const Library::Path& name, const Library::Path& dest, Pl
         dest.parent_path().empty() ? Library::Path(".") : dest.parent_path();
     const std::vector<Library::Path> created = files::makeFolders(folder, place);
 
-    // The copy goes into the folder itself: a link put in its place would
-    // send it outside the library.
+    // The copy goes into a folder of its own: a link standing in the
+    // folder's place would send it outside the library.
     const Fd into(
         sys::table().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (!into) {
@@ -181,8 +181,8 @@ Fd writeCopy(Fd source, const Library::Path& name, const Library::Path& dest, Pl
         }
         throw SystemError::of("copy", name, errno);
     }
-    Fd out(sys::table().openat(into.get(), dest.filename().c_str(),
-                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
+    Fd out(sys::table().open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                             0600));
     if (!out) {
         throw SystemError::of("copy", name, errno);
     }

@@ -41,8 +41,8 @@ TEST(Links, ABusinessFolderThatIsALinkIsRefusedByName) {
     fs::create_directory_symlink(outside, folder);
 
     const std::string report = outcome([&] { lib.attach({source}, receipt(), firm); });
-    EXPECT_EQ(report,
-              "“" + folder.string() + "” is a link or a file, not a folder; nothing was copied into it.");
+    EXPECT_EQ(report, "“" + folder.string() +
+                          "” is a link or a file, not a folder; nothing was copied into it.");
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_TRUE(firm.records.empty());
 }
