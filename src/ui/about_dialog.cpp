@@ -97,6 +97,10 @@ AboutDialog::AboutDialog(const QString& library, std::function<void()> reveal, Q
     outer->addWidget(buttons);
     buttons->button(QDialogButtonBox::Close)->setDefault(true);
     setMinimumWidth(460);
+    // A window's own minimum ignores wrapped lines, and on a small screen its
+    // first size is cut to part of the screen: hold the height the text needs.
+    layout()->activate();
+    setMinimumHeight(layout()->totalHeightForWidth(460));
 }
 
 } // namespace quillbox::ui

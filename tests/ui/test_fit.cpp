@@ -2,18 +2,30 @@
 // label or button is too small for its text. The test runs once more at a
 // device-pixel ratio of 2 (see CMakeLists.txt).
 
+#include "exchange/packet.h"
 #include "shell_support.h"
+#include "storage/progress.h"
+#include "ui/about_dialog.h"
+#include "ui/help_window.h"
+#include "ui/progress_sheet.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCheckBox>
+#include <QDeadlineTimer>
 #include <QDialog>
+#include <QEvent>
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QToolButton>
 
+#include <condition_variable>
+#include <fstream>
 #include <functional>
+#include <memory>
+#include <mutex>
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -77,6 +89,38 @@ QString clipped(QWidget* root) {
     return found.join(QStringLiteral("; "));
 }
 
+std::filesystem::path statement(const char* name) {
+    return std::filesystem::path(QUILLBOX_FIXTURES) / "exchange" / "bank" / name;
+}
+
+// Work held until released, so that the progress sheet stays up.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    void release() {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [this] { return open; });
+    }
+};
+
+template <typename T> void closeAll() {
+    for (auto* window : QApplication::allWidgets()) {
+        if (auto* each = qobject_cast<T*>(window)) {
+            each->close();
+        }
+    }
+    // Gone before the next screen, which opens a new one.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
 void settle() {
     for (int i = 0; i < 3; ++i) {
         QApplication::processEvents();
@@ -116,49 +160,108 @@ void FitTest::everyTextFitsAtUsualSizes() {
     const QFont original = QApplication::font();
     struct Screen {
         const char* what;
-        std::function<void(Desk&)> show;
+        std::function<void(Shell&)> show;
+        std::function<void(Shell&)> after = nullptr; // puts away what `show` left open
     };
+    std::shared_ptr<Gate> gate;
     const Screen screens[] = {
-        {"start screen", [](Desk& desk) { desk.select(-1); }},
-        {"Overview", [](Desk& desk) { desk.show(Page::home); }},
-        {"Documents", [](Desk& desk) { desk.show(Page::files); }},
-        {"Checklist", [](Desk& desk) { desk.show(Page::tasks); }},
-        {"Tax packet", [](Desk& desk) { desk.show(Page::tax); }},
-        {"Archive", [](Desk& desk) { desk.show(Page::trash); }},
+        {"start screen", [](Shell& shell) { shell.desk->select(-1); }},
+        {"Overview", [](Shell& shell) { shell.desk->show(Page::home); }},
+        {"Documents", [](Shell& shell) { shell.desk->show(Page::files); }},
+        {"Checklist", [](Shell& shell) { shell.desk->show(Page::tasks); }},
+        {"Tax packet", [](Shell& shell) { shell.desk->show(Page::tax); }},
+        {"Archive", [](Shell& shell) { shell.desk->show(Page::trash); }},
         {"notice",
-         [](Desk& desk) {
-             desk.banner = "Backup verified and restored as a separate business.";
-             desk.notify();
+         [](Shell& shell) {
+             shell.desk->banner = "Backup verified and restored as a separate business.";
+             shell.desk->notify();
          }},
-        {"business sheet", [](Desk& desk) { desk.newFirm(); }},
-        {"entry sheet", [](Desk& desk) { desk.beginRecord(false); }},
+        {"business sheet", [](Shell& shell) { shell.desk->newFirm(); }},
+        {"entry sheet", [](Shell& shell) { shell.desk->beginRecord(false); }},
         {"entry sheet, income",
-         [](Desk& desk) {
-             desk.beginRecord(false);
-             desk.rec.mode = "Income";
-             desk.notify();
+         [](Shell& shell) {
+             shell.desk->beginRecord(false);
+             shell.desk->rec.mode = "Income";
+             shell.desk->notify();
          }},
         {"entry sheet, one file",
-         [&text](Desk& desk) {
-             desk.inputs = {pathOf(text)};
-             desk.rec = entry("a receipt with a long name", "Receipts", nowYear());
-             desk.modal = Sheet::record;
-             desk.notify();
+         [&text](Shell& shell) {
+             shell.desk->inputs = {pathOf(text)};
+             shell.desk->rec = entry("a receipt with a long name", "Receipts", nowYear());
+             shell.desk->modal = Sheet::record;
+             shell.desk->notify();
          }},
         {"task sheet",
-         [](Desk& desk) {
-             desk.beginTask();
-             desk.task.due = 0;
-             desk.notify();
+         [](Shell& shell) {
+             shell.desk->beginTask();
+             shell.desk->task.due = 0;
+             shell.desk->notify();
          }},
-        {"packet sheet", [](Desk& desk) { desk.openExport(false); }},
-        {"backup sheet", [](Desk& desk) { desk.openExport(true); }},
+        {"packet sheet", [](Shell& shell) { shell.desk->openExport(false); }},
+        {"backup sheet", [](Shell& shell) { shell.desk->openExport(true); }},
         {"preview sheet",
-         [&text](Desk& desk) {
-             desk.preview = pathOf(text);
-             desk.modal = Sheet::preview;
-             desk.notify();
+         [&text](Shell& shell) {
+             shell.desk->preview = pathOf(text);
+             shell.desk->modal = Sheet::preview;
+             shell.desk->notify();
          }},
+        {"bank columns sheet",
+         [](Shell& shell) {
+             shell.platform.answers.push_back({statement("cp1252-debit-credit.csv")});
+             shell.desk->importStatement();
+             shell.desk->wait();
+         }},
+        {"bank preview sheet",
+         [](Shell& shell) {
+             shell.platform.answers.push_back({statement("sgml-1252.ofx")});
+             shell.desk->importStatement();
+             shell.desk->wait();
+         }},
+        {"library check sheet",
+         [](Shell& shell) {
+             const Firm& firm = *shell.desk->current();
+             std::ofstream(shell.root() / firm.id.text() / "a stray file with a long name.txt");
+             shell.desk->checkLibrary();
+             shell.desk->wait();
+         }},
+        {"verification sheet",
+         [&files](Shell& shell) {
+             const std::filesystem::path out = pathOf(files.path()) / "out";
+             std::filesystem::remove_all(out);
+             std::filesystem::create_directories(out);
+             shell.platform.answers.push_back(
+                 {exportFirm(*shell.desk->lib, *shell.desk->current(), out, std::nullopt)});
+             shell.desk->verifyFolder();
+             shell.desk->wait();
+         }},
+        {"progress sheet",
+         [&gate](Shell& shell) {
+             gate = std::make_shared<Gate>();
+             shell.desk->run(
+                 "Importing files",
+                 [held = gate](Progress& progress) {
+                     progress.plan(300, 3);
+                     progress.nextFile();
+                     progress.advance(100);
+                     held->pass();
+                 },
+                 [] {});
+             auto* job = shell.window->findChild<ui::JobProgress*>();
+             QDeadlineTimer limit(10000);
+             while (!job->sheet() && !limit.hasExpired()) {
+                 QTest::qWait(20);
+             }
+         },
+         [&gate](Shell& shell) {
+             gate->release();
+             shell.desk->wait();
+         }},
+        {"Help window",
+         [](Shell& shell) { shell.find<QAction>(QStringLiteral("help"))->trigger(); },
+         [](Shell&) { closeAll<ui::HelpWindow>(); }},
+        {"About window",
+         [](Shell& shell) { shell.find<QAction>(QStringLiteral("about"))->trigger(); },
+         [](Shell&) { closeAll<ui::AboutDialog>(); }},
     };
     std::vector<std::pair<const Screen&, bool>> cases;
     for (const auto& screen : screens) {
@@ -182,16 +285,26 @@ void FitTest::everyTextFitsAtUsualSizes() {
             shell.desk->dismiss();
             shell.desk->banner.clear();
             shell.desk->select(0);
-            screen.show(*shell.desk);
+            screen.show(shell);
             settle();
             QWidget* shown = shell.window.get();
             if (auto* sheet = QApplication::activeModalWidget()) {
                 shown = sheet;
             }
-            for (auto* dialog : shell.window->findChildren<QDialog*>()) {
-                shown = dialog->isVisible() ? dialog : shown;
+            // The last shown window over it: a sheet, the sheet over a sheet.
+            for (auto* window : shell.window->findChildren<QWidget*>()) {
+                shown = window->isWindow() && window->isVisible() ? window : shown;
+            }
+            // Help and About, which may stand on their own.
+            for (auto* window : QApplication::topLevelWidgets()) {
+                const bool own =
+                    qobject_cast<ui::HelpWindow*>(window) || qobject_cast<ui::AboutDialog*>(window);
+                shown = own && window->isVisible() ? window : shown;
             }
             const QString fault = clipped(shown);
+            if (screen.after) {
+                screen.after(shell);
+            }
             if (!fault.isEmpty()) {
                 const QString where =
                     QStringLiteral("%1 pt, %2%3: %4")
