@@ -2,6 +2,7 @@
 
 #include "desk/desk.h"
 #include "model/dates.h"
+#include "ui/task_delegate.h"
 #include "ui/task_model.h"
 
 #include <QApplication>
