@@ -1,0 +1,53 @@
+#include "ui/export_sheet.h"
+
+#include "desk/desk.h"
+#include "ui/sheet_dialog.h"
+#include "ui/sheet_fields.h"
+#include "ui/sheet_widgets.h"
+#include "ui/style.h"
+
+#include <QLabel>
+#include <QPushButton>
+
+namespace quillbox::ui {
+
+namespace {
+
+class ExportSheet final : public SheetDialog {
+public:
+    ExportSheet(Desk& desk, QWidget* window)
+        : SheetDialog(desk, window, 510, true, QStringLiteral("Cancel"),
+                      QStringLiteral("Choose folder…")) {
+        setObjectName(QStringLiteral("exportSheet"));
+        auto* text =
+            new QLabel(QStringLiteral("Exports are readable files. Choose a private folder "
+                                      "outside cloud sync. No email will be sent."),
+                       this);
+        text->setObjectName(QStringLiteral("exportText"));
+        text->setWordWrap(true);
+        form->addRow(text);
+        connect(confirm(), &QPushButton::clicked, this, [this] { desk_.exportFirm(); });
+    }
+
+    void refresh() override {
+        const QString name = businessName(desk_);
+        if (desk_.backup) {
+            titled(QStringLiteral("Back up ") + name,
+                   QStringLiteral("All years, tasks, notes and archived documents for this "
+                                  "business will be copied."));
+        } else {
+            titled(QStringLiteral("Export ") + QString::number(desk_.year) +
+                       QStringLiteral(" tax packet"),
+                   QStringLiteral("Only active records for this year and permanent entries for ") +
+                       name + QStringLiteral(" will be copied."));
+        }
+    }
+};
+
+} // namespace
+
+SheetDialog* exportSheet(Desk& desk, QWidget* window) {
+    return new ExportSheet(desk, window);
+}
+
+} // namespace quillbox::ui

@@ -1,0 +1,75 @@
+#include "ui/firm_sheet.h"
+
+#include "desk/desk.h"
+#include "ui/sheet_dialog.h"
+#include "ui/sheet_fields.h"
+#include "ui/sheet_widgets.h"
+#include "ui/style.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+#include <optional>
+
+namespace quillbox::ui {
+
+namespace {
+
+class FirmSheet final : public SheetDialog {
+public:
+    FirmSheet(Desk& desk, QWidget* window)
+        : SheetDialog(desk, window, 510, true, QStringLiteral("Cancel"), QStringLiteral("Save")) {
+        setObjectName(QStringLiteral("firmSheet"));
+        name_ = lineEdit(QStringLiteral("firmName"), this);
+        structure_ = new QComboBox(this);
+        structure_->setObjectName(QStringLiteral("structure"));
+        location_ = lineEdit(QStringLiteral("location"), this);
+        form->addRow(label(QStringLiteral("Business name"), name_, this), name_);
+        form->addRow(label(QStringLiteral("Structure"), structure_, this), structure_);
+        form->addRow(label(QStringLiteral("City and state (optional)"), location_, this),
+                     location_);
+        fields::bindLine(name_, [this](const std::string& text) {
+            desk_.firm.name = text;
+            desk_.notify();
+        });
+        fields::bindLine(location_, [this](const std::string& text) {
+            desk_.firm.location = text;
+            desk_.notify();
+        });
+        connect(structure_, &QComboBox::currentIndexChanged, this, [this](int index) {
+            if (index >= 0) {
+                desk_.firm.structure = str(structure_->itemText(index));
+                desk_.notify();
+            }
+        });
+        connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
+        ordered({name_, structure_, location_});
+    }
+
+    void refresh() override {
+        titled(desk_.editing ? QStringLiteral("Edit business") : QStringLiteral("Add a business"),
+               QStringLiteral("Use a name you’ll recognize. No tax ID needed."));
+        fields::setLine(name_, desk_.firm.name);
+        QStringList items;
+        for (const std::string_view kind : forms) {
+            items << qs(kind);
+        }
+        fields::setChoices(structure_, items, qs(desk_.firm.structure));
+        fields::setLine(location_, desk_.firm.location);
+    }
+
+private:
+    QLineEdit* name_;
+    QComboBox* structure_;
+    QLineEdit* location_;
+};
+
+} // namespace
+
+SheetDialog* firmSheet(Desk& desk, QWidget* window) {
+    return new FirmSheet(desk, window);
+}
+
+} // namespace quillbox::ui

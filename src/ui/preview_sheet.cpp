@@ -1,0 +1,50 @@
+#include "ui/preview_sheet.h"
+
+#include "desk/desk.h"
+#include "ui/preview.h"
+#include "ui/sheet_dialog.h"
+#include "ui/sheet_fields.h"
+#include "ui/style.h"
+
+#include <optional>
+
+namespace quillbox::ui {
+
+namespace {
+
+class PreviewSheet final : public SheetDialog {
+public:
+    PreviewSheet(Desk& desk, QWidget* window)
+        : SheetDialog(desk, window, 810, false, QStringLiteral("Close"), QString()) {
+        setObjectName(QStringLiteral("previewSheet"));
+        preview_ = new Preview(this);
+        preview_->setObjectName(QStringLiteral("preview"));
+        preview_->setFixedSize(750, 560);
+        form->addRow(preview_);
+        ordered({preview_});
+    }
+
+    void refresh() override {
+        // The stored copy's name is its id; the sheet is simply the preview.
+        titled(QStringLiteral("Preview"), QString());
+        if (desk_.preview != shown_) {
+            shown_ = desk_.preview;
+            if (shown_) {
+                preview_->setFile(*shown_, desk_.previewFile);
+            }
+        }
+        form->setRowVisible(preview_, desk_.preview.has_value());
+    }
+
+private:
+    Preview* preview_;
+    std::optional<Desk::Path> shown_;
+};
+
+} // namespace
+
+SheetDialog* previewSheet(Desk& desk, QWidget* window) {
+    return new PreviewSheet(desk, window);
+}
+
+} // namespace quillbox::ui

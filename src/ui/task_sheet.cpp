@@ -1,0 +1,100 @@
+#include "ui/task_sheet.h"
+
+#include "desk/desk.h"
+#include "model/dates.h"
+#include "ui/sheet_dialog.h"
+#include "ui/sheet_fields.h"
+#include "ui/sheet_widgets.h"
+#include "ui/style.h"
+
+#include <QCheckBox>
+#include <QDateEdit>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+namespace quillbox::ui {
+
+namespace {
+
+class TaskSheet final : public SheetDialog {
+public:
+    TaskSheet(Desk& desk, QWidget* window)
+        : SheetDialog(desk, window, 510, true, QStringLiteral("Cancel"), QStringLiteral("Save")) {
+        setObjectName(QStringLiteral("taskSheet"));
+        name_ = lineEdit(QStringLiteral("taskName"), this);
+        hasDue_ = new QCheckBox(QStringLiteral("Set a due date"), this);
+        hasDue_->setObjectName(QStringLiteral("hasDue"));
+        due_ = dayPicker(QStringLiteral("due"), this);
+        repeat_ = new QCheckBox(QStringLiteral("Repeat annually when completed"), this);
+        repeat_->setObjectName(QStringLiteral("repeat"));
+        form->addRow(label(QStringLiteral("Task name"), name_, this), name_);
+        form->addRow(QString(), hasDue_);
+        form->addRow(label(QStringLiteral("Due"), due_, this), due_);
+        form->addRow(QString(), repeat_);
+
+        fields::bindLine(name_, [this](const std::string& text) {
+            desk_.task.title = text;
+            desk_.notify();
+        });
+        connect(hasDue_, &QCheckBox::toggled, this, [this](bool on) {
+            if (on) {
+                desk_.task.due = dates::now();
+            } else {
+                desk_.task.due.reset();
+                desk_.task.repeatYearly = false;
+            }
+            desk_.notify();
+        });
+        connect(due_, &QDateEdit::dateChanged, this, [this](const QDate& day) {
+            if (!desk_.task.due) {
+                return;
+            }
+            if (const auto moved =
+                    dates::onDay(*desk_.task.due, day.year(), day.month(), day.day())) {
+                desk_.task.due = *moved;
+                desk_.notify();
+            }
+        });
+        connect(repeat_, &QCheckBox::toggled, this, [this](bool on) {
+            desk_.task.repeatYearly = on;
+            desk_.notify();
+        });
+        connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
+        ordered({name_, hasDue_, due_, repeat_});
+    }
+
+    void refresh() override {
+        titled(QStringLiteral("Task details"),
+               QStringLiteral("Use an official notice or a confirmed date."));
+        fields::setLine(name_, desk_.task.title);
+        const bool dated = desk_.task.due.has_value();
+        if (hasDue_->isChecked() != dated) {
+            const QSignalBlocker block(hasDue_);
+            hasDue_->setChecked(dated);
+        }
+        if (dated) {
+            fields::setDay(due_, desk_.task.due);
+        }
+        form->setRowVisible(due_, dated);
+        if (repeat_->isChecked() != desk_.task.repeatYearly) {
+            const QSignalBlocker block(repeat_);
+            repeat_->setChecked(desk_.task.repeatYearly);
+        }
+        form->setRowVisible(repeat_, dated);
+    }
+
+private:
+    QLineEdit* name_;
+    QCheckBox* hasDue_;
+    QDateEdit* due_;
+    QCheckBox* repeat_;
+};
+
+} // namespace
+
+SheetDialog* taskSheet(Desk& desk, QWidget* window) {
+    return new TaskSheet(desk, window);
+}
+
+} // namespace quillbox::ui
