@@ -58,13 +58,10 @@ Kind kindOf(const std::filesystem::path& file) {
     return Kind::other;
 }
 
-// The renderer: set for tests, else next to this program (the build tree), else
-// in the installed program folder of its own.
+// The renderer: next to this program (the build tree, where tests link it in
+// beside themselves), else in the installed program folder of its own. Nothing
+// from outside the program chooses what is started with a document's bytes.
 QString rendererProgram() {
-    const QString set = qEnvironmentVariable("QUILLBOX_RENDERER");
-    if (!set.isEmpty()) {
-        return set;
-    }
     const QString here = QCoreApplication::applicationDirPath();
     const QString beside = here + QStringLiteral("/quillbox-render");
     if (QFileInfo(beside).isExecutable()) {

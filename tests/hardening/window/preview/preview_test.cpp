@@ -180,7 +180,6 @@ int main(int argc, char** argv) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }
-    qputenv("QUILLBOX_RENDERER", QUILLBOX_RENDER_PROGRAM);
     QApplication app(argc, argv);
     return RUN_ALL_TESTS();
 }
