@@ -21,10 +21,24 @@ void cap(int resource, rlim_t value) {
     ::setrlimit(resource, &limit);
 }
 
+// Room for a document's parse and one large page image, never the memory of
+// the whole machine.
+constexpr rlim_t memoryLimit = rlim_t(1) << 30;
+
 } // namespace
 
+#if defined(__SANITIZE_ADDRESS__)
+// AddressSanitizer reserves terabytes of address space for its shadow memory,
+// so a sanitized renderer is held to the same bound through its resident memory.
+extern "C" const char* __asan_default_options() {
+    return "hard_rss_limit_mb=1024";
+}
+#endif
+
 void limit() {
-    cap(RLIMIT_AS, rlim_t(1) << 30);
+#if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
+    cap(RLIMIT_AS, memoryLimit);
+#endif
     cap(RLIMIT_CPU, 60);
     // Writing to a file fails (EFBIG) rather than ending the process: the
     // toolkit's font cache may try to write itself.
