@@ -98,7 +98,7 @@ DocumentWords::Text DocumentWords::prepare(std::string_view text) {
     return made;
 }
 
-void DocumentWords::hold(const std::string& hash, std::string text) {
+void DocumentWords::hold(const std::string& hash, std::string_view text) {
     asked_.insert(hash);
     keep(hash, prepare(text));
 }

@@ -59,7 +59,7 @@ public:
     // The words of the document with `hash`; null when none are held.
     const Text* find(const std::string& hash) const;
     // Holds the words of a document (the reading's results arrive here).
-    void hold(const std::string& hash, std::string text);
+    void hold(const std::string& hash, std::string_view text);
 
     // Documents read and to read since the reading last went idle; both 0
     // when idle.

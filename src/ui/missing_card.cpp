@@ -81,15 +81,14 @@ void MissingCard::refresh() {
                 const auto it = std::find_if(current->records.begin(), current->records.end(),
                                              [&](const Record& r) { return r.id == gap.id; });
                 if (it != current->records.end()) {
-                    const Record record = *it;
-                    desk_.editRecord(record);
+                    // A copy: the edit may change the list that `it` points into.
+                    desk_.editRecord(Record(*it));
                 }
             } else {
                 const auto it = std::find_if(current->steps.begin(), current->steps.end(),
                                              [&](const Step& s) { return s.id == gap.id; });
                 if (it != current->steps.end()) {
-                    const Step step = *it;
-                    desk_.editTask(step);
+                    desk_.editTask(Step(*it));
                 }
             }
         });
