@@ -2,9 +2,9 @@
 
 #include "exchange/bank_csv.h"
 #include "model/text.h"
+#include "storage/digest.h"
 #include "storage/files.h"
 
-#include <openssl/evp.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -13,18 +13,7 @@
 namespace quillbox::words {
 
 std::string sha256(std::string_view bytes) {
-    unsigned char sum[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    std::string out;
-    if (EVP_Digest(bytes.data(), bytes.size(), sum, &length, EVP_sha256(), nullptr) != 1) {
-        return out;
-    }
-    static constexpr char hex[] = "0123456789abcdef";
-    for (unsigned int i = 0; i < length; ++i) {
-        out += hex[sum[i] >> 4];
-        out += hex[sum[i] & 15];
-    }
-    return out;
+    return digestOf(bytes);
 }
 
 std::optional<std::string> verified(const std::filesystem::path& copy, const std::string& hash,

@@ -49,14 +49,7 @@ std::string hashFrom(int fd, const std::filesystem::path& name, Progress* progre
     if (EVP_DigestFinal_ex(context.get(), sum, &length) != 1) {
         throw SystemError::of("read", name, ENOMEM);
     }
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[sum[i] >> 4];
-        text += hex[sum[i] & 15];
-    }
-    return text;
+    return hexDigest(sum, length);
 }
 
 // The descriptor's own name, for messages about a file known only by its descriptor.
@@ -103,6 +96,26 @@ std::string digest(int fd) {
 
 std::string digest(int fd, const std::filesystem::path& name, Progress* progress) {
     return hashFrom(fd, name, progress);
+}
+
+std::string hexDigest(const unsigned char* sum, unsigned int length) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string text;
+    text.reserve(2 * length);
+    for (unsigned int i = 0; i < length; ++i) {
+        text += hex[sum[i] >> 4];
+        text += hex[sum[i] & 15];
+    }
+    return text;
+}
+
+std::string digestOf(std::string_view bytes) {
+    unsigned char sum[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(bytes.data(), bytes.size(), sum, &length, EVP_sha256(), nullptr) != 1) {
+        return {};
+    }
+    return hexDigest(sum, length);
 }
 
 } // namespace quillbox

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 
 namespace quillbox {
 
@@ -17,5 +18,9 @@ std::string digest(const std::filesystem::path& file, Progress* progress = nullp
 std::string digest(int fd);
 // The same, naming `name` in the sentence of a failure.
 std::string digest(int fd, const std::filesystem::path& name, Progress* progress = nullptr);
+// SHA-256 of bytes already in memory, in the same text form.
+std::string digestOf(std::string_view bytes);
+// A finished digest's bytes as lower-case hex digits, the form every digest takes.
+std::string hexDigest(const unsigned char* sum, unsigned int length);
 
 } // namespace quillbox

@@ -1,5 +1,6 @@
 #include "storage/hashing.h"
 
+#include "storage/digest.h"
 #include "storage/fd.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
@@ -23,17 +24,6 @@ constexpr std::size_t block = 0x100000;
 struct ContextFree {
     void operator()(EVP_MD_CTX* context) const { EVP_MD_CTX_free(context); }
 };
-
-std::string hexOf(const unsigned char* sum, unsigned int length) {
-    static constexpr char hex[] = "0123456789abcdef";
-    std::string text;
-    text.reserve(2 * length);
-    for (unsigned int i = 0; i < length; ++i) {
-        text += hex[sum[i] >> 4];
-        text += hex[sum[i] & 15];
-    }
-    return text;
-}
 
 // The shared state of the hashing threads: each takes the next task.
 class Hasher {
@@ -144,7 +134,7 @@ private:
         if (EVP_DigestFinal_ex(context.get(), sum, &length) != 1) {
             return {State::unreadable, {}, ENOMEM};
         }
-        return {State::done, hexOf(sum, length), 0};
+        return {State::done, hexDigest(sum, length), 0};
     }
 
     // A file that grew since it was measured counts only up to its size, so
