@@ -146,17 +146,33 @@ void removeAt(int dir, const char* name, int depth) noexcept {
 std::vector<std::string> names(int folder) noexcept {
     std::vector<std::string> found;
     // The listing gets its own descriptor, so closing it leaves `folder` open.
-    const int own = ::fcntl(folder, F_DUPFD_CLOEXEC, 0);
+    // The copy shares the folder's reading position, which an earlier listing
+    // left at the end: it starts again from the first entry.
+    const int own = sys::table().fcntl(folder, F_DUPFD_CLOEXEC, 0);
     if (own < 0) {
         return found;
     }
-    DIR* listing = ::fdopendir(own);
+    if (sys::table().lseek(own, 0, SEEK_SET) != 0) {
+        sys::table().close(own);
+        return found;
+    }
+    DIR* listing = sys::table().fdopendir(own);
     if (listing == nullptr) {
         sys::table().close(own);
         return found;
     }
     try {
-        while (const dirent* entry = ::readdir(listing)) {
+        for (;;) {
+            errno = 0;
+            const dirent* entry = sys::table().readdir(listing);
+            if (entry == nullptr) {
+                // A listing cut short is not the folder's content: callers
+                // that look for what is missing or extra must not see half.
+                if (errno != 0) {
+                    found.clear();
+                }
+                break;
+            }
             const std::string_view name = entry->d_name;
             if (name != "." && name != "..") {
                 found.emplace_back(name);
@@ -165,7 +181,7 @@ std::vector<std::string> names(int folder) noexcept {
     } catch (...) {
         found.clear();
     }
-    ::closedir(listing);
+    sys::table().closedir(listing);
     return found;
 }
 
@@ -186,7 +202,7 @@ std::string temporaryName() {
     unsigned char bytes[8];
     std::size_t filled = 0;
     while (filled < sizeof bytes) {
-        const ssize_t n = ::getrandom(bytes + filled, sizeof bytes - filled, 0);
+        const ssize_t n = sys::table().getrandom(bytes + filled, sizeof bytes - filled, 0);
         if (n < 0) {
             if (errno == EINTR) {
                 continue;

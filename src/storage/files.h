@@ -70,8 +70,10 @@ void syncFolder(const Path& folder, Place place);
 // dangling link counts as present).
 bool present(const Path& path);
 // Names of the entries of an opened folder, "." and ".." left out; empty when
-// it cannot be read. Names are collected first, so callers may remove entries
-// while they walk them.
+// it cannot be read, also when reading fails part-way. Names are collected
+// first, so callers may remove entries while they walk them. May be called
+// again on the same descriptor (each call lists from the start); safe from
+// any thread for distinct descriptors.
 std::vector<std::string> names(int folder) noexcept;
 // Removes a file or a whole tree; never follows links; ignores failures.
 void remove(const Path& path) noexcept;

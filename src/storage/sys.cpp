@@ -1,8 +1,11 @@
 #include "storage/sys.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/random.h>
 #include <unistd.h>
 
 namespace quillbox::sys {
@@ -44,6 +47,13 @@ int advise(int fd, off_t offset, off_t size, int advice) {
     return ::posix_fadvise(fd, offset, size, advice);
 }
 
+int control(int fd, int command, int argument) {
+    return ::fcntl(fd, command, argument);
+}
+int limits(int resource, rlimit* out) {
+    return ::getrlimit(static_cast<__rlimit_resource_t>(resource), out);
+}
+
 } // namespace
 
 Table& table() {
@@ -70,6 +80,15 @@ Table& table() {
         .renameat2 = renameFlags,
         .posix_fadvise = advise,
         .lseek = ::lseek,
+        .fcntl = control,
+        .fdopendir = ::fdopendir,
+        .readdir = ::readdir,
+        .closedir = ::closedir,
+        .getrlimit = limits,
+        .readlink = ::readlink,
+        .getrandom = ::getrandom,
+        .memfd_create = ::memfd_create,
+        .mkostemp = ::mkostemp,
     };
     return real;
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <dirent.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
@@ -40,6 +42,18 @@ struct Table {
     int (*renameat2)(int fromDir, const char* from, int toDir, const char* to, unsigned int flags);
     int (*posix_fadvise)(int fd, off_t offset, off_t size, int advice);
     off_t (*lseek)(int fd, off_t offset, int whence);
+    // fcntl's fixed form with one integer argument (F_DUPFD_CLOEXEC, F_GETFL, ...).
+    int (*fcntl)(int fd, int command, int argument);
+    // A folder's listing: readdir returns null at the end, and also on a
+    // failure, which only errno (cleared before the call) tells apart.
+    DIR* (*fdopendir)(int fd);
+    dirent* (*readdir)(DIR* listing);
+    int (*closedir)(DIR* listing);
+    int (*getrlimit)(int resource, rlimit* limits);
+    ssize_t (*readlink)(const char* path, char* buffer, size_t size);
+    ssize_t (*getrandom)(void* buffer, size_t size, unsigned int flags);
+    int (*memfd_create)(const char* name, unsigned int flags);
+    int (*mkostemp)(char* pattern, int flags);
 };
 
 // The process-wide table; starts out pointing at the real system calls. It is

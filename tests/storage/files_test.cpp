@@ -4,6 +4,8 @@
 #include "storage/files.h"
 #include "support.h"
 
+#include <algorithm>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -123,6 +125,28 @@ TEST(Files, RemoveTakesTheTreeButNothingALinkPointsAt) {
     files::remove(scratch / "not there");
     EXPECT_FALSE(files::present(scratch / "tree"));
     EXPECT_EQ(slurp(scratch / "outside" / "keep.pdf"), "keep");
+}
+
+TEST(Files, NamesAreTheWholeListingOrNothing) {
+    const Scratch scratch;
+    for (const char* name : {"a.pdf", "b.pdf", "c.pdf"}) {
+        put(scratch / name, name);
+    }
+    const Fd folder(::open(scratch.path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    auto found = files::names(folder.get());
+    std::sort(found.begin(), found.end());
+    EXPECT_THAT(found, ElementsAre("a.pdf", "b.pdf", "c.pdf"));
+    // A failure part-way through must not pass for a folder with fewer entries.
+    {
+        const sys::Override guard(failOn<&sys::Table::readdir>(3, EIO));
+        EXPECT_TRUE(files::names(folder.get()).empty());
+    }
+    {
+        const sys::Override guard(failOn<&sys::Table::fdopendir>(1, ENOMEM));
+        EXPECT_TRUE(files::names(folder.get()).empty());
+    }
+    // The folder's own descriptor stays usable after every listing.
+    EXPECT_EQ(files::names(folder.get()).size(), 3u);
 }
 
 } // namespace

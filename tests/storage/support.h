@@ -13,6 +13,7 @@
 #include <iterator>
 #include <string>
 #include <sys/stat.h>
+#include <type_traits>
 #include <vector>
 
 namespace quillbox::testing {
@@ -132,7 +133,11 @@ template <typename R, typename... A, R (*sys::Table::*Member)(A...)> struct Fail
     static R call(A... args) {
         if (fault.hit()) {
             errno = fault.code;
-            return R(-1);
+            if constexpr (std::is_pointer_v<R>) {
+                return nullptr;
+            } else {
+                return R(-1);
+            }
         }
         return (real.*Member)(args...);
     }
