@@ -2,8 +2,9 @@
 // one business. Compares Library::load (read, decode, validate) with simdjson's
 // DOM parser reading and parsing the same file alone, Library::save (validate,
 // encode, atomic durable write) with a plain write and fsync of as many bytes,
-// and the resident memory that the loaded list holds with the file's size.
-// Prints `name: value` lines, the four figures last.
+// the resident memory that the loaded list holds with the file's size, and the
+// most memory a load holds at once (text, parse and decoded list together)
+// with the file's size. Prints `name: value` lines, the ratios last.
 
 #include "index_gen.h"
 #include "model/codec.h"
@@ -71,6 +72,43 @@ std::size_t resident() {
     std::size_t residentPages = 0;
     statm >> pages >> residentPages;
     return residentPages * static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+}
+
+// The most resident bytes since the last resetPeak().
+std::size_t peak() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmHWM:", 0) == 0) {
+            return std::stoul(line.substr(6)) * 1024;
+        }
+    }
+    throw std::runtime_error("/proc/self/status has no VmHWM");
+}
+
+// Makes the peak the present resident size.
+void resetPeak() {
+    std::ofstream clear("/proc/self/clear_refs");
+    clear << "5";
+    clear.flush();
+    if (!clear) {
+        throw std::runtime_error("cannot reset the peak in /proc/self/clear_refs");
+    }
+}
+
+// Resident bytes that one load adds at its peak over what was resident
+// before it.
+double loadPeak(const Library& lib) {
+    const std::size_t before = resident();
+    resetPeak();
+    {
+        const auto firms = lib.load();
+        if (firms.empty()) {
+            throw std::runtime_error("the index did not load");
+        }
+    }
+    const std::size_t most = peak();
+    return static_cast<double>(most > before ? most - before : 0);
 }
 
 void plainWrite(const fs::path& file, const std::string& bytes) {
@@ -143,6 +181,11 @@ int main() {
     firms.clear();
     firms.shrink_to_fit();
 
+    std::vector<double> peaks;
+    for (int i = 0; i < runs; ++i) {
+        peaks.push_back(loadPeak(lib));
+    }
+
     const std::size_t before = resident();
     const std::vector<Firm> kept = lib.load();
     const std::size_t after = resident();
@@ -164,5 +207,7 @@ int main() {
     std::printf("index-memory-vs-file: %.2f\n",
                 static_cast<double>(after > before ? after - before : 0) /
                     static_cast<double>(fileSize));
+    std::printf("index-load-peak-bytes: %.0f\n", median(peaks));
+    std::printf("index-load-peak-vs-file: %.2f\n", median(peaks) / static_cast<double>(fileSize));
     return kept.empty() ? 1 : 0;
 }

@@ -3,6 +3,7 @@
 #include "exchange/calendar.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace quillbox {
 
@@ -27,7 +28,7 @@ void Desk::toggleTask(const Uuid& id) {
     attempt([&] {
         Firm business = *selected;
         business.finish(id);
-        commit(business);
+        commit(std::move(business));
     });
 }
 
@@ -42,7 +43,7 @@ void Desk::removeTask(const Step& step) {
     attempt([&] {
         Firm business = *selected;
         std::erase_if(business.steps, [&](const Step& each) { return each.id == gone.id; });
-        commit(business, false, [this, gone] { removed = gone; });
+        commit(std::move(business), false, [this, gone] { removed = gone; });
     });
 }
 
@@ -55,7 +56,7 @@ void Desk::undoRemove() {
     attempt([&] {
         Firm business = *selected;
         business.steps.push_back(*removed);
-        commit(business, false, [this] { removed.reset(); });
+        commit(std::move(business), false, [this] { removed.reset(); });
     });
 }
 

@@ -101,22 +101,60 @@ bool Desk::largeLibrary() const {
     return !error && size > largeIndex;
 }
 
-void Desk::commit(const Firm& business, bool isNew, std::function<void()> then) {
-    std::vector<Firm> next = committed(business, isNew);
+void Desk::install(Firm business, bool isNew, std::size_t at) {
+    if (isNew) {
+        firms.push_back(std::move(business));
+        pos = static_cast<int>(firms.size()) - 1;
+        reset();
+        page = Page::home;
+    } else {
+        firms[at] = std::move(business);
+    }
+}
+
+void Desk::commit(Firm business, bool isNew, std::function<void()> then) {
+    if (!lib) {
+        throw Problem("Library unavailable.");
+    }
+    if (working()) {
+        // The job may be writing the index: nothing else may meanwhile.
+        throw Problem("Wait for the current action to finish.");
+    }
+    // Callers replace only a selected business; never write past the list.
+    if (!isNew && !current()) {
+        throw Problem("Choose a business first.");
+    }
+    const std::size_t at = isNew ? firms.size() : static_cast<std::size_t>(pos);
+    // The list as it will be, without copying it: the other businesses are
+    // read where they are, which a save job may do too, as `firms` does not
+    // change while a job runs.
+    auto changed = std::make_shared<Firm>(std::move(business));
+    std::vector<const Firm*> next;
+    next.reserve(firms.size() + 1);
+    for (const auto& each : firms) {
+        next.push_back(&each);
+    }
+    if (isNew) {
+        next.push_back(changed.get());
+    } else {
+        next[at] = changed.get();
+    }
     if (!largeLibrary()) {
-        lib->save(next);
-        adopt(std::move(next), isNew);
+        lib->saveEach(next);
+        install(std::move(*changed), isNew, at);
         if (then) {
             then();
         }
         return;
     }
-    auto list = std::make_shared<std::vector<Firm>>(std::move(next));
     const Library* library = &*lib;
     run(
-        "Saving", [library, list](Progress& progress) { library->save(*list, &progress); },
-        [this, list, isNew, then = std::move(then)] {
-            adopt(std::move(*list), isNew);
+        "Saving",
+        [library, changed, next = std::move(next)](Progress& progress) {
+            library->saveEach(next, &progress);
+        },
+        [this, changed, isNew, at, then = std::move(then)] {
+            install(std::move(*changed), isNew, at);
             if (then) {
                 then();
             }

@@ -73,14 +73,16 @@ public:
     void reset();
     // Runs `body`; a raised error's description goes into `issue`.
     void attempt(const std::function<void()>& body);
-    // Saves `firm` into a copy of `firms` (appended when new, else at `pos`)
-    // and replaces `firms` only when the save succeeded. A new business is
-    // selected, the page settings reset and the page set to home; then `then`
-    // runs. Raises Problem("Library unavailable.") without a library, or the
-    // save's error. When the index on disk is larger than `largeIndex`, the
-    // save runs as the job "Saving", and the replacement and `then` follow
-    // when it has succeeded (its failure goes into `issue`).
-    void commit(const Firm& firm, bool isNew = false, std::function<void()> then = nullptr);
+    // Saves the list with `firm` in it (appended when new, else at `pos`)
+    // and puts `firm` into `firms` only when the save succeeded. A new
+    // business is selected, the page settings reset and the page set to
+    // home; then `then` runs. Raises Problem("Library unavailable.") without
+    // a library, or the save's error. When the index on disk is larger than
+    // `largeIndex`, the save runs as the job "Saving", and the replacement
+    // and `then` follow when it has succeeded (its failure goes into
+    // `issue`). The list is not copied: the job reads the other businesses
+    // in `firms`, which nothing changes while a job runs.
+    void commit(Firm firm, bool isNew = false, std::function<void()> then = nullptr);
     static constexpr std::uintmax_t largeIndex = std::uintmax_t{4} << 20;
 
     // Start-up: opens and loads the library at `root` (default: the user's
@@ -256,6 +258,9 @@ private:
     // Applies a list that was saved: `firms` becomes it; a new business is
     // selected as `commit` says.
     void adopt(std::vector<Firm> next, bool isNew);
+    // Applies a business that was saved: appended and selected when new, as
+    // `commit` says, else put at position `at` of `firms`.
+    void install(Firm business, bool isNew, std::size_t at);
     void previewStatement(); // the column sheet's confirm
     void saveStatement();    // the preview's confirm: entries (and the file) in one save
     // The part of the export that runs after the sheet has closed.

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace quillbox {
 
@@ -44,7 +45,7 @@ void Desk::toggleArchive(const Record& record) {
         return;
     }
     found->archived = !found->archived;
-    attempt([&] { commit(business); });
+    attempt([&] { commit(std::move(business)); });
 }
 
 } // namespace quillbox

@@ -7,6 +7,7 @@
 #include "model/text.h"
 #include <algorithm>
 #include <memory>
+#include <utility>
 
 namespace quillbox {
 
@@ -139,7 +140,7 @@ void Desk::saveTask() {
     } else {
         business.steps.push_back(task);
     }
-    commit(business, false, [this] {
+    commit(std::move(business), false, [this] {
         page = Page::tasks;
         modal.reset();
     });
@@ -208,7 +209,7 @@ void Desk::saveRecord() {
             });
         return;
     }
-    commit(business, false, [this, entry] { savedRecord(entry); });
+    commit(std::move(business), false, [this, entry] { savedRecord(entry); });
 }
 
 void Desk::savedRecord(const Record& entry) {

@@ -3,6 +3,7 @@
 #include "model/firm.h"
 
 #include <cstddef>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -29,6 +30,9 @@ std::size_t capacity();
 
 std::string encode(const Firm& firm);
 std::string encode(const std::vector<Firm>& firms);
+// The index of the businesses pointed to, in that order: a list in which one
+// business is replaced or added is written without copying the others.
+std::string encode(std::span<const Firm* const> firms);
 
 // A JSON array of businesses (the index).
 std::vector<Firm> decodeFirms(const std::string& json, std::string_view name);

@@ -541,11 +541,20 @@ std::string encode(const Firm& firm) {
 }
 
 std::string encode(const std::vector<Firm>& firms) {
+    std::vector<const Firm*> list;
+    list.reserve(firms.size());
+    for (const auto& firm : firms) {
+        list.push_back(&firm);
+    }
+    return encode(list);
+}
+
+std::string encode(std::span<const Firm* const> firms) {
     std::size_t size = 2 + firms.size();
     std::vector<std::vector<Piece>> plans;
     plans.reserve(firms.size());
-    for (const auto& firm : firms) {
-        plans.push_back(plan(firm, size));
+    for (const Firm* firm : firms) {
+        plans.push_back(plan(*firm, size));
     }
     Writer writer(size);
     writer.put("[");
@@ -553,7 +562,7 @@ std::string encode(const std::vector<Firm>& firms) {
         if (i > 0) {
             writer.put(",");
         }
-        write(writer, firms[i], plans[i]);
+        write(writer, *firms[i], plans[i]);
     }
     writer.put("]");
     return std::move(writer).take();

@@ -162,9 +162,9 @@ void sweep(const Library::Path& root, const std::vector<Firm>& firms) noexcept {
     }
 }
 
-void validateAll(const std::vector<Firm>& firms) {
-    for (const auto& firm : firms) {
-        Library::validate(firm);
+void validateAll(std::span<const Firm* const> firms) {
+    for (const Firm* firm : firms) {
+        Library::validate(*firm);
     }
 }
 
@@ -175,15 +175,15 @@ constexpr std::size_t parallelRecords = 10'000;
 // read the list, so a large one is validated on a second thread while this one
 // encodes it. A validation fault is raised before any fault of the encoding,
 // as when validation ran first.
-std::string encodeValid(const std::vector<Firm>& firms) {
+std::string encodeValid(std::span<const Firm* const> firms) {
     std::size_t records = 0;
-    for (const auto& firm : firms) {
-        records += firm.records.size();
+    for (const Firm* firm : firms) {
+        records += firm->records.size();
     }
     std::future<void> validation;
     if (records >= parallelRecords) {
         try {
-            validation = std::async(std::launch::async, validateAll, std::cref(firms));
+            validation = std::async(std::launch::async, validateAll, firms);
         } catch (const std::system_error&) {
             // No thread to be had: validate here, first.
         }
@@ -263,6 +263,15 @@ void Library::validate(const Firm& firm) {
 }
 
 void Library::save(const std::vector<Firm>& firms, Progress* progress) const {
+    std::vector<const Firm*> list;
+    list.reserve(firms.size());
+    for (const auto& firm : firms) {
+        list.push_back(&firm);
+    }
+    saveEach(list, progress);
+}
+
+void Library::saveEach(std::span<const Firm* const> firms, Progress* progress) const {
     const std::string bytes = encodeValid(firms);
     if (bytes.size() > codec::capacity()) {
         throw Problem("The library has grown too large to save. Your existing data has not been "

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -107,6 +108,10 @@ public:
     // durably. On failure the old index is left byte for byte. With
     // `progress`, the index rename is the commit point (files::write).
     void save(const std::vector<Firm>& firms, Progress* progress = nullptr) const;
+    // The same for the businesses pointed to, in that order, so that a list
+    // with one business replaced or added is saved without a copy of it.
+    // They are only read, and must not change until the call has returned.
+    void saveEach(std::span<const Firm* const> firms, Progress* progress = nullptr) const;
 
     // Path of a record's stored copy: root / firm id / leaf. No file access.
     Path file(const Firm& firm, const Record& record) const;

@@ -221,6 +221,30 @@ TEST_F(LargeLibrary, OpensAndSavesThroughJobs) {
     expectSaved();
 }
 
+// The save job's outcome goes to the business it was started for, even when
+// another one is chosen while it runs.
+TEST_F(LargeLibrary, ASavedBusinessReplacesTheOneItWasMadeFrom) {
+    put(root / "library.json",
+        codec::encode(std::vector<Firm>{crowded("Harbor Bakery"), business("Corner Books")}));
+    desk.start(root);
+    settle();
+    ASSERT_EQ(desk.firms.size(), 2u);
+    const std::vector<Firm> before = desk.firms;
+    desk.select(0);
+    const Uuid task = desk.firms[0].steps.front().id;
+    desk.toggleTask(task);
+    ASSERT_TRUE(desk.working());
+    desk.select(1);
+    settle();
+    EXPECT_FALSE(desk.issue);
+    EXPECT_EQ(desk.pos, 1);
+    ASSERT_EQ(desk.firms.size(), 2u);
+    EXPECT_NE(desk.firms[0].steps.front().done, before[0].steps.front().done);
+    EXPECT_EQ(desk.firms[0].records, before[0].records);
+    EXPECT_EQ(desk.firms[1], before[1]);
+    expectSaved();
+}
+
 TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
     std::string bytes = codec::encode(std::vector<Firm>{crowded("Harbor Bakery")});
     bytes.back() = ',';
