@@ -4,6 +4,7 @@
 #include "model/problem.h"
 #include "model/tables.h"
 #include "model/text.h"
+#include "storage/files.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -96,9 +97,7 @@ void Desk::adopt(std::vector<Firm> next, bool isNew) {
 }
 
 bool Desk::largeLibrary() const {
-    std::error_code error;
-    const std::uintmax_t size = std::filesystem::file_size(lib->index(), error);
-    return !error && size > largeIndex;
+    return files::sizeOf(lib->index()).value_or(0) > largeIndex;
 }
 
 void Desk::install(Firm business, bool isNew, std::size_t at) {
@@ -199,8 +198,7 @@ void Desk::start(const Path& root) {
     std::shared_ptr<Library> opened;
     try {
         opened = std::make_shared<Library>(Library::init(root));
-        std::error_code error;
-        if (std::filesystem::file_size(opened->index(), error) > largeIndex && !error) {
+        if (files::sizeOf(opened->index()).value_or(0) > largeIndex) {
             // Read on the job thread; the requests held so far wait for it.
             held_ = std::move(held);
             auto loaded = std::make_shared<std::vector<Firm>>();

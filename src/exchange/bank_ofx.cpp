@@ -3,12 +3,13 @@
 #include "model/dates.h"
 #include "model/problem.h"
 #include "storage/fd.h"
+#include "storage/files.h"
+#include "storage/sys.h"
 
 #include <libofx/libofx.h>
 
 #include <fcntl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <cmath>
 #include <cstdlib>
@@ -73,25 +74,22 @@ int onAccount(const OfxAccountData, void* target) {
 // libofx reads only named files: the bytes go into an anonymous memory file
 // (or, where that is unavailable, an unlinked private temporary file).
 Fd memoryFile(std::string_view bytes) {
-    Fd fd(::memfd_create("quillbox-statement", MFD_CLOEXEC));
+    Fd fd(sys::table().memfd_create("quillbox-statement", MFD_CLOEXEC));
     if (!fd) {
         std::string pattern = "/tmp/.quillbox-statement-XXXXXX";
         if (const char* tmp = std::getenv("TMPDIR"); tmp && *tmp) {
             pattern = std::string(tmp) + "/.quillbox-statement-XXXXXX";
         }
-        fd = Fd(::mkostemp(pattern.data(), O_CLOEXEC));
+        fd = Fd(sys::table().mkostemp(pattern.data(), O_CLOEXEC));
         if (!fd) {
             throw Problem(std::string(notStatement));
         }
-        ::unlink(pattern.c_str());
+        sys::table().unlinkat(AT_FDCWD, pattern.c_str(), 0);
     }
-    std::size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd.get(), bytes.data() + done, bytes.size() - done);
-        if (n <= 0) {
-            throw Problem(std::string(notStatement));
-        }
-        done += static_cast<std::size_t>(n);
+    try {
+        files::writeAll(fd.get(), bytes, "statement");
+    } catch (const SystemError&) {
+        throw Problem(std::string(notStatement));
     }
     return fd;
 }

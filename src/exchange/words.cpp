@@ -4,9 +4,9 @@
 #include "model/text.h"
 #include "storage/digest.h"
 #include "storage/files.h"
+#include "storage/sys.h"
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
@@ -22,17 +22,15 @@ std::optional<std::string> verified(const std::filesystem::path& copy, const std
         // Opened once, never through a link; the bytes read are the bytes proved.
         const Fd opened = files::openSource(copy);
         struct stat info {};
-        if (::fstat(opened.get(), &info) != 0 || info.st_size < 0 ||
+        if (sys::table().fstat(opened.get(), &info) != 0 || info.st_size < 0 ||
             static_cast<std::size_t>(info.st_size) > limit) {
             return std::nullopt;
         }
         std::string bytes(static_cast<std::size_t>(info.st_size), '\0');
         std::size_t done = 0;
         while (done < bytes.size()) {
-            const ssize_t n = ::read(opened.get(), bytes.data() + done, bytes.size() - done);
-            if (n < 0 && errno == EINTR) {
-                continue;
-            }
+            const ssize_t n =
+                files::readSome(opened.get(), bytes.data() + done, bytes.size() - done);
             if (n <= 0) {
                 return std::nullopt;
             }

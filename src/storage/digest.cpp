@@ -3,6 +3,7 @@
 #include "model/messages.h"
 #include "model/problem.h"
 #include "storage/fd.h"
+#include "storage/files.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
 
@@ -29,11 +30,8 @@ std::string hashFrom(int fd, const std::filesystem::path& name, Progress* progre
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
     sys::table().posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     for (;;) {
-        const ssize_t n = sys::table().read(fd, buffer.get(), block);
+        const ssize_t n = files::readSome(fd, buffer.get(), block);
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             throw SystemError::of("read", name, errno);
         }
         if (n == 0) {
@@ -50,13 +48,6 @@ std::string hashFrom(int fd, const std::filesystem::path& name, Progress* progre
         throw SystemError::of("read", name, ENOMEM);
     }
     return hexDigest(sum, length);
-}
-
-// The descriptor's own name, for messages about a file known only by its descriptor.
-std::filesystem::path nameOf(int fd) {
-    std::error_code error;
-    auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
-    return error || target.empty() ? std::filesystem::path("file") : target;
 }
 
 } // namespace
@@ -91,7 +82,7 @@ std::string digest(const std::filesystem::path& file, Progress* progress) {
 }
 
 std::string digest(int fd) {
-    return hashFrom(fd, nameOf(fd), nullptr);
+    return hashFrom(fd, files::nameOf(fd), nullptr);
 }
 
 std::string digest(int fd, const std::filesystem::path& name, Progress* progress) {

@@ -46,12 +46,6 @@ constexpr std::size_t block = std::size_t{1} << 20;
     throw SystemError::of("open", file, EINVAL, what);
 }
 
-// Outside the library some file systems refuse modes and folder syncs that do
-// not apply to them; those refusals count as done.
-bool tolerated(Place place, int code, std::initializer_list<int> codes) {
-    return place == Place::outside && std::find(codes.begin(), codes.end(), code) != codes.end();
-}
-
 Path folderOf(const Path& target) {
     Path folder = target.parent_path();
     return folder.empty() ? Path(".") : folder;
@@ -86,22 +80,6 @@ void setFolderMode(const Path& folder, Place place) {
     }
     if (result != 0 && !tolerated(place, errno, {EPERM, ENOTSUP, EOPNOTSUPP})) {
         fail("set the permissions of", folder, errno);
-    }
-}
-
-void writeAll(int fd, std::string_view bytes, const Path& target) {
-    while (!bytes.empty()) {
-        const ssize_t n = sys::table().write(fd, bytes.data(), std::min(bytes.size(), chunk));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            fail("write", target, errno);
-        }
-        if (n == 0) {
-            fail("write", target, EIO);
-        }
-        bytes.remove_prefix(static_cast<std::size_t>(n));
     }
 }
 
@@ -142,6 +120,53 @@ void removeAt(int dir, const char* name, int depth) noexcept {
 }
 
 } // namespace
+
+bool tolerated(Place place, int code, std::initializer_list<int> codes) {
+    return place == Place::outside && std::find(codes.begin(), codes.end(), code) != codes.end();
+}
+
+void writeAll(int fd, std::string_view bytes, const Path& name, std::string_view action) {
+    while (!bytes.empty()) {
+        const ssize_t n = sys::table().write(fd, bytes.data(), std::min(bytes.size(), chunk));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            fail(action, name, errno);
+        }
+        if (n == 0) {
+            fail(action, name, EIO);
+        }
+        bytes.remove_prefix(static_cast<std::size_t>(n));
+    }
+}
+
+ssize_t readSome(int fd, void* buffer, std::size_t size) noexcept {
+    for (;;) {
+        const ssize_t n = sys::table().read(fd, buffer, size);
+        if (n >= 0 || errno != EINTR) {
+            return n;
+        }
+    }
+}
+
+Path nameOf(int fd) {
+    const std::string link = "/proc/self/fd/" + std::to_string(fd);
+    char target[PATH_MAX];
+    const ssize_t n = sys::table().readlink(link.c_str(), target, sizeof target);
+    if (n <= 0 || static_cast<std::size_t>(n) >= sizeof target) {
+        return "file";
+    }
+    return Path(std::string(target, static_cast<std::size_t>(n)));
+}
+
+std::optional<std::uintmax_t> sizeOf(const Path& path) {
+    struct stat info {};
+    if (sys::table().stat(path.c_str(), &info) != 0 || info.st_size < 0) {
+        return std::nullopt;
+    }
+    return static_cast<std::uintmax_t>(info.st_size);
+}
 
 std::vector<std::string> names(int folder) noexcept {
     std::vector<std::string> found;
@@ -253,12 +278,8 @@ std::optional<std::string> read(const Path& file, std::size_t limit, Progress* p
             room = std::min(most, std::max(total * 2, total + 65536));
             bytes.resize(room + codec::padding);
         }
-        const ssize_t n =
-            sys::table().read(fd.get(), bytes.data() + total, std::min(room - total, request));
+        const ssize_t n = readSome(fd.get(), bytes.data() + total, std::min(room - total, request));
         if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
             fail("read", file, errno);
         }
         if (n == 0) {

@@ -3,10 +3,13 @@
 #include "storage/fd.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/types.h>
 #include <vector>
 
 namespace quillbox {
@@ -24,6 +27,11 @@ using Path = std::filesystem::path;
 // and EINVAL/ENOTSUP/EOPNOTSUPP from a folder fsync count as done, because
 // FAT sticks and network shares refuse them.
 enum class Place { library, outside };
+
+// Outside the library some file systems refuse what does not apply to them:
+// fchmod on FAT gives EPERM/ENOTSUP/EOPNOTSUPP, a folder fsync on a network
+// share EINVAL/ENOTSUP/EOPNOTSUPP. Whether the failure `code` counts as done.
+bool tolerated(Place place, int code, std::initializer_list<int> codes);
 
 // Temporary files are named tempPrefix + random + tempSuffix, in the target's
 // folder; nothing else is ever swept. The random part is ASCII letters, digits
@@ -55,6 +63,20 @@ std::optional<std::string> read(const Path& file, std::size_t limit, Progress* p
 // commit point: Progress::commit runs just before it, so a stop asked until
 // then raises Stopped as a failure would.
 void write(const Path& target, std::string_view bytes, Place place, Progress* progress = nullptr);
+
+// Writes all of `bytes` at the descriptor's position, going on after short
+// writes and interrupted calls. Raises SystemError "Could not <action>
+// “<name>”: <reason>."; a write that makes no progress counts as EIO.
+void writeAll(int fd, std::string_view bytes, const Path& name, std::string_view action = "write");
+// One read through the seam, repeated while a signal interrupts it: the count
+// read, 0 at the end of the file, or -1 with errno set.
+ssize_t readSome(int fd, void* buffer, std::size_t size) noexcept;
+// The name an opened descriptor was reached by, for messages about a file
+// known only by its descriptor; "file" when the system does not say.
+Path nameOf(int fd);
+// The size of the file at `path` (links followed); nothing when there is no
+// such file or it cannot be examined.
+std::optional<std::uintmax_t> sizeOf(const Path& path);
 
 // Creates one folder with mode 0700 (set exactly with fchmod on the opened
 // folder). Raises SystemError when it exists or cannot be made.

@@ -2,6 +2,7 @@
 
 #include "storage/digest.h"
 #include "storage/fd.h"
+#include "storage/files.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
 
@@ -113,11 +114,8 @@ private:
         sys::table().posix_fadvise(fd.get(), 0, 0, POSIX_FADV_SEQUENTIAL);
         std::uint64_t counted = 0;
         for (;;) {
-            const ssize_t n = sys::table().read(fd.get(), buffer, block);
+            const ssize_t n = files::readSome(fd.get(), buffer, block);
             if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
                 return {State::unreadable, {}, errno};
             }
             if (n == 0) {

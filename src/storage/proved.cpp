@@ -42,7 +42,7 @@ Fd openProved(const std::filesystem::path& file, std::string_view hash, Progress
     if (digest(fd.get(), file, progress) != hash) {
         mismatch();
     }
-    if (::lseek(fd.get(), 0, SEEK_SET) != 0) {
+    if (sys::table().lseek(fd.get(), 0, SEEK_SET) != 0) {
         throw SystemError::of("read", file, errno);
     }
     return fd;
