@@ -25,34 +25,6 @@ namespace {
 using files::Place;
 
 constexpr std::size_t block = 0x100000;
-constexpr std::size_t chunk = std::size_t{1} << 30;
-
-std::filesystem::path nameOf(int fd) {
-    std::error_code error;
-    auto target = std::filesystem::read_symlink("/proc/self/fd/" + std::to_string(fd), error);
-    return error || target.empty() ? std::filesystem::path("file") : target;
-}
-
-bool tolerated(Place place, int code) {
-    return place == Place::outside && (code == EPERM || code == ENOTSUP || code == EOPNOTSUPP);
-}
-
-void writeAll(int fd, const unsigned char* data, std::size_t size, const Library::Path& name) {
-    while (size > 0) {
-        const ssize_t n = sys::table().write(fd, data, std::min(size, chunk));
-        if (n < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            throw SystemError::of("copy", name, errno);
-        }
-        if (n == 0) {
-            throw SystemError::of("copy", name, EIO);
-        }
-        data += n;
-        size -= static_cast<std::size_t>(n);
-    }
-}
 
 // Starts writing the copy's dirty pages to the disk without waiting for them,
 // every `stride` bytes while the copy is made and for the whole file once it
@@ -136,17 +108,16 @@ void transfer(int in, int out, off_t size, const Library::Path& name, Progress* 
     if (!kernelCopy(in, out, size, name, writeBack, progress)) {
         const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
         for (;;) {
-            const ssize_t n = sys::table().read(in, buffer.get(), block);
+            const ssize_t n = files::readSome(in, buffer.get(), block);
             if (n < 0) {
-                if (errno == EINTR) {
-                    continue;
-                }
                 throw SystemError::of("read", name, errno);
             }
             if (n == 0) {
                 break;
             }
-            writeAll(out, buffer.get(), static_cast<std::size_t>(n), name);
+            files::writeAll(
+                out, {reinterpret_cast<const char*>(buffer.get()), static_cast<std::size_t>(n)},
+                name, "copy");
             writeBack.wrote(static_cast<std::size_t>(n));
             progress::advance(progress, static_cast<std::uint64_t>(n));
         }
@@ -189,7 +160,8 @@ Fd writeCopy(Fd source, const Library::Path& name, const Library::Path& dest, Pl
     if (written != nullptr) {
         written->push_back(dest);
     }
-    if (sys::table().fchmod(out.get(), 0600) != 0 && !tolerated(place, errno)) {
+    if (sys::table().fchmod(out.get(), 0600) != 0 &&
+        !files::tolerated(place, errno, {EPERM, ENOTSUP, EOPNOTSUPP})) {
         throw SystemError::of("set the permissions of", dest, errno);
     }
     transfer(source.get(), out.get(), info.st_size, name, progress);
@@ -231,7 +203,8 @@ void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
 
 std::size_t CopyBatch::limit() {
     rlimit descriptors{};
-    if (::getrlimit(RLIMIT_NOFILE, &descriptors) != 0 || descriptors.rlim_cur == RLIM_INFINITY) {
+    if (sys::table().getrlimit(RLIMIT_NOFILE, &descriptors) != 0 ||
+        descriptors.rlim_cur == RLIM_INFINITY) {
         return 128;
     }
     return std::clamp<std::size_t>(descriptors.rlim_cur / 8, 8, 2048);
@@ -346,7 +319,7 @@ void Library::copy(const Path& source, const Path& dest, const std::string& expe
 
 void Library::copy(Fd source, const Path& dest, const std::string& expected, files::Place place,
                    Progress* progress) const {
-    const Path name = nameOf(source.get());
+    const Path name = files::nameOf(source.get());
     copyInto(std::move(source), name, dest, expected, place, nullptr, progress);
 }
 
