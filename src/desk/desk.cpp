@@ -88,6 +88,8 @@ std::vector<Firm> Desk::committed(const Firm& business, bool isNew) const {
 }
 
 void Desk::adopt(std::vector<Firm> next, bool isNew) {
+    const std::size_t at = isNew ? next.size() - 1 : std::size_t(pos);
+    revisions_.note(isNew ? std::vector<Record>() : firms[at].records, next[at].records);
     firms = std::move(next);
     if (isNew) {
         pos = static_cast<int>(firms.size()) - 1;
@@ -101,6 +103,7 @@ bool Desk::largeLibrary() const {
 }
 
 void Desk::install(Firm business, bool isNew, std::size_t at) {
+    revisions_.note(isNew ? std::vector<Record>() : firms[at].records, business.records);
     if (isNew) {
         firms.push_back(std::move(business));
         pos = static_cast<int>(firms.size()) - 1;
@@ -214,6 +217,7 @@ void Desk::start(const Path& root) {
                 },
                 [this, opened, loaded] {
                     firms = std::move(*loaded);
+                    revisions_.reload();
                     lib.emplace(std::move(*opened));
                 },
                 [this](const std::exception& failure) {
@@ -223,6 +227,7 @@ void Desk::start(const Path& root) {
         }
         std::vector<Firm> firmsRead = opened->load();
         firms = std::move(firmsRead);
+        revisions_.reload();
         lib.emplace(std::move(*opened));
     } catch (const std::exception& error) {
         trouble = std::string(startFailure) + error.what();

@@ -3,6 +3,7 @@
 #include "desk/bank.h"
 #include "desk/page.h"
 #include "desk/platform.h"
+#include "desk/revisions.h"
 #include "exchange/verify.h"
 #include "model/firm.h"
 #include "model/tables.h"
@@ -215,6 +216,9 @@ public:
     // drops its outcome (what it committed before the stop stays on disk).
     void shutdown();
 
+    // Which records changed, for the screens' lists (never stored).
+    const Revisions& revisions() const { return revisions_; }
+
     // Emits changed(); for screens that wrote a field.
     void notify() { emit changed(); }
 
@@ -274,6 +278,7 @@ private:
     void halt() noexcept;
 
     Platform& platform_;
+    Revisions revisions_;
     std::shared_ptr<Running> running_;
     std::uint64_t jobs_ = 0;
     std::unique_ptr<Worker> worker_;

@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <pthread.h>
@@ -125,6 +126,22 @@ std::string Uuid::text() const {
     std::string out(36, '-');
     write(out.data());
     return out;
+}
+
+} // namespace quillbox
+
+namespace quillbox {
+
+std::size_t UuidHash::operator()(const Uuid& id) const noexcept {
+    std::uint64_t high;
+    std::uint64_t low;
+    std::memcpy(&high, id.bytes.data(), sizeof high);
+    std::memcpy(&low, id.bytes.data() + sizeof high, sizeof low);
+    // One multiply-xorshift round over both halves mixes every bit into the
+    // low ones the table uses.
+    std::uint64_t mixed = (high ^ (low * 0x9E3779B97F4A7C15u)) * 0xBF58476D1CE4E5B9u;
+    mixed ^= mixed >> 31;
+    return std::size_t(mixed);
 }
 
 } // namespace quillbox

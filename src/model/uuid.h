@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -24,6 +25,11 @@ struct Uuid {
     void write(char* out) const;
 
     friend bool operator==(const Uuid&, const Uuid&) = default;
+};
+
+// Hashes all sixteen bytes: ids read from a file need not be random.
+struct UuidHash {
+    std::size_t operator()(const Uuid& id) const noexcept;
 };
 
 } // namespace quillbox

@@ -10,6 +10,7 @@
 #include <QTextLayout>
 
 #include <algorithm>
+#include <unordered_map>
 
 namespace quillbox::ui {
 
@@ -180,32 +181,28 @@ std::vector<RecordDelegate::Button> RecordDelegate::buttons(const QModelIndex& i
     return geometry(view_->visualRect(index), index).buttons;
 }
 
-void RecordDelegate::follow(const std::shared_ptr<const std::vector<Record>>& records) const {
-    const std::vector<Record>& to = *records;
+void RecordDelegate::follow(const std::shared_ptr<const Listing>& listing) const {
+    const Listing& to = *listing;
+    // Where each measured record stood, by id.
+    std::unordered_map<Uuid, std::size_t, UuidHash> positions;
+    if (measured_ && measured_->owner == to.owner) {
+        positions.reserve(measured_->records.size());
+        for (std::size_t at = 0; at < measured_->records.size(); ++at) {
+            positions.emplace(measured_->records[at].id, at);
+        }
+    }
     for (Heights* table : {&heights_, &before_}) {
-        std::vector<int> cards(to.size(), 0);
-        if (measured_) {
-            // An edit leaves each record where it was; a new entry goes in
-            // front, which moves every later one back a place, and a removed
-            // one moves them forward. So a record's height is looked for at
-            // its own position and at the one shifted by the change in length,
-            // and kept only when the record there is unchanged.
-            const std::vector<Record>& from = *measured_;
-            const std::ptrdiff_t shift = std::ptrdiff_t(to.size()) - std::ptrdiff_t(from.size());
-            const std::ptrdiff_t held = std::ptrdiff_t(table->cards.size());
-            for (std::ptrdiff_t i = 0; i < std::ptrdiff_t(to.size()); ++i) {
-                for (const std::ptrdiff_t j : {i, i - shift}) {
-                    if (j >= 0 && j < held && table->cards[std::size_t(j)] > 0 &&
-                        from[std::size_t(j)] == to[std::size_t(i)]) {
-                        cards[std::size_t(i)] = table->cards[std::size_t(j)];
-                        break;
-                    }
-                }
+        std::vector<int> cards(to.records.size(), 0);
+        for (std::size_t i = 0; i < to.records.size() && !positions.empty(); ++i) {
+            const auto found = positions.find(to.records[i].id);
+            if (found != positions.end() && found->second < table->cards.size() &&
+                measured_->revisions[found->second] == to.revisions[i]) {
+                cards[i] = table->cards[found->second];
             }
         }
         table->cards = std::move(cards);
     }
-    measured_ = records;
+    measured_ = listing;
 }
 
 QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -215,8 +212,8 @@ QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
     if (at < 0) {
         return {row.width(), geometry(row, index).card.height() + gap};
     }
-    if (model->records() != measured_) {
-        follow(model->records());
+    if (model->listing() != measured_) {
+        follow(model->listing());
     }
     if (heights_.width != row.width()) {
         std::swap(heights_, before_);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/record.h"
+#include "ui/listing.h"
 
 #include <QRect>
 #include <QStyledItemDelegate>
@@ -58,22 +58,22 @@ private:
     QAbstractItemView* view_;
     QFont title_;
     QFont icon_;
-    // Card heights by position in the records the list shows (0: not yet
+    // Card heights by position in the listing the list shows (0: not yet
     // measured) for one width of the list. The list asks for every row's
     // height on each layout, so the answer is an array read; a card is
     // measured the first time it is asked for. The heights for the width
     // before are kept too: a search that leaves a few cards hides the scroll
     // bar, and clearing it brings the bar and the narrower width back. A new
-    // set of records takes over the heights of the cards whose measured
-    // texts are unchanged.
+    // listing of the same business takes over the heights of the records
+    // whose id and revision it still holds.
     struct Heights {
         int width = -1;
         std::vector<int> cards;
     };
-    mutable std::shared_ptr<const std::vector<Record>> measured_;
+    mutable std::shared_ptr<const Listing> measured_;
     mutable Heights heights_;
     mutable Heights before_;
-    void follow(const std::shared_ptr<const std::vector<Record>>& records) const;
+    void follow(const std::shared_ptr<const Listing>& listing) const;
 };
 
 // The label of an action on a card and in its context menu.

@@ -26,15 +26,31 @@ std::string haystack(const Record& record) {
 
 } // namespace
 
-bool RecordIndex::update(const std::vector<Record>& records) {
-    const std::vector<Record>& held = *records_;
-    if (held == records) {
+bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
+                         const Revisions& revisions) {
+    const bool sameOwner = owner == listing_->owner && &revisions == source_;
+    if (sameOwner && revisions.latest() == latest_) {
         return false;
     }
-    // A new entry is inserted at the front, which shifts every position: the
-    // folded text is reused whenever the record at the matching position from
-    // the end, or at the same position, is unchanged (an edited record is
-    // folded again, which costs one record).
+    source_ = &revisions;
+    latest_ = revisions.latest();
+    auto next = std::make_shared<Listing>();
+    next->owner = owner;
+    next->records = records;
+    next->revisions.reserve(records.size());
+    for (const Record& record : records) {
+        next->revisions.push_back(revisions.of(record.id));
+    }
+    // The held texts by id; another business's records share no revisions
+    // with these, so they are all folded anew.
+    const Listing& held = *listing_;
+    std::unordered_map<Uuid, std::size_t, UuidHash> positions;
+    if (sameOwner) {
+        positions.reserve(held.records.size());
+        for (std::size_t at = 0; at < held.records.size(); ++at) {
+            positions.emplace(held.records[at].id, at);
+        }
+    }
     std::string text;
     text.reserve(text_.size() + text_.size() / 16);
     std::vector<std::size_t> starts;
@@ -44,21 +60,19 @@ bool RecordIndex::update(const std::vector<Record>& records) {
     facets.reserve(records.size());
     std::vector<std::string> categories;
     std::unordered_map<std::string_view, std::uint32_t> categoryIds;
-    const std::size_t offset = records.size() >= held.size() ? records.size() - held.size() : 0;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Record& record = records[i];
-        if (i < held.size() && held[i] == record) {
-            text += folded(i);
-        } else if (i >= offset && i - offset < held.size() && held[i - offset] == record) {
-            text += folded(i - offset);
+        const auto found = positions.find(record.id);
+        if (found != positions.end() && held.revisions[found->second] == next->revisions[i]) {
+            text += folded(found->second);
         } else {
             text += haystack(record);
         }
         text += '\0';
         starts.push_back(text.size());
-        // The ids point into `records`, which outlives this loop.
+        // The ids point into the listing's records, which outlive this loop.
         const auto [id, added] =
-            categoryIds.try_emplace(record.category, std::uint32_t(categories.size()));
+            categoryIds.try_emplace(next->records[i].category, std::uint32_t(categories.size()));
         if (added) {
             categories.push_back(record.category);
         }
@@ -68,7 +82,7 @@ bool RecordIndex::update(const std::vector<Record>& records) {
     starts_ = std::move(starts);
     facets_ = std::move(facets);
     categories_ = std::move(categories);
-    records_ = std::make_shared<const std::vector<Record>>(records);
+    listing_ = std::move(next);
     ++version_;
     return true;
 }
@@ -82,7 +96,7 @@ bool RecordIndex::updateWords(const DocumentWords& words) {
     std::string buffer;
     std::vector<std::size_t> starts{0};
     std::vector<int> owners;
-    const std::vector<Record>& records = *records_;
+    const std::vector<Record>& records = listing_->records;
     for (std::size_t i = 0; i < records.size(); ++i) {
         if (records[i].filename.empty()) {
             continue;
@@ -101,7 +115,16 @@ bool RecordIndex::updateWords(const DocumentWords& words) {
 }
 
 void RecordIndex::clear() {
-    update({});
+    if (listing_->records.empty() && listing_->owner == Uuid()) {
+        return;
+    }
+    text_.clear();
+    starts_ = {0};
+    facets_.clear();
+    categories_.clear();
+    listing_ = std::make_shared<Listing>();
+    source_ = nullptr;
+    ++version_;
 }
 
 std::vector<int> RecordIndex::refilter(const RecordQuery& query) const {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "desk/revisions.h"
 #include "desk/words.h"
 #include "model/record.h"
 #include "model/tables.h"
+#include "ui/listing.h"
 
 #include <cstdint>
 #include <memory>
@@ -28,9 +30,12 @@ struct RecordQuery {
 // buffer, and one pass over a compact table of the other filters' fields.
 class RecordIndex final {
 public:
-    // Brings the index up to date with `records`; refolds only when a record
-    // differs from the one held. Returns true when anything changed.
-    bool update(const std::vector<Record>& records);
+    // Brings the index up to date with `records`, those of the business
+    // `owner`, whose revisions `revisions` holds. Does nothing while neither
+    // the business nor any revision changed; otherwise refolds the records
+    // whose id and revision it does not hold. Returns true when anything
+    // changed.
+    bool update(const Uuid& owner, const std::vector<Record>& records, const Revisions& revisions);
     void clear();
 
     // Takes the words of the held records' documents from `words`; rebuilds
@@ -44,7 +49,7 @@ public:
 
     // The records as last updated, shared with the list model so that it never
     // points into the desk's list.
-    std::shared_ptr<const std::vector<Record>> records() const { return records_; }
+    std::shared_ptr<const Listing> listing() const { return listing_; }
 
 private:
     // What the page, year and category filters look at, for each record.
@@ -57,7 +62,10 @@ private:
         return std::string_view(text_).substr(starts_[at], starts_[at + 1] - starts_[at] - 1);
     }
 
-    std::shared_ptr<const std::vector<Record>> records_ = std::make_shared<std::vector<Record>>();
+    std::shared_ptr<const Listing> listing_ = std::make_shared<Listing>();
+    // What the last update saw: the revisions it read and their latest change.
+    const Revisions* source_ = nullptr;
+    std::uint64_t latest_ = 0;
     // The folded texts, each followed by a NUL; record i's starts at
     // starts_[i], and starts_ holds one more entry, the buffer's end.
     std::string text_;

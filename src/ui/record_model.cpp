@@ -19,16 +19,18 @@ QString amountText(const Record& record) {
 
 RecordModel::RecordModel(QObject* parent)
     : QAbstractListModel(parent)
-    , records_(std::make_shared<std::vector<Record>>()) {}
+    , listing_(std::make_shared<Listing>()) {}
 
-bool RecordModel::set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows) {
+bool RecordModel::set(std::shared_ptr<const Listing> listing, std::vector<int> rows) {
+    const std::vector<Record>& next = listing->records;
+    const std::vector<Record>& held = listing_->records;
     bool sameRows = rows.size() == rows_.size();
     for (std::size_t i = 0; sameRows && i < rows.size(); ++i) {
-        sameRows = (*records)[std::size_t(rows[i])].id == (*records_)[std::size_t(rows_[i])].id;
+        sameRows = next[std::size_t(rows[i])].id == held[std::size_t(rows_[i])].id;
     }
     if (sameRows) {
-        const bool changed = records != records_;
-        records_ = std::move(records);
+        const bool changed = listing != listing_;
+        listing_ = std::move(listing);
         rows_ = std::move(rows);
         if (changed && !rows_.empty()) {
             emit dataChanged(index(0), index(int(rows_.size()) - 1));
@@ -36,7 +38,7 @@ bool RecordModel::set(std::shared_ptr<const std::vector<Record>> records, std::v
         return false;
     }
     beginResetModel();
-    records_ = std::move(records);
+    listing_ = std::move(listing);
     rows_ = std::move(rows);
     endResetModel();
     return true;
@@ -52,7 +54,7 @@ int RecordModel::position(const QModelIndex& index) const {
 
 const Record* RecordModel::record(const QModelIndex& index) const {
     const int at = position(index);
-    return at < 0 ? nullptr : &(*records_)[std::size_t(at)];
+    return at < 0 ? nullptr : &listing_->records[std::size_t(at)];
 }
 
 int RecordModel::rowCount(const QModelIndex& parent) const {

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/record.h"
+#include "ui/listing.h"
 
 #include <QAbstractListModel>
 
@@ -29,27 +29,27 @@ public:
 
     explicit RecordModel(QObject* parent = nullptr);
 
-    // Shows `rows` of `records`. Keeps the rows (and so the view's scroll
-    // position and current row) when the same entries are shown again;
-    // returns true when the rows were replaced (a model reset).
-    bool set(std::shared_ptr<const std::vector<Record>> records, std::vector<int> rows);
+    // Shows `rows` of the listing's records. Keeps the rows (and so the
+    // view's scroll position and current row) when the same entries are
+    // shown again; returns true when the rows were replaced (a model reset).
+    bool set(std::shared_ptr<const Listing> listing, std::vector<int> rows);
     // The words inside an entry's document that the search matched, shown
     // after its meta line; empty when the match is not inside the document.
     void setMatch(std::function<QString(const Record&)> match) { match_ = std::move(match); }
 
     // The entry of a row; null for an invalid index.
     const Record* record(const QModelIndex& index) const;
-    // Where the entry of a row stands in records(); -1 for an invalid index.
+    // Where the entry of a row stands in the listing; -1 for an invalid index.
     int position(const QModelIndex& index) const;
-    // The records the rows point into, as last set.
-    const std::shared_ptr<const std::vector<Record>>& records() const { return records_; }
+    // The listing the rows point into, as last set.
+    const std::shared_ptr<const Listing>& listing() const { return listing_; }
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
     QHash<int, QByteArray> roleNames() const override;
 
 private:
-    std::shared_ptr<const std::vector<Record>> records_;
+    std::shared_ptr<const Listing> listing_;
     std::vector<int> rows_;
     std::function<QString(const Record&)> match_;
 };

@@ -164,8 +164,6 @@ struct RecordsView::Parts {
     QTimer* wordsLater = nullptr; // gathers the refreshes of the reading
     std::string shownQuery;
     Uuid firm;
-    // Set while the filter bar alone changed the desk (see refresh).
-    bool filterOnly = false;
     // Set while refresh puts the desk's query into the field.
     bool settingQuery = false;
 };
@@ -257,30 +255,22 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     p.list->setPalette(clear);
     stack->addWidget(p.list, 1);
 
-    // A change of the filter bar leaves the records as the last refresh saw
-    // them (every change of the records ends in a refresh of its own), so the
-    // refresh it causes only searches the held index again.
-    const auto filtered = [this] {
-        parts_->filterOnly = true;
-        const auto done = qScopeGuard([this] { parts_->filterOnly = false; });
-        desk_.notify();
-    };
-    connect(p.search, &QLineEdit::textChanged, this, [this, filtered](const QString& text) {
+    connect(p.search, &QLineEdit::textChanged, this, [this](const QString& text) {
         if (parts_->settingQuery) {
             return;
         }
         desk_.query = str(text);
-        filtered();
+        desk_.notify();
     });
-    connect(p.category, &QComboBox::currentIndexChanged, this, [this, filtered](int index) {
+    connect(p.category, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {
             desk_.cat = str(parts_->category->itemText(index));
-            filtered();
+            desk_.notify();
         }
     });
-    connect(p.allYears, &QCheckBox::toggled, this, [this, filtered](bool on) {
+    connect(p.allYears, &QCheckBox::toggled, this, [this](bool on) {
         desk_.allYears = on;
-        filtered();
+        desk_.notify();
     });
     // The action runs one turn later: it changes the desk, which resets the
     // model, and the view must first finish handling the click or key.
@@ -360,16 +350,14 @@ void RecordsView::refresh() {
         p.allYears->setChecked(desk_.allYears);
     }
 
+    // A change of the filter bar leaves every revision as it was, so the
+    // refresh it causes only searches the held index again.
     const Firm* firm = desk_.current();
     if (!firm) {
         p.index.clear();
-    } else if (!p.filterOnly || firm->id != p.firm ||
-               p.index.records()->size() != firm->records.size()) {
-        p.index.update(firm->records);
+    } else if (p.index.update(firm->id, firm->records, desk_.revisions()) && desk_.lib) {
         // After start-up and after each import: the new documents' words.
-        if (desk_.lib) {
-            p.words->want(*desk_.lib, desk_.firms);
-        }
+        p.words->want(*desk_.lib, desk_.firms);
     }
     p.index.updateWords(*p.words);
     const QString prompt = p.words->total() > 0 ? QStringLiteral("Reading documents… %1 of %2")
@@ -393,7 +381,7 @@ void RecordsView::refresh() {
     p.firm = shownFirm;
     const int scroll = p.list->verticalScrollBar()->value();
     const int rowsBefore = p.model->rowCount();
-    const bool replaced = p.model->set(p.index.records(), p.index.refilter(filter));
+    const bool replaced = p.model->set(p.index.listing(), p.index.refilter(filter));
     if (!replaced && p.shownQuery != desk_.query) {
         // The same rows, other matched words.
         p.list->viewport()->update();

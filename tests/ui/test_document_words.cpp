@@ -1,6 +1,7 @@
 // The words inside stored documents: which copies are read, what the search
 // then finds, and that only a copy that passes its digest is read.
 
+#include "desk/revisions.h"
 #include "desk/words.h"
 #include "model/firm.h"
 #include "model/text.h"
@@ -114,7 +115,8 @@ void DocumentWordsTest::readsOnlyVerifiedCopiesWithText() {
     QCOMPARE(words.total(), std::size_t(0));
 
     ui::RecordIndex index;
-    index.update(firm.records);
+    Revisions revisions;
+    index.update(firm.id, firm.records, revisions);
     index.updateWords(words);
     const auto found = [&](const char* query) {
         ui::RecordQuery q;

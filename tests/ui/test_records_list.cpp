@@ -2,6 +2,7 @@
 // texts and buttons, and the list model's consistency.
 
 #include "desk/desk.h"
+#include "desk/revisions.h"
 #include "model/firm.h"
 #include "model/tables.h"
 #include "model/text.h"
@@ -83,6 +84,7 @@ private slots:
     void categoryPickerOffersTheTableAndAStoredValue();
     void modelStaysConsistent();
     void cardHeightsFollowWidthAndEdits();
+    void cardsFollowEveryCommittedField();
     void indexFindsWhatEachRecordSays();
 };
 
@@ -426,6 +428,112 @@ void RecordsListTest::cardHeightsFollowWidthAndEdits() {
     QCOMPARE_EQ(laidOut(), measured());
 }
 
+// Each shown field that a commit changes, in any one record, reaches that
+// record's card, its measured height and the page's filters; the other
+// cards stay as they were.
+void RecordsListTest::cardsFollowEveryCommittedField() {
+    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    firm.records = {
+        entry("Rent", "Receipts", 2025),
+        document("Permit", "permit.pdf", "", "Licenses & insurance", 2025),
+        entry("Bill", "Invoices", 0),
+    };
+    Seeded seeded(firm);
+    seeded.desk.page = Page::files;
+    seeded.desk.year = 2025;
+    ui::RecordsView view(seeded.desk);
+    connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
+    view.resize(520, 900);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* list = view.findChild<QListView*>(QStringLiteral("records"));
+
+    // What the list shows: each card's texts, buttons and height as held.
+    const auto shown = [&] {
+        QCoreApplication::processEvents();
+        QStringList cards;
+        for (int row = 0; row < list->model()->rowCount(); ++row) {
+            const QModelIndex at = list->model()->index(row, 0);
+            cards << QStringList{at.data(ui::RecordModel::TitleRole).toString(),
+                                 at.data(ui::RecordModel::MetaRole).toString(),
+                                 at.data(ui::RecordModel::NoteRole).toString(),
+                                 at.data(ui::RecordModel::AmountRole).toString(),
+                                 at.data(ui::RecordModel::FileRole).toString(),
+                                 QString::number(list->sizeHintForIndex(at).height())}
+                         .join(QLatin1Char('|'));
+        }
+        return cards;
+    };
+    // What it should show: the desk's records read afresh, measured by a
+    // delegate that has measured nothing yet.
+    const auto expected = [&] {
+        const ui::RecordDelegate fresh(list);
+        ui::RecordModel model;
+        auto listing = std::make_shared<ui::Listing>();
+        listing->records = seeded.desk.current()->records;
+        listing->revisions.assign(listing->records.size(), 0);
+        std::vector<int> rows;
+        for (std::size_t i = 0; i < listing->records.size(); ++i) {
+            const Record& r = listing->records[i];
+            if (!r.archived && (r.year == 0 || r.year == 2025)) {
+                rows.push_back(int(i));
+            }
+        }
+        model.set(listing, rows);
+        QStringList cards;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            const Record& r = *model.record(model.index(row));
+            const QModelIndex at = model.index(row);
+            cards << QStringList{QString::fromStdString(r.title),
+                                 ui::metaText(r),
+                                 QString::fromStdString(r.note),
+                                 ui::amountText(r),
+                                 r.filename.empty() ? "false" : "true",
+                                 QString::number(
+                                     fresh.sizeHint(QStyleOptionViewItem(), at).height())}
+                         .join(QLatin1Char('|'));
+        }
+        return cards;
+    };
+    QCOMPARE_EQ(shown(), expected());
+    const std::string longTitle =
+        "Signed permit for the harbor storefront with the two renewal options and the deposit";
+    const struct {
+        const char* name;
+        std::function<void(Record&)> change;
+    } changes[] = {
+        {"title", [&](Record& r) { r.title = longTitle; }},
+        {"category", [](Record& r) { r.category = "Payroll"; }},
+        {"year to Permanent", [](Record& r) { r.year = 0; }},
+        {"note", [](Record& r) { r.note = "Paid by check\nsecond line"; }},
+        {"amount",
+         [](Record& r) {
+             // An amount belongs to a tax year.
+             r.mode = "Income";
+             r.cents = 12550;
+             r.year = 2025;
+         }},
+        {"cents", [](Record& r) { r.cents += 1; }},
+        {"another year", [](Record& r) { r.year = 2024; }},
+        {"this year again", [](Record& r) { r.year = 2025; }},
+        {"archived", [](Record& r) { r.archived = true; }},
+        {"restored", [](Record& r) { r.archived = false; }},
+    };
+    for (std::size_t at = 0; at < 3; ++at) {
+        for (const auto& c : changes) {
+            Firm changed = seeded.desk.firms[0];
+            c.change(changed.records[at]);
+            seeded.desk.commit(changed);
+            seeded.desk.notify();
+            if (shown() != expected()) {
+                QFAIL(qPrintable(QStringLiteral("record %1, %2: the list shows %3, not %4")
+                                     .arg(at)
+                                     .arg(c.name, shown().join("; "), expected().join("; "))));
+            }
+        }
+    }
+}
+
 // The index against a plain reading of the filters, record by record, as the
 // records change in the ways the desk changes them.
 void RecordsListTest::indexFindsWhatEachRecordSays() {
@@ -489,10 +597,16 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
                    {false, true, 2025, "Misc"},
                    {false, false, 2025, "Payroll"}};
     ui::RecordIndex index;
+    const Uuid owner = Uuid::random();
+    Revisions revisions;
+    revisions.reload();
+    std::vector<Record> noted = records;
     const auto check = [&](const char* step) {
-        QVERIFY(index.update(records));
-        QVERIFY(!index.update(records));
-        QCOMPARE_EQ(index.records()->size(), records.size());
+        revisions.note(noted, records);
+        noted = records;
+        QVERIFY(index.update(owner, records, revisions));
+        QVERIFY(!index.update(owner, records, revisions));
+        QCOMPARE_EQ(index.listing()->records.size(), records.size());
         for (const auto& filter : filters) {
             for (const std::string& query : queries) {
                 ui::RecordQuery q;
@@ -536,8 +650,10 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
     };
     for (const auto& change : fields) {
         change(records[4]);
-        QVERIFY(index.update(records));
-        QVERIFY(index.records()->at(4) == records[4]);
+        revisions.note(noted, records);
+        noted = records;
+        QVERIFY(index.update(owner, records, revisions));
+        QVERIFY(index.listing()->records.at(4) == records[4]);
     }
     records[4].note = "noted after every field";
     check("each field changed");

@@ -1,0 +1,123 @@
+#include "support.h"
+
+#include "desk/revisions.h"
+
+namespace quillbox::testing {
+namespace {
+
+std::vector<Record> records(int count) {
+    std::vector<Record> made;
+    for (int i = 0; i < count; ++i) {
+        Record record;
+        record.title = "Entry " + std::to_string(i);
+        record.category = "Other";
+        record.mode = "Record";
+        made.push_back(record);
+    }
+    return made;
+}
+
+// Each way a commit changes the records of a business: exactly the records
+// that differ get a new revision, and `latest` moves only then.
+TEST(Revisions, OnlyChangedRecordsGetANewRevision) {
+    const std::vector<Record> before = records(6);
+    struct Case {
+        const char* name;
+        std::function<void(std::vector<Record>&)> change;
+        std::vector<std::size_t> changed; // positions in the list after
+    };
+    const Record added = records(1).front();
+    const Case cases[] = {
+        {"nothing", [](auto&) {}, {}},
+        {"id", [](auto& r) { r[2].id = Uuid::random(); }, {2}},
+        {"title", [](auto& r) { r[2].title += "!"; }, {2}},
+        {"category", [](auto& r) { r[2].category = "Payroll"; }, {2}},
+        {"year", [](auto& r) { r[2].year = 2031; }, {2}},
+        {"note", [](auto& r) { r[2].note = "paid"; }, {2}},
+        {"mode", [](auto& r) { r[2].mode = "Income"; }, {2}},
+        {"cents", [](auto& r) { r[2].cents = 1; }, {2}},
+        {"filename", [](auto& r) { r[2].filename = "a.pdf"; }, {2}},
+        {"hash", [](auto& r) { r[2].hash = std::string(64, 'b'); }, {2}},
+        {"archived", [](auto& r) { r[2].archived = true; }, {2}},
+        {"posted", [](auto& r) { r[2].posted = 1.0; }, {2}},
+        {"first and last",
+         [](auto& r) { r.front().note = r.back().note = "x"; },
+         {0, 1, 2, 3, 4, 5}},
+        {"one in front", [&](auto& r) { r.insert(r.begin(), added); }, {0}},
+        {"two in front", [&](auto& r) { r.insert(r.begin(), 2, added); }, {0, 1}},
+        {"one removed", [](auto& r) { r.erase(r.begin() + 3); }, {}},
+        {"all removed", [](auto& r) { r.clear(); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Revisions revisions;
+        revisions.reload();
+        std::vector<Record> after = before;
+        c.change(after);
+        std::vector<std::uint64_t> was;
+        for (const Record& record : after) {
+            was.push_back(revisions.of(record.id));
+        }
+        const std::uint64_t latest = revisions.latest();
+        revisions.note(before, after);
+        EXPECT_EQ(revisions.latest() != latest, after != before);
+        for (std::size_t at = 0; at < after.size(); ++at) {
+            const bool changed =
+                std::find(c.changed.begin(), c.changed.end(), at) != c.changed.end();
+            EXPECT_EQ(revisions.of(after[at].id) != was[at], changed) << "at " << at;
+        }
+    }
+}
+
+// A new business's records are all new, even where a record has the id of
+// one in another business (a backup restored beside its original); a reload
+// makes every record new.
+TEST(Revisions, NewBusinessesAndReloadsAreNew) {
+    Revisions revisions;
+    revisions.reload();
+    const std::vector<Record> original = records(3);
+    const std::uint64_t loaded = revisions.of(original[1].id);
+    revisions.note({}, original);
+    EXPECT_NE(revisions.of(original[1].id), loaded);
+    const std::uint64_t noted = revisions.of(original[1].id);
+    revisions.reload();
+    EXPECT_NE(revisions.of(original[1].id), noted);
+    EXPECT_NE(revisions.of(original[1].id), loaded);
+}
+
+class DeskRevisions : public DeskTest {};
+
+// What the screens key their lists by follows every committed change of a
+// record and nothing else, and none of it reaches the stored index.
+TEST_F(DeskRevisions, FollowCommitsOfRecordsOnly) {
+    Firm firm = business("Harbor Bakery");
+    firm.records = records(3);
+    startWith({firm});
+    ASSERT_FALSE(desk.current()->steps.empty());
+    const Record kept = desk.current()->records[0];
+    const Record edited = desk.current()->records[1];
+    const std::uint64_t keptAt = desk.revisions().of(kept.id);
+    const std::uint64_t editedAt = desk.revisions().of(edited.id);
+
+    desk.editRecord(edited);
+    desk.rec.year = 2031;
+    desk.save();
+    settle();
+    ASSERT_FALSE(desk.issue);
+    EXPECT_EQ(desk.current()->records[1].year, 2031);
+    EXPECT_NE(desk.revisions().of(edited.id), editedAt);
+    EXPECT_EQ(desk.revisions().of(kept.id), keptAt);
+
+    // A checklist change commits the business without changing a record.
+    const std::uint64_t latest = desk.revisions().latest();
+    desk.toggleTask(desk.current()->steps.front().id);
+    ASSERT_FALSE(desk.issue);
+    EXPECT_EQ(desk.revisions().latest(), latest);
+
+    desk.toggleArchive(desk.current()->records[0]);
+    EXPECT_NE(desk.revisions().of(kept.id), keptAt);
+    EXPECT_EQ(slurp(desk.lib->index()).find("revision"), std::string::npos);
+}
+
+} // namespace
+} // namespace quillbox::testing
