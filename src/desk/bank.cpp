@@ -149,7 +149,7 @@ void Desk::saveStatement() {
         [library, next, at = static_cast<std::size_t>(pos), keep, document, file = import.file,
          digest = import.digest, made = std::move(made)](Progress& progress) {
             Firm& business = (*next)[at];
-            std::optional<Library::Attached> attached;
+            Library::Attached attached;
             if (keep) {
                 attached = library->attach({file}, document, business, &progress);
             }
@@ -159,11 +159,9 @@ void Desk::saveStatement() {
                     throw Problem("The bank statement changed after it was read. Import it again.");
                 }
                 business.records.insert(business.records.begin(), made.begin(), made.end());
-                library->save(*next, &progress);
+                library->save(*next, attached, &progress);
             } catch (...) {
-                if (attached) {
-                    Library::discard(*attached);
-                }
+                Library::discard(attached);
                 throw;
             }
         },

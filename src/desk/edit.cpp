@@ -194,10 +194,10 @@ void Desk::saveRecord() {
             "Importing files",
             [library, next, at = static_cast<std::size_t>(pos), sources = inputs,
              entry](Progress& progress) {
-                const Library::Attached attached =
+                Library::Attached attached =
                     library->attach(sources, entry, (*next)[at], &progress);
                 try {
-                    library->save(*next, &progress);
+                    library->save(*next, attached, &progress);
                 } catch (...) {
                     Library::discard(attached);
                     throw;

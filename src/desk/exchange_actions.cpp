@@ -91,12 +91,13 @@ void Desk::restore() {
         run(
             "Restoring a backup",
             [library, next, folder = chosen.front()](Progress& progress) {
-                next->push_back(restoreFirm(*library, folder, &progress));
+                Library::Attached staged;
+                next->push_back(restoreFirm(*library, folder, staged, &progress));
                 try {
-                    library->save(*next, &progress);
+                    library->save(*next, staged, &progress);
                 } catch (...) {
                     // No business of the index names these copies.
-                    files::remove(library->root() / next->back().id.text());
+                    Library::discard(staged);
                     throw;
                 }
             },

@@ -3,6 +3,7 @@
 #include "model/codec.h"
 #include "model/messages.h"
 #include "model/problem.h"
+#include "storage/copy.h"
 #include "storage/fd.h"
 #include "storage/files.h"
 #include "storage/progress.h"
@@ -65,9 +66,38 @@ Fd openDocuments(const fs::path& documents, const Folder& seen) {
     return folder;
 }
 
+// A new folder of the temporary pattern in the library folder, made and
+// made durable there, for the documents of `firm`.
+Library::Attached stage(const Library& lib, const Firm& firm, const fs::path& backup) {
+    Library::Attached staged;
+    staged.into = Fd(sys::table().open(lib.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (!staged.into)
+        throw SystemError::of("open", lib.root(), errno);
+    staged.folder = lib.root() / firm.id.text();
+    staged.backup = backup;
+    const std::string name = files::temporaryName();
+    if (sys::table().mkdirat(staged.into.get(), name.c_str(), 0700) != 0)
+        throw SystemError::of("restore", backup, errno);
+    staged.staged = name;
+    try {
+        // mkdir's mode passes through the umask; fchmod sets it exactly.
+        const Fd made(sys::table().openat(staged.into.get(), name.c_str(),
+                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+        if (!made || sys::table().fchmod(made.get(), 0700) != 0)
+            throw SystemError::of("restore", backup, errno);
+        if (sys::table().fsync(staged.into.get()) != 0)
+            throw SystemError::of("save changes to", lib.root(), errno);
+    } catch (...) {
+        Library::discard(staged);
+        throw;
+    }
+    return staged;
+}
+
 } // namespace
 
-Firm restoreFirm(const Library& lib, const fs::path& folder, Progress* progress) {
+Firm restoreFirm(const Library& lib, const fs::path& folder, Library::Attached& staged,
+                 Progress* progress) {
     auto bytes = files::read(folder / "Business.json", jsonLimit);
     if (!bytes)
         throw Problem("This backup’s “Business.json” is larger than 1 GiB, so it cannot be "
@@ -97,7 +127,6 @@ Firm restoreFirm(const Library& lib, const fs::path& folder, Progress* progress)
     }
 
     Fd source = openDocuments(documents, seen);
-    const fs::path target = lib.root() / firm.id.text();
     if (progress) {
         std::uint64_t total = 0;
         std::uint64_t count = 0;
@@ -112,18 +141,31 @@ Firm restoreFirm(const Library& lib, const fs::path& folder, Progress* progress)
         }
         progress->plan(2 * total, count);
     }
+    Library::Attached made = stage(lib, firm, folder);
     try {
+        const fs::path work = lib.root() / made.staged;
+        const Fd into(sys::table().openat(made.into.get(), made.staged.c_str(),
+                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+        if (!into)
+            throw SystemError::of("restore", folder, errno);
         for (const auto& rec : firm.records) {
             if (rec.filename.empty())
                 continue;
             progress::nextFile(progress);
-            lib.copy(files::openSourceAt(source.get(), rec.leaf()), lib.file(firm, rec), rec.hash,
-                     files::Place::library, progress);
+            CopyBatch one(progress);
+            bool created = false;
+            copyAt(files::openSourceAt(source.get(), rec.leaf()), rec.leaf(), into.get(),
+                   work / rec.leaf(), rec.hash, files::Place::library, created, {}, one);
+            one.sync();
         }
+        // The copies' names, durable before the folder takes its own.
+        if (sys::table().fsync(into.get()) != 0)
+            throw SystemError::of("save changes to", lib.root(), errno);
     } catch (...) {
-        files::remove(target);
+        Library::discard(made);
         throw;
     }
+    staged = std::move(made);
     return firm;
 }
 

@@ -125,11 +125,27 @@ void transfer(int in, int out, off_t size, const Library::Path& name, Progress* 
     writeBack.finish();
 }
 
-// Creates `dest` and writes every byte of `source` to it, starting its
-// write-back on the way. `changed` learns the folders that gained entries.
-Fd writeCopy(Fd source, const Library::Path& name, const Library::Path& dest, Place place,
-             std::vector<Library::Path>* written, std::vector<Library::Path>& changed,
-             Progress* progress) {
+// Opens the folder a copy goes into without following a link: a link
+// standing in the folder's place would send the copy outside the library.
+Fd openInto(const Library::Path& folder, const Library::Path& name) {
+    Fd into(sys::table().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+    if (!into) {
+        if (errno == ELOOP || errno == ENOTDIR) {
+            throw Problem("“" + folder.string() +
+                          "” is a link or a file, not a folder; nothing was copied into it.");
+        }
+        throw SystemError::of(name == folder ? "open" : "copy", name, errno);
+    }
+    return into;
+}
+
+// Creates the file `dest` names inside the opened folder `into` and writes
+// every byte of `source` to it, starting its write-back on the way. The
+// file is created relative to the folder's descriptor, so a folder swapped
+// for a link after it was opened changes nothing. `created` is set once the
+// file exists.
+Fd writeCopy(Fd source, const Library::Path& name, int into, const Library::Path& dest, Place place,
+             bool& created, Progress* progress) {
     struct stat info {};
     if (sys::table().fstat(source.get(), &info) != 0) {
         throw SystemError::of("read", name, errno);
@@ -137,45 +153,25 @@ Fd writeCopy(Fd source, const Library::Path& name, const Library::Path& dest, Pl
     if (!S_ISREG(info.st_mode)) {
         throw Problem(std::string(messages::notRegular));
     }
-    const Library::Path folder =
-        dest.parent_path().empty() ? Library::Path(".") : dest.parent_path();
-    const std::vector<Library::Path> created = files::makeFolders(folder, place);
-
-    // The copy goes into a folder of its own: a link standing in the
-    // folder's place would send it outside the library.
-    const Fd into(
-        sys::table().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
-    if (!into) {
-        if (errno == ELOOP || errno == ENOTDIR) {
-            throw Problem("“" + folder.string() +
-                          "” is a link or a file, not a folder; nothing was copied into it.");
-        }
-        throw SystemError::of("copy", name, errno);
-    }
-    Fd out(sys::table().open(dest.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                             0600));
+    Fd out(sys::table().openat(into, dest.filename().c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out) {
         throw SystemError::of("copy", name, errno);
     }
-    if (written != nullptr) {
-        written->push_back(dest);
-    }
+    created = true;
     if (sys::table().fchmod(out.get(), 0600) != 0 &&
         !files::tolerated(place, errno, {EPERM, ENOTSUP, EOPNOTSUPP})) {
         throw SystemError::of("set the permissions of", dest, errno);
     }
     transfer(source.get(), out.get(), info.st_size, name, progress);
-    source.reset();
-    changed.push_back(folder);
-    for (const auto& made : created) {
-        changed.push_back(made.parent_path().empty() ? Library::Path(".") : made.parent_path());
-    }
     return out;
 }
 
-// The proof reads the copy back by its name, as every later reader will.
-Fd openProof(const Library::Path& dest) {
-    Fd check(sys::table().open(dest.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
+// The proof reads the copy back through the folder it was written into, as
+// a second descriptor of its own.
+Fd openProof(int into, const Library::Path& dest) {
+    Fd check(
+        sys::table().openat(into, dest.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (!check) {
         throw SystemError::of("open", dest, errno);
     }
@@ -195,10 +191,38 @@ void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
 void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
               const std::string& expected, Place place, std::vector<Library::Path>* written,
               CopyBatch& batch) {
-    std::vector<Library::Path> changed;
-    Fd out = writeCopy(std::move(source), name, dest, place, written, changed, batch.progress());
-    Fd proof = openProof(dest);
-    batch.hold(std::move(out), std::move(proof), name, dest, expected, changed, place);
+    const Library::Path folder =
+        dest.parent_path().empty() ? Library::Path(".") : dest.parent_path();
+    const std::vector<Library::Path> created = files::makeFolders(folder, place);
+    const Fd into = openInto(folder, name);
+    std::vector<Library::Path> changed{folder};
+    for (const auto& made : created) {
+        changed.push_back(made.parent_path().empty() ? Library::Path(".") : made.parent_path());
+    }
+    bool made = false;
+    try {
+        copyAt(std::move(source), name, into.get(), dest, expected, place, made, changed, batch);
+    } catch (...) {
+        if (made && written != nullptr) {
+            written->push_back(dest);
+        }
+        throw;
+    }
+    if (written != nullptr) {
+        written->push_back(dest);
+    }
+}
+
+void copyAt(Fd source, const Library::Path& name, int into, const Library::Path& dest,
+            const std::string& expected, Place place, bool& created,
+            const std::vector<Library::Path>& folders, CopyBatch& batch) {
+    Fd out = writeCopy(std::move(source), name, into, dest, place, created, batch.progress());
+    Fd proof = openProof(into, dest);
+    batch.hold(std::move(out), std::move(proof), name, dest, expected, folders, place);
+}
+
+Fd openCopyFolder(const Library::Path& folder) {
+    return openInto(folder, folder);
 }
 
 std::size_t CopyBatch::limit() {

@@ -26,4 +26,17 @@ void copyInto(Fd source, const std::filesystem::path& name, const std::filesyste
               const std::string& expected, files::Place place,
               std::vector<std::filesystem::path>* written, CopyBatch& batch);
 
+// The same into the folder `into` that the caller opened with
+// openCopyFolder: the copy is created (O_EXCL, 0600) and proved relative to
+// that descriptor, under the last component of `dest` (the rest of `dest`
+// only names it in messages). `created` is set as soon as the file exists.
+// `folders` gained entries with it, for the batch to fsync.
+void copyAt(Fd source, const std::filesystem::path& name, int into,
+            const std::filesystem::path& dest, const std::string& expected, files::Place place,
+            bool& created, const std::vector<std::filesystem::path>& folders, CopyBatch& batch);
+
+// Opens a folder copies go into, refusing a link or a file in its place with
+// "“<folder>” is a link or a file, not a folder; nothing was copied into it."
+Fd openCopyFolder(const std::filesystem::path& folder);
+
 } // namespace quillbox

@@ -101,7 +101,7 @@ Fd checkedSource(Fd fd, const Path& name) {
     return fd;
 }
 
-void removeAt(int dir, const char* name, int depth) noexcept {
+void removeTree(int dir, const char* name, int depth) noexcept {
     if (sys::table().unlinkat(dir, name, 0) == 0) {
         return;
     }
@@ -114,7 +114,7 @@ void removeAt(int dir, const char* name, int depth) noexcept {
         return;
     }
     for (const auto& entryName : names(folder.get())) {
-        removeAt(folder.get(), entryName.c_str(), depth + 1);
+        removeTree(folder.get(), entryName.c_str(), depth + 1);
     }
     sys::table().unlinkat(dir, name, AT_REMOVEDIR);
 }
@@ -296,7 +296,8 @@ std::optional<std::string> read(const Path& file, std::size_t limit, Progress* p
     return bytes;
 }
 
-void write(const Path& target, std::string_view bytes, Place place, Progress* progress) {
+void write(const Path& target, std::string_view bytes, Place place, Progress* progress,
+           const std::function<void()>& beforeRename) {
     const Path folder = folderOf(target);
     const Fd dir = openFolder(folder);
     const std::string leaf = target.filename();
@@ -326,6 +327,9 @@ void write(const Path& target, std::string_view bytes, Place place, Progress* pr
             fail("save", target, errno);
         }
         progress::commit(progress);
+        if (beforeRename) {
+            beforeRename();
+        }
     } catch (...) {
         fd.reset();
         sys::table().unlinkat(dir.get(), temp.c_str(), 0);
@@ -447,7 +451,11 @@ bool present(const Path& path) {
 }
 
 void remove(const Path& path) noexcept {
-    removeAt(AT_FDCWD, path.c_str(), 0);
+    removeTree(AT_FDCWD, path.c_str(), 0);
+}
+
+void removeAt(int folder, const std::string& name) noexcept {
+    removeTree(folder, name.c_str(), 0);
 }
 
 Fd openSource(const Path& file) {

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <initializer_list>
 #include <optional>
 #include <string>
@@ -61,8 +62,11 @@ std::optional<std::string> read(const Path& file, std::size_t limit, Progress* p
 // the fsync succeeded, and a crash in between leaves it for the sweep of
 // leftovers. With `progress`, the rename is the
 // commit point: Progress::commit runs just before it, so a stop asked until
-// then raises Stopped as a failure would.
-void write(const Path& target, std::string_view bytes, Place place, Progress* progress = nullptr);
+// then raises Stopped as a failure would. `beforeRename`, when given, runs
+// after the commit point, once the new file is written and synced, just
+// before the rename: what it raises fails the write as any failure does.
+void write(const Path& target, std::string_view bytes, Place place, Progress* progress = nullptr,
+           const std::function<void()>& beforeRename = {});
 
 // Writes all of `bytes` at the descriptor's position, going on after short
 // writes and interrupted calls. Raises SystemError "Could not <action>
@@ -99,6 +103,8 @@ bool present(const Path& path);
 std::vector<std::string> names(int folder) noexcept;
 // Removes a file or a whole tree; never follows links; ignores failures.
 void remove(const Path& path) noexcept;
+// The same for the entry `name` of the opened folder `folder`.
+void removeAt(int folder, const std::string& name) noexcept;
 
 // Opens a source document for reading once, with O_NOFOLLOW | O_NONBLOCK, and
 // checks the opened descriptor is a regular file. A link, folder, FIFO,

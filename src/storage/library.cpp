@@ -15,6 +15,7 @@
 #include <bit>
 #include <cerrno>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <functional>
@@ -131,35 +132,69 @@ bool validRecord(const Record& record) {
            (acceptedName(record.filename) && text::graphemes(record.hash) == 64);
 }
 
-// Removes the regular files named by the temporary pattern from `folder`.
-void sweepFolder(int folder) noexcept {
+// Removes the regular files named by the temporary pattern from `folder`;
+// with `folders`, also the folders of that pattern with all they hold (a
+// restored business's folder that never took its name). Nothing is followed:
+// a link of the pattern loses only itself, and a tree is walked by
+// descriptors opened with O_NOFOLLOW.
+void sweepFolder(int folder, bool folders) noexcept {
     for (const auto& name : files::names(folder)) {
         struct stat info {};
-        if (files::isTemporary(name) &&
-            sys::table().fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
-            S_ISREG(info.st_mode)) {
+        if (!files::isTemporary(name) ||
+            sys::table().fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+            continue;
+        }
+        if (S_ISREG(info.st_mode)) {
             sys::table().unlinkat(folder, name.c_str(), 0);
+        } else if (folders && S_ISDIR(info.st_mode)) {
+            files::removeAt(folder, name);
         }
     }
 }
 
-// Removes leftover temporary files of interrupted saves and copies from the
-// root and from the folders of the businesses the index names. The root may
-// be a link the user made (to another disk): it is opened once and the rest
-// is reached relative to it; a business folder that is a link is left alone.
+// Removes what interrupted saves, imports and restores left under temporary
+// names: files and folders in the root, files in the folders of the
+// businesses the index names. The root may be a link the user made (to
+// another disk): it is opened once and the rest is reached relative to it; a
+// business folder that is a link is left alone.
 void sweep(const Library::Path& root, const std::vector<Firm>& firms) noexcept {
     const Fd folder(sys::table().open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (!folder) {
         return;
     }
-    sweepFolder(folder.get());
+    sweepFolder(folder.get(), true);
     for (const auto& firm : firms) {
         const Fd business(sys::table().openat(folder.get(), firm.id.text().c_str(),
                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
         if (business) {
-            sweepFolder(business.get());
+            sweepFolder(business.get(), false);
         }
     }
+}
+
+// Renames `from` to `to` inside the opened folder `dir` without replacing
+// an entry that has the name already. A file system without RENAME_NOREPLACE
+// gets a hard link and the removal of the old name for a file (the link fails
+// on an existing name), and a rename after a test for a folder.
+int renameFresh(int dir, const std::string& from, const std::string& to, bool folder) {
+    if (sys::table().renameat2(dir, from.c_str(), dir, to.c_str(), RENAME_NOREPLACE) == 0) {
+        return 0;
+    }
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP && errno != EOPNOTSUPP) {
+        return errno;
+    }
+    if (!folder) {
+        if (sys::table().linkat(dir, from.c_str(), dir, to.c_str(), 0) != 0) {
+            return errno;
+        }
+        sys::table().unlinkat(dir, from.c_str(), 0);
+        return 0;
+    }
+    struct stat info {};
+    if (sys::table().fstatat(dir, to.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0) {
+        return EEXIST;
+    }
+    return sys::table().renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? 0 : errno;
 }
 
 void validateAll(std::span<const Firm* const> firms) {
@@ -202,6 +237,25 @@ std::string encodeValid(std::span<const Firm* const> firms) {
     validation.get();
     if (encoding) {
         std::rethrow_exception(encoding);
+    }
+    return bytes;
+}
+
+std::vector<const Firm*> pointers(const std::vector<Firm>& firms) {
+    std::vector<const Firm*> list;
+    list.reserve(firms.size());
+    for (const auto& firm : firms) {
+        list.push_back(&firm);
+    }
+    return list;
+}
+
+// The index text of `firms`, refused when it is too large to be read again.
+std::string indexBytes(std::span<const Firm* const> firms) {
+    std::string bytes = encodeValid(firms);
+    if (bytes.size() > codec::capacity()) {
+        throw Problem("The library has grown too large to save. Your existing data has not been "
+                      "replaced.");
     }
     return bytes;
 }
@@ -263,21 +317,24 @@ void Library::validate(const Firm& firm) {
 }
 
 void Library::save(const std::vector<Firm>& firms, Progress* progress) const {
-    std::vector<const Firm*> list;
-    list.reserve(firms.size());
-    for (const auto& firm : firms) {
-        list.push_back(&firm);
-    }
-    saveEach(list, progress);
+    saveEach(pointers(firms), progress);
 }
 
 void Library::saveEach(std::span<const Firm* const> firms, Progress* progress) const {
-    const std::string bytes = encodeValid(firms);
-    if (bytes.size() > codec::capacity()) {
-        throw Problem("The library has grown too large to save. Your existing data has not been "
-                      "replaced.");
-    }
-    files::write(index(), bytes, Place::library, progress);
+    files::write(index(), indexBytes(firms), Place::library, progress);
+}
+
+void Library::save(const std::vector<Firm>& firms, Attached& attached, Progress* progress) const {
+    saveEach(pointers(firms), attached, progress);
+}
+
+void Library::saveEach(std::span<const Firm* const> firms, Attached& attached,
+                       Progress* progress) const {
+    const std::string bytes = indexBytes(firms);
+    // The new names appear only once the index that names them is on the
+    // disk under its temporary name, so between the two renames there is as
+    // little as can be.
+    files::write(index(), bytes, Place::library, progress, [&attached] { finish(attached); });
 }
 
 Library::Path Library::file(const Firm& firm, const Record& record) const {
@@ -312,6 +369,14 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
         }
         std::vector<Record> added;
         added.reserve(sources.size());
+        // The business folder is made if need be (its parent is synced with
+        // the copies) and opened once; every copy is made relative to it.
+        // Its own fsync comes when the copies take their names.
+        std::vector<Path> changed;
+        for (const auto& made : files::makeFolders(attached.folder, Place::library)) {
+            changed.push_back(made.parent_path().empty() ? Path(".") : made.parent_path());
+        }
+        attached.into = openCopyFolder(attached.folder);
         CopyBatch batch(progress);
         for (const auto& source : sources) {
             progress::nextFile(progress);
@@ -332,8 +397,19 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
             if (sources.size() != 1 || tmpl.title.empty()) {
                 record.title = std::string(text::stem(name));
             }
-            copyInto(files::openSource(source), source, file(firm, record), record.hash,
-                     Place::library, &attached.files, batch);
+            Attached::Copy copy{files::temporaryName(), record.leaf(), source};
+            bool created = false;
+            try {
+                copyAt(files::openSource(source), source, attached.into.get(),
+                       attached.folder / copy.temporary, record.hash, Place::library, created,
+                       changed, batch);
+            } catch (...) {
+                if (created) {
+                    attached.copies.push_back(std::move(copy));
+                }
+                throw;
+            }
+            attached.copies.push_back(std::move(copy));
             added.push_back(std::move(record));
             sums.insert(added.back().hash);
         }
@@ -348,20 +424,67 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
     return attached;
 }
 
+void Library::finish(Attached& attached) {
+    if (!attached.into) {
+        return;
+    }
+    if (!attached.staged.empty()) {
+        if (!attached.stagedNamed) {
+            const std::string name = attached.folder.filename();
+            if (const int code = renameFresh(attached.into.get(), attached.staged, name, true)) {
+                throw SystemError::of("restore", attached.backup, code);
+            }
+            attached.stagedNamed = true;
+        }
+    } else {
+        bool renamed = false;
+        for (auto& copy : attached.copies) {
+            if (copy.named) {
+                continue;
+            }
+            if (const int code =
+                    renameFresh(attached.into.get(), copy.temporary, copy.leaf, false)) {
+                throw SystemError::of("copy", copy.source, code);
+            }
+            copy.named = true;
+            renamed = true;
+        }
+        if (!renamed) {
+            return;
+        }
+    }
+    if (sys::table().fsync(attached.into.get()) != 0) {
+        const Path folder =
+            attached.staged.empty() ? attached.folder : attached.folder.parent_path();
+        throw SystemError::of("save changes to", folder, errno);
+    }
+}
+
 void Library::discard(const Attached& attached) noexcept {
+    const int folder = attached.into.get();
+    if (!attached.staged.empty()) {
+        if (folder >= 0) {
+            files::removeAt(folder, attached.stagedNamed ? attached.folder.filename().string()
+                                                         : attached.staged);
+        }
+        return;
+    }
     // Removing the last name of a large copy waits for the blocks still on
     // their way to the disk. So each copy is held open while its name goes,
     // and a thread of its own closes them, which frees the blocks: the
     // library's names are as before at once, the space follows.
     std::vector<int> held;
-    for (const auto& path : attached.files) {
-        const int fd = sys::table().open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
-        sys::table().unlinkat(AT_FDCWD, path.c_str(), 0);
-        if (fd >= 0) {
-            try {
-                held.push_back(fd);
-            } catch (...) {
-                sys::table().close(fd);
+    if (folder >= 0) {
+        for (const auto& copy : attached.copies) {
+            const char* name = copy.named ? copy.leaf.c_str() : copy.temporary.c_str();
+            const int fd = sys::table().openat(folder, name, O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+            sys::table().unlinkat(folder, name, 0);
+            if (fd >= 0) {
+                try {
+                    held.push_back(fd);
+                } catch (...) {
+                    sys::table().close(fd);
+                }
             }
         }
     }

@@ -113,6 +113,17 @@ public:
     // They are only read, and must not change until the call has returned.
     void saveEach(std::span<const Firm* const> firms, Progress* progress = nullptr) const;
 
+    struct Attached;
+    // The same for an index that names what `attached` wrote under temporary
+    // names: past the commit point, once the new index is written and
+    // synced, `finish(attached)` gives them their final names just before
+    // the index takes its own. A failure anywhere leaves the old index; the
+    // caller then takes the copies out with `discard(attached)`.
+    void save(const std::vector<Firm>& firms, Attached& attached,
+              Progress* progress = nullptr) const;
+    void saveEach(std::span<const Firm* const> firms, Attached& attached,
+                  Progress* progress = nullptr) const;
+
     // Path of a record's stored copy: root / firm id / leaf. No file access.
     Path file(const Firm& firm, const Record& record) const;
 
@@ -137,26 +148,51 @@ public:
     void copy(const Path& source, const Path& dest, const std::string& expected, files::Place place,
               CopyBatch& batch) const;
 
-    // What an import created, so that a later step that fails (the save of
-    // the index) can take it out again with `discard`.
+    // What an import or a restore wrote under temporary names: the copies
+    // of an import inside their business folder, or the whole folder of a
+    // restored business in the library folder. Nothing names them until
+    // `finish` renames them, so a program killed before that leaves only
+    // names that the next load sweeps. Move-only: it holds the folder the
+    // names are in, opened once.
     struct Attached {
-        std::vector<Path> files;
+        struct Copy {
+            std::string temporary;
+            std::string leaf;
+            Path source; // names the copy in messages
+            bool named = false;
+        };
         Path folder;            // the business folder
         bool madeFolder = true; // it did not exist before the import
+        Fd into;                // the business folder, or the library folder for a restore
+        std::vector<Copy> copies;
+        // A restored business: its folder's temporary name in the library
+        // folder, and the backup it came from (for messages).
+        std::string staged;
+        Path backup;
+        bool stagedNamed = false;
     };
 
     // Imports `sources` as new records at the front of `firm.records`, the
     // last source first, all or nothing: each source is hashed, refused when
     // its name is not an accepted type or a record of `firm` (or an earlier
-    // source) has its digest, and copied; the copies are proved and synced
-    // together, each folder once, before the records are placed. On failure
-    // every copy this call created is removed and `firm` is unchanged. With
-    // `progress`: three passes over each source's bytes (hash, copy, proof)
-    // and one file per source, each 1 MiB block a progress point.
+    // source) has its digest, and copied under a temporary name into the
+    // business folder (opened once, a link refused); the copies are proved
+    // and synced together before the records are placed. The copies take
+    // their final names with `finish` (which save(firms, attached) does last).
+    // On failure every copy this call created is removed and `firm` is
+    // unchanged. With `progress`: three passes over each source's bytes
+    // (hash, copy, proof) and one file per source, each 1 MiB block a
+    // progress point.
     Attached attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm,
                     Progress* progress = nullptr) const;
-    // Removes what `attach` created: its copies, and the business folder when
-    // the import made it and it is empty again.
+    // Gives what `attached` wrote its final names (a name that exists is
+    // never replaced) and fsyncs the folder that holds them. Raises
+    // SystemError; what was renamed before a failure is recorded, so
+    // `discard` still finds it.
+    static void finish(Attached& attached);
+    // Removes what `attach` or a restore created, under whichever name it
+    // has: the copies, and the business folder when the import made it and
+    // it is empty again; a restored business's whole folder.
     static void discard(const Attached& attached) noexcept;
 
 private:

@@ -6,6 +6,7 @@
 #include "model/messages.h"
 #include "model/problem.h"
 #include "storage/digest.h"
+#include "storage/files.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
@@ -26,15 +27,24 @@ std::string encodedAs(Firm firm, const Firm& restored) {
     return codec::encode(firm);
 }
 
+// A restore as the desk commits it: the staged folder takes the new id as
+// its name (the index save that does it last is left out).
+Firm restoreNamed(const Library& lib, const fs::path& backup) {
+    Library::Attached staged;
+    Firm firm = restoreFirm(lib, backup, staged);
+    Library::finish(staged);
+    return firm;
+}
+
 TEST(Restore, TwiceGivesTwoSeparateBusinesses) {
     Scratch scratch;
     Shelf shelf(scratch / "library");
     fs::path backup = exportFirm(shelf.lib, shelf.firm, scratch.path(), std::nullopt);
 
-    Firm first = restoreFirm(shelf.lib, backup);
+    Firm first = restoreNamed(shelf.lib, backup);
     // The index is not read: removing it changes nothing.
     fs::remove(backup / "Index.csv");
-    Firm second = restoreFirm(shelf.lib, backup);
+    Firm second = restoreNamed(shelf.lib, backup);
 
     EXPECT_NE(first.id, shelf.firm.id);
     EXPECT_NE(second.id, first.id);
@@ -47,7 +57,35 @@ TEST(Restore, TwiceGivesTwoSeparateBusinesses) {
     EXPECT_FALSE(fs::exists(shelf.lib.index()));
 
     fs::path again = exportFirm(shelf.lib, first, scratch.path(), std::nullopt);
-    EXPECT_EQ(restoreFirm(shelf.lib, again).name, "Acme Studio (restored) (restored)");
+    EXPECT_EQ(restoreNamed(shelf.lib, again).name, "Acme Studio (restored) (restored)");
+}
+
+// Until the commit names it, the new business's folder has only a temporary
+// name (which the start-up sweep removes); a discarded restore leaves nothing.
+TEST(Restore, DocumentsWaitUnderATemporaryNameUntilNamed) {
+    Scratch scratch;
+    Shelf shelf(scratch / "library");
+    const fs::path backup = exportFirm(shelf.lib, shelf.firm, scratch.path(), std::nullopt);
+    const auto before = tree(shelf.lib.root());
+    for (const bool keep : {false, true}) {
+        SCOPED_TRACE(keep ? "named" : "discarded");
+        Library::Attached staged;
+        const Firm firm = restoreFirm(shelf.lib, backup, staged);
+        EXPECT_FALSE(fs::exists(shelf.lib.root() / firm.id.text()));
+        ASSERT_TRUE(files::isTemporary(staged.staged));
+        EXPECT_EQ(tree(shelf.lib.root() / staged.staged), tree(fixtures() + "/backup/Documents"));
+        if (!keep) {
+            Library::discard(staged);
+            EXPECT_EQ(tree(shelf.lib.root()), before);
+            continue;
+        }
+        Library::finish(staged);
+        EXPECT_FALSE(fs::exists(shelf.lib.root() / staged.staged));
+        EXPECT_EQ(tree(shelf.lib.root() / firm.id.text()), tree(fixtures() + "/backup/Documents"));
+        // A save that fails after the rename takes the named folder out again.
+        Library::discard(staged);
+        EXPECT_EQ(tree(shelf.lib.root()), before);
+    }
 }
 
 TEST(Restore, ManualEntriesNeedNoDocuments) {
@@ -59,7 +97,7 @@ TEST(Restore, ManualEntriesNeedNoDocuments) {
     ASSERT_FALSE(fs::exists(backup / "Documents"));
     auto before = tree(lib.root());
 
-    Firm restored = restoreFirm(lib, backup);
+    Firm restored = restoreNamed(lib, backup);
 
     EXPECT_EQ(encodedAs(firm, restored), codec::encode(restored));
     EXPECT_EQ(tree(lib.root()), before);
@@ -138,7 +176,7 @@ TEST(Restore, FailuresLeaveTheLibraryAsItWas) {
         c.spoil(backup, packet);
         auto before = tree(shelf.lib.root());
 
-        EXPECT_THAT([&] { restoreFirm(shelf.lib, c.usePacket ? packet : backup); },
+        EXPECT_THAT([&] { restoreNamed(shelf.lib, c.usePacket ? packet : backup); },
                     ThrowsMessage<std::exception>(StrEq(c.message)));
         EXPECT_EQ(tree(shelf.lib.root()), before);
     }
@@ -168,7 +206,7 @@ TEST(Restore, HostileFileNamesStayInsideTheNewBusiness) {
     auto library = tree(lib.root());
     auto backup = tree(world / "backup");
 
-    Firm restored = restoreFirm(lib, world / "backup");
+    Firm restored = restoreNamed(lib, world / "backup");
 
     const std::string folder = restored.id.text();
     auto everything = tree(world.path());

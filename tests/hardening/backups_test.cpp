@@ -35,8 +35,8 @@ struct Backup {
         tmpl.year = 2025;
         tmpl.mode = "Income";
         tmpl.cents = 5000;
-        lib.attach({base / "in" / "Invoice.pdf"}, tmpl, firm);
-        lib.save({firm});
+        Library::Attached attached = lib.attach({base / "in" / "Invoice.pdf"}, tmpl, firm);
+        lib.save({firm}, attached);
         folder = exportFirm(lib, firm, base / "backups", std::nullopt);
     }
 };
@@ -113,7 +113,12 @@ TEST(HostileBackups, EachEndsWithItsSentenceAndWritesOnlyTheNewFolder) {
         const auto everything = shape(scratch.path());
         const Library lib = Library::init(backup.root);
         Firm restored;
-        EXPECT_EQ(outcome([&] { restored = restoreFirm(lib, backup.folder); }), c.message);
+        Library::Attached staged;
+        EXPECT_EQ(outcome([&] {
+                      restored = restoreFirm(lib, backup.folder, staged);
+                      Library::finish(staged);
+                  }),
+                  c.message);
         const auto changed = changes(library, tree(backup.root));
         if (c.message != "ok") {
             EXPECT_THAT(changed, ::testing::IsEmpty());

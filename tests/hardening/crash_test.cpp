@@ -94,8 +94,8 @@ TEST(Crash, KilledExportsLeaveOnlyCompleteFoldersUnderFinalNames) {
         tmpl.category = "Receipts";
         tmpl.year = 2025;
         tmpl.mode = "Record";
-        lib.attach(picked, tmpl, firm);
-        lib.save({firm});
+        Library::Attached attached = lib.attach(picked, tmpl, firm);
+        lib.save({firm}, attached);
         const fs::path reference = scratch / "reference";
         fs::create_directories(reference);
         complete = shape(exportFirm(lib, firm, reference, std::nullopt));

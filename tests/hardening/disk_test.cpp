@@ -29,7 +29,8 @@ void stock(const Library& lib, Firm& firm, const fs::path& in, int count, std::s
         picked.push_back(in / ("scan " + std::to_string(i) + ".pdf"));
         put(picked.back(), std::string(size, static_cast<char>('a' + i)));
     }
-    lib.attach(picked, tmpl(), firm);
+    Library::Attached attached = lib.attach(picked, tmpl(), firm);
+    Library::finish(attached);
 }
 
 // "kept" when `root` holds what it held before, otherwise what changed.
@@ -79,7 +80,8 @@ TEST(FullDisk, OperationsThatRunOutOfSpaceFailCleanly) {
                 big.save({full});
                 fs::create_directories(other / "backups");
                 const fs::path backup = exportFirm(big, full, other / "backups", std::nullopt);
-                std::string result = outcome([&] { restoreFirm(lib, backup); });
+                Library::Attached staged;
+                std::string result = outcome([&] { restoreFirm(lib, backup, staged); });
                 for (const auto& record : full.records) {
                     if (const auto at = result.find(record.leaf()); at != std::string::npos) {
                         result.replace(at, record.leaf().size(), "<a document>");

@@ -75,15 +75,56 @@ void expectDurableWrite(const Trace& trace, const fs::path& folder, const std::s
     EXPECT_GT(trace.find(on("fsync", folder), rename), rename);
 }
 
-// `dest` created with O_EXCL and 0600, fsynced, and its folder fsynced after.
+// The creation of `leaf` relative to the opened `folder`, O_EXCL and 0600.
+std::string created(const fs::path& folder, const std::string& leaf) {
+    return R"(openat\(\d+<)" + literal(folder) + ">, \"" + literal(leaf) +
+           R"(", [A-Z_|]*O_CREAT\|O_EXCL[A-Z_|]*, 0600\) = \d+)";
+}
+
+// The rename of a temporary name in `folder` to `leaf`, never over an entry
+// of that name.
+std::string named(const fs::path& folder, const std::string& leaf) {
+    return R"re(renameat2\(\d+<)re" + literal(folder) + R"re(>, "()re" + temp + R"re()", \d+<)re" +
+           literal(folder) + ">, \"" + literal(leaf) + "\", RENAME_NOREPLACE\\) = 0";
+}
+
+std::string temporaryIn(const std::string& line) {
+    return std::regex_replace(line, std::regex(".*\"(" + temp + ")\".*"), "$1",
+                              std::regex_constants::format_first_only);
+}
+
+// `dest` created in its folder's descriptor, fsynced, and the folder fsynced after.
 void expectDurableCopy(const Trace& trace, const fs::path& dest) {
     SCOPED_TRACE("copying to " + dest.string());
-    const int create = trace.find(R"(openat\(AT_FDCWD[^,]*, ")" + literal(dest) +
-                                  R"(", [A-Z_|]*O_CREAT\|O_EXCL[A-Z_|]*, 0600\) = \d+)");
+    const int create = trace.find(created(dest.parent_path(), dest.filename()));
     ASSERT_GE(create, 0);
     const int sync = trace.find(on("fsync", dest), create);
     ASSERT_GT(sync, create);
     EXPECT_GT(trace.find(on("fsync", dest.parent_path()), sync), sync);
+}
+
+// `leaf` written in `folder` under a temporary name, fsynced, then renamed to
+// `leaf` and the folder fsynced, all before `before` (the index's rename).
+void expectNamedCopy(const Trace& trace, const fs::path& folder, const std::string& leaf,
+                     int before) {
+    SCOPED_TRACE("copying to " + leaf);
+    const int rename = trace.find(named(folder, leaf));
+    ASSERT_GE(rename, 0);
+    const std::string name = temporaryIn(trace.at(rename));
+    const int create = trace.find(created(folder, name));
+    ASSERT_GE(create, 0);
+    const int sync = trace.find(on("fsync", folder / name), create);
+    EXPECT_GT(sync, create);
+    EXPECT_LT(sync, rename);
+    const int folderSync = trace.find(on("fsync", folder), rename);
+    EXPECT_GT(folderSync, rename);
+    EXPECT_LT(folderSync, before);
+}
+
+// The index's rename in `root`.
+int indexRename(const Trace& trace, const fs::path& root) {
+    return trace.find(R"(renameat2?\(\d+<)" + literal(root) + R"(>, ")" + temp + R"(", \d+<)" +
+                      literal(root) + R"(>, "library.json"\))");
 }
 
 // A folder made by the operation, and its parent fsynced after.
@@ -167,8 +208,10 @@ TEST(Durability, SavesImportsExportsAndRestoresSyncInOrder) {
         firms = lib.load();
         ASSERT_EQ(firms.at(0).records.size(), 2u);
         expectDurableFolder(*trace, root / firm.id.text());
+        const int index = indexRename(*trace, root);
+        ASSERT_GE(index, 0);
         for (const auto& record : firms.at(0).records) {
-            expectDurableCopy(*trace, lib.file(firms.at(0), record));
+            expectNamedCopy(*trace, root / firm.id.text(), record.leaf(), index);
         }
         for (const auto& source : picked) {
             expectOpenedOnce(*trace, source);
@@ -219,18 +262,27 @@ TEST(Durability, SavesImportsExportsAndRestoresSyncInOrder) {
         const std::vector<Firm> restored = lib.load();
         ASSERT_EQ(restored.size(), firms.size() + 1);
         const Firm& copy = restored.back();
-        expectDurableFolder(*trace, root / copy.id.text());
-        for (const auto& record : copy.records) {
-            expectDurableCopy(*trace, lib.file(copy, record));
-        }
-        expectDurableWrite(*trace, root, "library.json");
-        // Every copy is synced before the index that names it replaces the old one.
-        const int index = trace->find(R"(renameat2?\(\d+<)" + literal(root) + R"(>, ")" + temp +
-                                      R"(", \d+<)" + literal(root) + R"(>, "library.json"\))");
+        // The business's folder is made under a temporary name, its copies
+        // made durable in it, and it takes the business's id last, just
+        // before the index that names the business replaces the old one.
+        const int index = indexRename(*trace, root);
         ASSERT_GE(index, 0);
+        const int rename = trace->find(named(root, copy.id.text()));
+        ASSERT_GE(rename, 0);
+        const std::string work = temporaryIn(trace->at(rename));
+        const int made =
+            trace->find(R"(mkdirat\(\d+<)" + literal(root) + ">, \"" + work + R"(", 0700\) = 0)");
+        ASSERT_GE(made, 0);
+        EXPECT_GT(trace->find(on("fsync", root), made), made);
         for (const auto& record : copy.records) {
-            EXPECT_LT(trace->find(on("fsync", lib.file(copy, record))), index);
+            expectDurableCopy(*trace, root / work / record.leaf());
+            EXPECT_LT(trace->find(on("fsync", root / work / record.leaf())), rename);
         }
+        EXPECT_LT(trace->find(on("fsync", root / work)), rename);
+        const int rootSync = trace->find(on("fsync", root), rename);
+        EXPECT_GT(rootSync, rename);
+        EXPECT_LT(rootSync, index);
+        expectDurableWrite(*trace, root, "library.json");
     }
 }
 

@@ -40,8 +40,9 @@ struct Stage {
         tmpl.cents = 1999;
         put(base / "in" / "Invoice 1.pdf", std::string(70'000, 'i'));
         put(base / "in" / "Bank.csv", "date,amount\r\n2025-01-02,19.99\r\n");
-        lib.attach({base / "in" / "Invoice 1.pdf", base / "in" / "Bank.csv"}, tmpl, firm);
-        lib.save({firm, state(3).at(1)});
+        Library::Attached attached =
+            lib.attach({base / "in" / "Invoice 1.pdf", base / "in" / "Bank.csv"}, tmpl, firm);
+        lib.save({firm, state(3).at(1)}, attached);
         backup = exportFirm(lib, firm, base / "backups", std::nullopt);
         picked = {base / "new" / "Scan 7.pdf", base / "new" / "notes.txt"};
         put(picked[0], std::string(90'000, 's'));

@@ -1,6 +1,7 @@
 // Links inside and around the library: a business folder that is a link is
 // never written through, and a library folder that is a link (to another
-// disk) is still swept of the leftovers of interrupted work.
+// disk) is still swept of the leftovers of interrupted work, links inside
+// them never followed.
 
 #include "model/messages.h"
 #include "storage/files.h"
@@ -69,6 +70,21 @@ TEST(Links, ALinkedLibraryFolderIsSweptInsideItsBusinesses) {
         fs::create_directories(file.parent_path());
         std::ofstream(file) << "kept";
     }
+    // A restored business's folder that never took its name goes with all it
+    // holds, without following the links inside it; a link of the pattern
+    // is not a folder of ours and stays, as does what it points to.
+    const fs::path outside = scratch / "elsewhere";
+    fs::create_directories(outside);
+    std::ofstream(outside / "precious.pdf") << "precious";
+    const fs::path staged = real / files::temporaryName();
+    fs::create_directories(staged / "inner");
+    std::ofstream(staged / "copy.pdf") << "partial";
+    std::ofstream(staged / "inner" / "deep.pdf") << "partial";
+    fs::create_directory_symlink(outside, staged / "out");
+    fs::create_symlink(outside / "precious.pdf", staged / "precious.pdf");
+    const fs::path linked = real / files::temporaryName();
+    fs::create_directory_symlink(outside, linked);
+
     const std::vector<Firm> loaded = Library::init(root).load();
     ASSERT_EQ(loaded.size(), 1u);
     for (const auto& file : swept) {
@@ -77,6 +93,9 @@ TEST(Links, ALinkedLibraryFolderIsSweptInsideItsBusinesses) {
     for (const auto& file : stays) {
         EXPECT_TRUE(fs::exists(file)) << file;
     }
+    EXPECT_FALSE(fs::exists(fs::symlink_status(staged)));
+    EXPECT_TRUE(fs::is_symlink(linked));
+    EXPECT_EQ(tree(outside), (std::map<std::string, std::string>{{"precious.pdf", "precious"}}));
 }
 
 } // namespace

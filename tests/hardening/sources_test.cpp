@@ -178,7 +178,10 @@ TEST(HostileSources, ALinkSwappedInDuringImportsNeverBringsInItsTarget) {
     constexpr int imports = 3000;
     for (int i = 0; i < imports; ++i) {
         Firm copy = firm;
-        const std::string result = outcome([&] { lib.attach({doc}, receipt(), copy); });
+        const std::string result = outcome([&] {
+            Library::Attached attached = lib.attach({doc}, receipt(), copy);
+            Library::finish(attached);
+        });
         ++outcomes[result];
         if (result == "ok") {
             ASSERT_EQ(copy.records.size(), 1u);

@@ -41,8 +41,9 @@ struct Stage {
         tmpl.mode = "Record";
         put(base / "in" / "Ledger.pdf", std::string(2 * mib + 5, 'l'));
         put(base / "in" / "Bank.csv", "date,amount\r\n2025-01-02,19.99\r\n");
-        lib.attach({base / "in" / "Ledger.pdf", base / "in" / "Bank.csv"}, tmpl, firm);
-        lib.save({firm, state(3).at(1)});
+        Library::Attached attached =
+            lib.attach({base / "in" / "Ledger.pdf", base / "in" / "Bank.csv"}, tmpl, firm);
+        lib.save({firm, state(3).at(1)}, attached);
         fs::create_directories(base / "backups");
         backup = exportFirm(lib, firm, base / "backups", std::nullopt);
         picked = {base / "in" / "Scan 7.pdf", base / "in" / "notes.txt"};
@@ -78,9 +79,9 @@ const Operation operations[] = {
      [](const Stage& s, Progress& progress) {
          const Library lib = Library::init(s.root);
          std::vector<Firm> firms = lib.load();
-         const Library::Attached attached = lib.attach(s.picked, receipt(), firms.at(0), &progress);
+         Library::Attached attached = lib.attach(s.picked, receipt(), firms.at(0), &progress);
          try {
-             lib.save(firms, &progress);
+             lib.save(firms, attached, &progress);
          } catch (...) {
              Library::discard(attached);
              throw;
@@ -100,11 +101,12 @@ const Operation operations[] = {
      [](const Stage& s, Progress& progress) {
          const Library lib = Library::init(s.root);
          std::vector<Firm> firms = lib.load();
-         firms.push_back(restoreFirm(lib, s.backup, &progress));
+         Library::Attached staged;
+         firms.push_back(restoreFirm(lib, s.backup, staged, &progress));
          try {
-             lib.save(firms, &progress);
+             lib.save(firms, staged, &progress);
          } catch (...) {
-             files::remove(lib.root() / firms.back().id.text());
+             Library::discard(staged);
              throw;
          }
      }},

@@ -55,7 +55,8 @@ struct Stage {
             put(scratch / "in" / name, std::string("content of ") + name);
             sources.push_back(scratch / "in" / name);
         }
-        lib.attach(sources, tmpl, firm);
+        Library::Attached attached = lib.attach(sources, tmpl, firm);
+        Library::finish(attached);
     }
     // The record imported from `filename`.
     const Record& of(const std::string& filename) const {

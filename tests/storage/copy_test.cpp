@@ -1,6 +1,7 @@
 #include "model/messages.h"
 #include "model/problem.h"
 #include "storage/digest.h"
+#include "storage/files.h"
 #include "storage/library.h"
 #include "support.h"
 
@@ -189,8 +190,15 @@ TEST_F(Copying, AttachPutsVerifiedCopiesInFront) {
             paths.push_back(source(name, "content of " + name + c.title));
         }
         const Umask mask(0277);
-        lib.attach(paths, templateRecord(c.title), firm);
+        Library::Attached attached = lib.attach(paths, templateRecord(c.title), firm);
         ASSERT_EQ(firm.records.size(), before.size() + c.names.size());
+        // Until they are named, the copies have temporary names only.
+        const auto waiting = listing(lib.root() / firm.id.text());
+        EXPECT_EQ(waiting.size(), c.names.size());
+        for (const auto& name : waiting) {
+            EXPECT_TRUE(files::isTemporary(name)) << name;
+        }
+        Library::finish(attached);
         EXPECT_EQ(modeOf(lib.root() / firm.id.text()), 0700u);
         for (std::size_t i = 0; i < c.titles.size(); ++i) {
             const Record& record = firm.records[i];
@@ -267,17 +275,48 @@ TEST_F(Copying, FailedBatchLeavesNoCopyAndNoNewFolder) {
 
 TEST_F(Copying, FailedBatchKeepsAFolderThatWasThere) {
     Firm firm = business();
-    lib.attach({source("earlier.pdf", "earlier")}, templateRecord(""), firm);
+    Library::Attached earlier =
+        lib.attach({source("earlier.pdf", "earlier")}, templateRecord(""), firm);
+    lib.save({firm}, earlier);
     const auto kept = listing(lib.root() / firm.id.text());
-    // The two copies are synced first, then the folder.
-    const sys::Override guard(failOn<&sys::Table::fsync>(3, EIO));
-    EXPECT_THAT(
-        [&] {
-            lib.attach({source("one.pdf", "one"), source("two.pdf", "two")}, {}, firm);
-        },
-        ThrowsMessage<SystemError>(
-            StrEq("Could not save changes to “" + firm.id.text() + "”: Input/output error.")));
-    EXPECT_EQ(listing(lib.root() / firm.id.text()), kept);
+    const std::string index = slurp(lib.index());
+    // Each step of an import of two copies into the existing folder fails
+    // once: the copies' fsyncs, the renames to their final names and the
+    // folder's fsync after them (the last two past the index's commit point,
+    // as the save runs them).
+    struct Case {
+        const char* name;
+        sys::Table (*table)();
+        std::string message;
+    };
+    const Case cases[] = {
+        {"the second copy's fsync", [] { return failOn<&sys::Table::fsync>(2, EIO); },
+         "Could not copy “two.pdf”: Input/output error."},
+        {"the second rename", [] { return failOn<&sys::Table::renameat2>(2, EIO); },
+         "Could not copy “two.pdf”: Input/output error."},
+        {"the folder's fsync", [] { return failOn<&sys::Table::fsync>(4, EIO); },
+         "Could not save changes to “" + firm.id.text() + "”: Input/output error."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Firm next = firm;
+        const std::vector<fs::path> two{source("one.pdf", "first of two"),
+                                        source("two.pdf", "second of two")};
+        EXPECT_THAT(
+            [&] {
+                const sys::Override guard(c.table());
+                Library::Attached attached = lib.attach(two, templateRecord(""), next);
+                try {
+                    lib.save({next}, attached);
+                } catch (...) {
+                    Library::discard(attached);
+                    throw;
+                }
+            },
+            ThrowsMessage<SystemError>(StrEq(c.message)));
+        EXPECT_EQ(listing(lib.root() / firm.id.text()), kept);
+        EXPECT_EQ(slurp(lib.index()), index);
+    }
 }
 
 TEST_F(Copying, DuplicateOfAnArchivedRecordOfAnotherYear) {
@@ -298,19 +337,21 @@ TEST_F(Copying, EmptyListChangesNothing) {
 }
 
 // Another program creates the destination between our checks; its file stays.
-int racingOpen(const char* path, int flags, mode_t mode) {
+int racingOpen(int dir, const char* path, int flags, mode_t mode) {
     if ((flags & O_EXCL) != 0) {
-        put(path, "someone else's");
+        const int fd = ::openat(dir, path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+        [[maybe_unused]] const auto written = ::write(fd, "someone else's", 14);
+        ::close(fd);
         errno = EEXIST;
         return -1;
     }
-    return real.open(path, flags, mode);
+    return real.openat(dir, path, flags, mode);
 }
 
 TEST_F(Copying, CleanUpNeverRemovesAFileItDidNotWrite) {
     Firm firm = business();
     sys::Table table = sys::table();
-    table.open = racingOpen;
+    table.openat = racingOpen;
     const sys::Override guard(table);
     EXPECT_THAT([&] { lib.attach({source("one.pdf", "one")}, {}, firm); },
                 ThrowsMessage<SystemError>(StrEq("Could not copy “one.pdf”: File exists.")));

@@ -134,13 +134,16 @@ TEST(Library, LeftoverTemporaryFilesGoOnlyAfterASuccessfulLoad) {
     for (const auto* name : keep) {
         put(scratch / name, "the user's");
     }
+    // A restored business's folder that never took its name.
     fs::create_directory(scratch / ".quillbox-folder.tmp");
+    put(scratch / ".quillbox-folder.tmp" / "copy.pdf", "half a restore");
     fs::create_directory(scratch / "6F1D2C3B-4A59-4E87-9D10-2B3C4D5E6F70");
     put(scratch / "6F1D2C3B-4A59-4E87-9D10-2B3C4D5E6F70" / leftover, "in a business folder");
 
     fs::copy_file(fixtures / "version-2.json", lib.index());
     EXPECT_THROW(lib.load(), Problem);
     EXPECT_TRUE(fs::exists(scratch / leftover));
+    EXPECT_TRUE(fs::exists(scratch / ".quillbox-folder.tmp" / "copy.pdf"));
 
     lib.save({});
     EXPECT_THAT(lib.load(), IsEmpty());
@@ -148,7 +151,7 @@ TEST(Library, LeftoverTemporaryFilesGoOnlyAfterASuccessfulLoad) {
     for (const auto* name : keep) {
         EXPECT_EQ(slurp(scratch / name), "the user's") << name;
     }
-    EXPECT_TRUE(fs::is_directory(scratch / ".quillbox-folder.tmp"));
+    EXPECT_FALSE(fs::exists(scratch / ".quillbox-folder.tmp"));
     EXPECT_TRUE(fs::exists(scratch / "6F1D2C3B-4A59-4E87-9D10-2B3C4D5E6F70" / leftover));
 }
 

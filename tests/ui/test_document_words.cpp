@@ -84,7 +84,8 @@ void DocumentWordsTest::readsOnlyVerifiedCopiesWithText() {
          {"invoice.pdf", "scan.pdf", "damaged.pdf", "notes.txt", "changed.txt", "photo.png"}) {
         sources.push_back((in + QString::fromLatin1(name)).toStdString());
     }
-    lib.attach(sources, tmpl, firm);
+    Library::Attached attached = lib.attach(sources, tmpl, firm);
+    Library::finish(attached);
     auto byName = [&](const std::string& name) -> const Record& {
         for (const Record& record : firm.records) {
             if (record.filename == name) {

@@ -88,7 +88,9 @@ int run(int argc, char** argv) {
         return 0;
     }
     std::vector<Firm> firms = lib.load();
-    if (command == "save") {
+    if (command == "open") {
+        // A start-up: the lock, the load and its sweep of leftovers.
+    } else if (command == "save") {
         firms.push_back(extra());
         arm();
         lib.save(firms);
@@ -100,10 +102,10 @@ int run(int argc, char** argv) {
         tmpl.mode = "Record";
         const std::vector<Library::Path> sources(argv + 3, argv + argc);
         arm();
-        const Library::Attached attached = lib.attach(sources, tmpl, firm);
+        Library::Attached attached = lib.attach(sources, tmpl, firm);
         firms.at(0) = firm;
         try {
-            lib.save(firms);
+            lib.save(firms, attached);
         } catch (...) {
             // As the desk does: copies of a batch whose commit failed go.
             Library::discard(attached);
@@ -136,13 +138,13 @@ int run(int argc, char** argv) {
             return 2;
         }
         arm();
-        Firm restored = restoreFirm(lib, argv[3]);
-        firms.push_back(restored);
+        Library::Attached staged;
+        firms.push_back(restoreFirm(lib, argv[3], staged));
         try {
-            lib.save(firms);
+            lib.save(firms, staged);
         } catch (...) {
             // As the desk does: a restore whose commit failed leaves no folder.
-            files::remove(lib.root() / restored.id.text());
+            Library::discard(staged);
             throw;
         }
     } else if (command == "replace") {
