@@ -5,9 +5,10 @@
 #include "model/dates.h"
 #include "model/tables.h"
 #include "model/text.h"
+#include "ui/colours.h"
 #include "ui/sheet_dialog.h"
 #include "ui/sheet_fields.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QAbstractTableModel>
 #include <QCheckBox>

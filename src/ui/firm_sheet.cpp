@@ -4,7 +4,7 @@
 #include "ui/sheet_dialog.h"
 #include "ui/sheet_fields.h"
 #include "ui/sheet_widgets.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QComboBox>
 #include <QLabel>

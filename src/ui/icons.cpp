@@ -1,5 +1,5 @@
 #include "ui/icons.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QGuiApplication>
 #include <QHash>

@@ -1,8 +1,9 @@
 #include "ui/integrity_sheets.h"
 
 #include "desk/desk.h"
+#include "ui/colours.h"
 #include "ui/sheet_dialog.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QApplication>
 #include <QHBoxLayout>

@@ -3,7 +3,7 @@
 #include "desk/desk.h"
 #include "ui/about_dialog.h"
 #include "ui/help_window.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QAbstractButton>
 #include <QAction>

@@ -3,6 +3,9 @@
 #include "desk/desk.h"
 #include "desk/missing.h"
 #include "model/dates.h"
+#include "ui/colours.h"
+#include "ui/fonts.h"
+#include "ui/strings.h"
 
 #include <QLabel>
 #include <QPushButton>

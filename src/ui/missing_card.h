@@ -1,8 +1,11 @@
 #pragma once
 
-#include "ui/style.h"
+#include "ui/card.h"
 
 #include <vector>
+
+class QLabel;
+class QPushButton;
 
 class QLabel;
 class QPushButton;

@@ -1,7 +1,7 @@
 #include "ui/overview.h"
 
 #include "desk/desk.h"
-#include "ui/style.h"
+#include "ui/colours.h"
 #include "ui/summary.h"
 #include "ui/task_panel.h"
 

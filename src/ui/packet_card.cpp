@@ -2,6 +2,8 @@
 
 #include "desk/desk.h"
 #include "model/tables.h"
+#include "ui/colours.h"
+#include "ui/strings.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

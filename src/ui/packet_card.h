@@ -1,8 +1,11 @@
 #pragma once
 
-#include "ui/style.h"
+#include "ui/card.h"
 
 #include <array>
+
+class QLabel;
+class QPushButton;
 
 namespace quillbox {
 class Desk;

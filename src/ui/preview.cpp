@@ -2,7 +2,8 @@
 
 #include "model/text.h"
 #include "storage/fd.h"
-#include "ui/style.h"
+#include "ui/colours.h"
+#include "ui/icons.h"
 
 #include <QAbstractScrollArea>
 #include <QCoreApplication>

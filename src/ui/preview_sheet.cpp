@@ -4,7 +4,6 @@
 #include "ui/preview.h"
 #include "ui/sheet_dialog.h"
 #include "ui/sheet_fields.h"
-#include "ui/style.h"
 
 #include <optional>
 

@@ -1,7 +1,10 @@
 #include "ui/progress_sheet.h"
 
 #include "desk/desk.h"
-#include "ui/style.h"
+#include "ui/colours.h"
+#include "ui/dialog_flags.h"
+#include "ui/fonts.h"
+#include "ui/strings.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -123,7 +126,7 @@ JobProgress::JobProgress(Desk& desk, QWidget* window)
     : QObject(window)
     , desk_(desk)
     , window_(window)
-    , parts_(new Parts) {
+    , parts_(std::make_unique<Parts>()) {
     parts_->wait.setSingleShot(true);
     parts_->wait.setInterval(delay);
     parts_->tick.setInterval(interval);
@@ -135,7 +138,6 @@ JobProgress::JobProgress(Desk& desk, QWidget* window)
 
 JobProgress::~JobProgress() {
     ended();
-    delete parts_;
 }
 
 QDialog* JobProgress::sheet() const {

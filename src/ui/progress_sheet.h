@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QDialog;
 class QWidget;
 
@@ -43,7 +45,7 @@ private:
     struct Parts;
     Desk& desk_;
     QWidget* window_;
-    Parts* parts_;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace quillbox::ui

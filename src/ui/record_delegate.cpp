@@ -1,11 +1,14 @@
 #include "ui/record_delegate.h"
 
+#include "ui/colours.h"
+#include "ui/fonts.h"
+#include "ui/icons.h"
+#include "ui/painting.h"
 #include "ui/record_model.h"
-#include "ui/style.h"
+#include "ui/row_buttons.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QTextLayout>
 
@@ -76,15 +79,6 @@ void drawLines(QPainter& painter, const QFont& font, const QString& text, int le
         y += metrics.lineSpacing();
     }
     layout.endLayout();
-}
-
-QColor secondary(const QPalette& palette) {
-    const QColor text = palette.color(QPalette::WindowText);
-    const QColor back = palette.color(QPalette::Window);
-    const double w = 0.62;
-    return QColor::fromRgbF(float(text.redF() * w + back.redF() * (1 - w)),
-                            float(text.greenF() * w + back.greenF() * (1 - w)),
-                            float(text.blueF() * w + back.blueF() * (1 - w)));
 }
 
 } // namespace
@@ -256,7 +250,7 @@ void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
               g.text.width(), g.titleLines, rtl);
     y += g.titleLines * head.lineSpacing() + lineGap;
     painter->setFont(option.font);
-    painter->setPen(secondary(palette));
+    painter->setPen(secondaryColour(palette, palette.currentColorGroup()));
     const QString meta = body.elidedText(index.data(RecordModel::MetaRole).toString(),
                                          Qt::ElideRight, g.text.width());
     painter->drawText(
@@ -286,23 +280,8 @@ void RecordDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option
 
 bool RecordDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
                                  const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress &&
-        event->type() != QEvent::MouseButtonDblClick) {
-        return false;
-    }
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) {
-        return false;
-    }
-    for (const Button& button : geometry(option.rect, index).buttons) {
-        if (button.rect.contains(mouse->position().toPoint())) {
-            if (event->type() == QEvent::MouseButtonRelease) {
-                emit triggered(button.action, index);
-            }
-            return true;
-        }
-    }
-    return false;
+    return clickButtons(event, geometry(option.rect, index).buttons,
+                        [&](const Button& button) { emit triggered(button.action, index); });
 }
 
 } // namespace quillbox::ui

@@ -1,7 +1,7 @@
 #include "ui/record_model.h"
 
 #include "exchange/format.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 namespace quillbox::ui {
 

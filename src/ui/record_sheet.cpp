@@ -3,10 +3,11 @@
 #include "desk/desk.h"
 #include "model/dates.h"
 #include "model/tables.h"
+#include "ui/colours.h"
 #include "ui/sheet_dialog.h"
 #include "ui/sheet_fields.h"
 #include "ui/sheet_widgets.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -6,20 +6,19 @@
 #include "desk/desk.h"
 #include "model/tables.h"
 #include "model/text.h"
+#include "ui/action_list.h"
+#include "ui/colours.h"
 #include "ui/record_delegate.h"
 #include "ui/record_filter.h"
 #include "ui/record_model.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
-#include <QMenu>
 #include <QResizeEvent>
 #include <QScopeGuard>
 #include <QScrollBar>
@@ -30,75 +29,19 @@ namespace quillbox::ui {
 
 namespace {
 
-// The list of entry cards: Return runs the card's first action (Preview, or
-// Edit for a manual entry), and the context menu (right click, the menu key,
-// Shift+F10) offers the card's buttons.
-class RecordList final : public QListView {
+// The list of entry cards. The viewport's resizes arrive here too: a card is
+// as wide as the list and its title and note wrap, so a new width means new
+// heights, and the list on its own lays out again only for a new height.
+class RecordList final : public ActionList {
 public:
-    RecordList(QWidget* parent)
-        : QListView(parent) {}
-
-    std::function<void(RecordAction, const QModelIndex&)> run;
-    RecordDelegate* delegate = nullptr;
-
-    // The card's menu at `at` (view coordinates).
-    void showMenu(const QModelIndex& index, const QPoint& at) {
-        if (!index.isValid()) {
-            return;
-        }
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("recordMenu"));
-        const QPersistentModelIndex row(index);
-        for (const auto& button : delegate->buttons(index)) {
-            const RecordAction action = button.action;
-            menu.addAction(button.text, this, [this, action, row] { run(action, row); });
-        }
-        menu.exec(viewport()->mapToGlobal(at));
-    }
+    using ActionList::ActionList;
 
 protected:
-    // The viewport's resizes arrive here too. A card is as wide as the list
-    // and its title and note wrap, so a new width means new heights; the list
-    // on its own lays out again only for a new height.
     void resizeEvent(QResizeEvent* event) override {
-        QListView::resizeEvent(event);
+        ActionList::resizeEvent(event);
         if (event->size().width() != event->oldSize().width()) {
             scheduleDelayedItemsLayout();
         }
-    }
-    void keyPressEvent(QKeyEvent* event) override {
-        const QModelIndex index = currentIndex();
-        const bool menuKey =
-            event->key() == Qt::Key_Menu ||
-            (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
-        if (menuKey && index.isValid()) {
-            event->accept();
-            showMenu(index, visualRect(index).center());
-            return;
-        }
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) &&
-            event->modifiers() == Qt::NoModifier && index.isValid()) {
-            event->accept();
-            const auto buttons = delegate->buttons(index);
-            if (!buttons.empty()) {
-                run(buttons.front().action, index);
-            }
-            return;
-        }
-        QListView::keyPressEvent(event);
-    }
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        QModelIndex index = event->reason() == QContextMenuEvent::Mouse
-                                ? indexAt(viewport()->mapFrom(this, event->pos()))
-                                : currentIndex();
-        if (!index.isValid()) {
-            return;
-        }
-        setCurrentIndex(index);
-        const QPoint at = event->reason() == QContextMenuEvent::Mouse
-                              ? viewport()->mapFrom(this, event->pos())
-                              : visualRect(index).center();
-        showMenu(index, at);
     }
 };
 
@@ -171,7 +114,7 @@ struct RecordsView::Parts {
 RecordsView::RecordsView(Desk& desk, QWidget* parent)
     : QWidget(parent)
     , desk_(desk)
-    , parts_(new Parts) {
+    , parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
     auto* stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -225,14 +168,13 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     makeSecondary(p.empty);
     stack->addWidget(p.empty);
 
-    p.list = new RecordList(this);
+    p.list = new RecordList(QStringLiteral("recordMenu"), this);
     p.list->setObjectName(QStringLiteral("records"));
     p.list->setAccessibleName(QStringLiteral("Entries"));
     p.model = new RecordModel(p.list);
     p.model->setMatch(
         [this](const Record& record) { return matchedWords(*parts_->words, record, desk_.query); });
     p.delegate = new RecordDelegate(p.list);
-    p.list->delegate = p.delegate;
     p.list->setModel(p.model);
     p.list->setItemDelegate(p.delegate);
     p.list->setFrameShape(QFrame::NoFrame);
@@ -272,35 +214,37 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
         desk_.allYears = on;
         desk_.notify();
     });
-    // The action runs one turn later: it changes the desk, which resets the
-    // model, and the view must first finish handling the click or key.
-    p.list->run = [this](RecordAction action, const QModelIndex& index) {
+    // A card's action acts on the entry as the card shows it now.
+    const auto act = [this](RecordAction action, const QModelIndex& index) {
         const Record* entry = parts_->model->record(index);
         if (!entry) {
             return;
         }
-        const Record copy = *entry;
-        QMetaObject::invokeMethod(
-            this,
-            [this, action, copy] {
-                switch (action) {
-                case RecordAction::preview:
-                    desk_.openPreview(copy);
-                    break;
-                case RecordAction::edit:
-                    desk_.editRecord(copy);
-                    break;
-                case RecordAction::archive:
-                    desk_.toggleArchive(copy);
-                    break;
-                }
-            },
-            Qt::QueuedConnection);
+        parts_->list->later([this, action, copy = *entry] {
+            switch (action) {
+            case RecordAction::preview:
+                desk_.openPreview(copy);
+                break;
+            case RecordAction::edit:
+                desk_.editRecord(copy);
+                break;
+            case RecordAction::archive:
+                desk_.toggleArchive(copy);
+                break;
+            }
+        });
     };
-    connect(p.delegate, &RecordDelegate::triggered, this,
-            [this](RecordAction action, const QModelIndex& index) {
-                parts_->list->run(action, index);
-            });
+    // Return and the context menu offer the card's buttons.
+    p.list->actions = [this, act](const QModelIndex& index) {
+        std::vector<ActionList::Action> offered;
+        const QPersistentModelIndex row(index);
+        for (const auto& button : parts_->delegate->buttons(index)) {
+            offered.push_back(
+                {button.text, [act, action = button.action, row] { act(action, row); }});
+        }
+        return offered;
+    };
+    connect(p.delegate, &RecordDelegate::triggered, this, act);
     refresh();
 }
 
@@ -308,9 +252,7 @@ DocumentWords& RecordsView::words() {
     return *parts_->words;
 }
 
-RecordsView::~RecordsView() {
-    delete parts_;
-}
+RecordsView::~RecordsView() = default;
 
 void RecordsView::refresh() {
     Parts& p = *parts_;

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+#include <memory>
+
 namespace quillbox {
 class Desk;
 class DocumentWords;
@@ -25,7 +27,7 @@ public:
 private:
     struct Parts;
     Desk& desk_;
-    Parts* parts_;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace quillbox::ui

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "desk/desk.h"
-#include "ui/style.h"
+#include "ui/colours.h"
+#include "ui/dialog_flags.h"
+#include "ui/header.h"
 
 #include <QDialog>
 #include <QFormLayout>

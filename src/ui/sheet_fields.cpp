@@ -1,7 +1,7 @@
 #include "ui/sheet_fields.h"
 
 #include "model/dates.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QComboBox>
 #include <QDateEdit>

@@ -1,7 +1,8 @@
 #include "ui/sheet_widgets.h"
 
 #include "desk/desk.h"
-#include "ui/style.h"
+#include "ui/colours.h"
+#include "ui/strings.h"
 #include "ui/task_model.h"
 
 #include <QDateEdit>

@@ -1,6 +1,7 @@
 #include "ui/sheets.h"
 
 #include "desk/desk.h"
+#include "ui/alert.h"
 #include "ui/bank_sheets.h"
 #include "ui/export_sheet.h"
 #include "ui/firm_sheet.h"
@@ -8,13 +9,12 @@
 #include "ui/preview_sheet.h"
 #include "ui/record_sheet.h"
 #include "ui/sheet_dialog.h"
-#include "ui/style.h"
 #include "ui/task_sheet.h"
 
 #include <QDialog>
-#include <QMessageBox>
 #include <QPointer>
 
+#include <memory>
 #include <optional>
 
 namespace quillbox::ui {
@@ -48,36 +48,32 @@ SheetDialog* make(Sheet sheet, Desk& desk, QWidget* window) {
 } // namespace
 
 struct Sheets::Parts {
+    explicit Parts(Desk& desk)
+        : alert(desk, QStringLiteral("sheetAlert")) {}
     QPointer<QWidget> window;
     QPointer<SheetDialog> dialog;
     std::optional<Sheet> kind;
-    QPointer<QMessageBox> alert;
-    // Held while the sheet's alert runs: open requests wait for no dialog.
-    std::optional<Desk::Hold> hold;
+    IssueAlert alert;
 };
 
 Sheets::Sheets(Desk& desk, QWidget* window)
     : QObject(window)
     , desk_(desk)
-    , parts_(new Parts) {
+    , parts_(std::make_unique<Parts>(desk)) {
     parts_->window = window;
 }
 
 Sheets::~Sheets() {
-    if (parts_->alert) {
-        parts_->alert->disconnect(this);
-    }
-    parts_->hold.reset();
+    // The sheet's alert goes with it, and clears no issue.
     if (parts_->dialog) {
         delete parts_->dialog.data();
     }
-    delete parts_;
 }
 
 void Sheets::refresh() {
     Parts& p = *parts_;
     if (p.dialog && p.kind != desk_.modal) {
-        closeAlert();
+        p.alert.close();
         SheetDialog* old = p.dialog;
         p.dialog = nullptr;
         p.kind.reset();
@@ -100,49 +96,8 @@ void Sheets::refresh() {
         p.dialog->refresh();
         p.dialog->fit();
     }
-    refreshAlert();
-}
-
-void Sheets::closeAlert() {
-    Parts& p = *parts_;
-    if (p.alert) {
-        QMessageBox* alert = p.alert;
-        p.alert = nullptr;
-        alert->disconnect(this);
-        alert->done(QMessageBox::Ok);
-        alert->deleteLater();
-    }
-    p.hold.reset();
-}
-
-void Sheets::refreshAlert() {
-    Parts& p = *parts_;
-    if (!desk_.issue) {
-        closeAlert();
-        return;
-    }
-    const QString text = qs(*desk_.issue);
-    if (p.alert) {
-        if (p.alert->text() != text) {
-            p.alert->setText(text);
-        }
-        return;
-    }
-    QMessageBox* alert = makeAlert(p.dialog, text);
-    alert->setObjectName(QStringLiteral("sheetAlert"));
-    p.alert = alert;
-    p.hold.emplace(desk_);
-    // OK, Escape and the window manager all end here; the sheet stays.
-    connect(alert, &QMessageBox::finished, this, [this, alert] {
-        if (parts_->alert != alert) {
-            return;
-        }
-        parts_->alert = nullptr;
-        parts_->hold.reset();
-        alert->deleteLater();
-        desk_.clearIssue();
-    });
-    alert->open();
+    // The sheet's own alert while a sheet is open; the window's otherwise.
+    p.alert.follow(true, p.dialog);
 }
 
 QDialog* Sheets::dialog() const {

@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 class QDialog;
 class QWidget;
 
@@ -25,12 +27,9 @@ public:
     QDialog* dialog() const;
 
 private:
-    void refreshAlert();
-    void closeAlert();
-
     struct Parts;
     Desk& desk_;
-    Parts* parts_;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace quillbox::ui

@@ -1,7 +1,9 @@
 #include "ui/sidebar.h"
 
 #include "desk/desk.h"
-#include "ui/style.h"
+#include "ui/colours.h"
+#include "ui/icons.h"
+#include "ui/strings.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -1,8 +1,11 @@
 #include "ui/start_screen.h"
 
 #include "desk/desk.h"
+#include "ui/card.h"
+#include "ui/colours.h"
 #include "ui/flow_row.h"
-#include "ui/style.h"
+#include "ui/header.h"
+#include "ui/icons.h"
 
 #include <QFrame>
 #include <QHBoxLayout>

@@ -2,7 +2,8 @@
 
 #include "exchange/format.h"
 #include "model/firm.h"
-#include "ui/style.h"
+#include "ui/card.h"
+#include "ui/strings.h"
 
 #include <QHBoxLayout>
 

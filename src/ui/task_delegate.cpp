@@ -1,10 +1,12 @@
 #include "ui/task_delegate.h"
 
-#include "ui/style.h"
+#include "ui/colours.h"
+#include "ui/icons.h"
+#include "ui/painting.h"
+#include "ui/row_buttons.h"
 #include "ui/task_model.h"
 
 #include <QAbstractItemView>
-#include <QMouseEvent>
 #include <QPainter>
 
 #include <algorithm>
@@ -98,23 +100,8 @@ void TaskDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
 
 bool TaskDelegate::editorEvent(QEvent* event, QAbstractItemModel*,
                                const QStyleOptionViewItem& option, const QModelIndex& index) {
-    if (event->type() != QEvent::MouseButtonRelease && event->type() != QEvent::MouseButtonPress &&
-        event->type() != QEvent::MouseButtonDblClick) {
-        return false;
-    }
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton) {
-        return false;
-    }
-    for (const Button& button : buttons(option.rect, index)) {
-        if (button.rect.contains(mouse->position().toPoint())) {
-            if (event->type() == QEvent::MouseButtonRelease) {
-                emit triggered(button.action, index);
-            }
-            return true;
-        }
-    }
-    return false;
+    return clickButtons(event, buttons(option.rect, index),
+                        [&](const Button& button) { emit triggered(button.action, index); });
 }
 
 } // namespace quillbox::ui

@@ -1,7 +1,7 @@
 #include "ui/task_model.h"
 
 #include "model/dates.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QDateTime>
 

@@ -2,16 +2,17 @@
 
 #include "desk/desk.h"
 #include "model/dates.h"
+#include "ui/action_list.h"
+#include "ui/colours.h"
+#include "ui/icons.h"
+#include "ui/strings.h"
 #include "ui/task_delegate.h"
 #include "ui/task_model.h"
 
 #include <QApplication>
-#include <QContextMenuEvent>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QListView>
-#include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QToolButton>
@@ -158,60 +159,6 @@ public:
     QToolButton* remove = nullptr;
 };
 
-// The long checklist: Return checks the current task off, and the context
-// menu (right click, the menu key, Shift+F10) offers the row's buttons.
-class TaskList final : public QListView {
-public:
-    using QListView::QListView;
-    std::function<void(TaskAction, const QModelIndex&)> run;
-
-    void showMenu(const QModelIndex& index, const QPoint& at) {
-        if (!index.isValid()) {
-            return;
-        }
-        const QPersistentModelIndex row(index);
-        QMenu menu(this);
-        menu.setObjectName(QStringLiteral("taskMenu"));
-        QString title = index.data(TaskModel::TitleRole).toString();
-        menu.addAction(QStringLiteral("Toggle ") +
-                           title.replace(QLatin1Char('&'), QStringLiteral("&&")),
-                       this, [this, row] { run(TaskAction::toggle, row); });
-        menu.addAction(QStringLiteral("Edit"), this, [this, row] { run(TaskAction::edit, row); });
-        menu.addAction(QStringLiteral("Remove task"), this,
-                       [this, row] { run(TaskAction::remove, row); });
-        menu.exec(viewport()->mapToGlobal(at));
-    }
-
-protected:
-    void keyPressEvent(QKeyEvent* event) override {
-        const QModelIndex index = currentIndex();
-        const bool menuKey =
-            event->key() == Qt::Key_Menu ||
-            (event->key() == Qt::Key_F10 && event->modifiers() == Qt::ShiftModifier);
-        if (menuKey && index.isValid()) {
-            event->accept();
-            showMenu(index, visualRect(index).center());
-            return;
-        }
-        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && index.isValid()) {
-            event->accept();
-            run(TaskAction::toggle, index);
-            return;
-        }
-        QListView::keyPressEvent(event);
-    }
-    void contextMenuEvent(QContextMenuEvent* event) override {
-        const bool mouse = event->reason() == QContextMenuEvent::Mouse;
-        const QPoint at = mouse ? viewport()->mapFrom(this, event->pos()) : QPoint();
-        const QModelIndex index = mouse ? indexAt(at) : currentIndex();
-        if (!index.isValid()) {
-            return;
-        }
-        setCurrentIndex(index);
-        showMenu(index, mouse ? at : visualRect(index).center());
-    }
-};
-
 } // namespace
 
 struct TaskPanel::Parts {
@@ -222,7 +169,7 @@ struct TaskPanel::Parts {
     QWidget* rows = nullptr;
     QVBoxLayout* rowStack = nullptr;
     std::vector<TaskRow*> pool;
-    TaskList* list = nullptr;
+    ActionList* list = nullptr;
     TaskModel* model = nullptr;
     TaskDelegate* delegate = nullptr;
     QWidget* calendar = nullptr;
@@ -233,7 +180,7 @@ TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
     : Card(parent)
     , desk_(desk)
     , short_(shortForm)
-    , parts_(new Parts) {
+    , parts_(std::make_unique<Parts>()) {
     Parts& p = *parts_;
     setObjectName(shortForm ? QStringLiteral("upNext") : QStringLiteral("checklist"));
     auto* header = new QHBoxLayout;
@@ -273,7 +220,7 @@ TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
     body()->addWidget(p.rows);
 
     if (!shortForm) {
-        p.list = new TaskList(this);
+        p.list = new ActionList(QStringLiteral("taskMenu"), this);
         p.list->setObjectName(QStringLiteral("taskList"));
         p.list->setAccessibleName(QStringLiteral("Business tasks"));
         p.model = new TaskModel(p.list);
@@ -292,34 +239,38 @@ TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
         p.list->setPalette(clear);
         p.list->hide();
         body()->addWidget(p.list);
-        p.list->run = [this](TaskAction action, const QModelIndex& index) {
+        const auto act = [this](TaskAction action, const QModelIndex& index) {
             const Step* task = parts_->model->step(index);
             if (!task) {
                 return;
             }
-            const Step copy = *task;
-            // One turn later: the action resets the model the view is using.
-            QMetaObject::invokeMethod(
-                this,
-                [this, action, copy] {
-                    switch (action) {
-                    case TaskAction::toggle:
-                        desk_.toggleTask(copy.id);
-                        break;
-                    case TaskAction::edit:
-                        desk_.editTask(copy);
-                        break;
-                    case TaskAction::remove:
-                        desk_.removeTask(copy);
-                        break;
-                    }
-                },
-                Qt::QueuedConnection);
+            parts_->list->later([this, action, copy = *task] {
+                switch (action) {
+                case TaskAction::toggle:
+                    desk_.toggleTask(copy.id);
+                    break;
+                case TaskAction::edit:
+                    desk_.editTask(copy);
+                    break;
+                case TaskAction::remove:
+                    desk_.removeTask(copy);
+                    break;
+                }
+            });
         };
-        connect(p.delegate, &TaskDelegate::triggered, this,
-                [this](TaskAction action, const QModelIndex& index) {
-                    parts_->list->run(action, index);
-                });
+        // Return checks the task off; the context menu offers the row's buttons.
+        p.list->actions = [act](const QModelIndex& index) {
+            const QPersistentModelIndex row(index);
+            // The title is plain text: an ampersand is no mnemonic.
+            QString title = index.data(TaskModel::TitleRole).toString();
+            title.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            return std::vector<ActionList::Action>{
+                {QStringLiteral("Toggle ") + title, [act, row] { act(TaskAction::toggle, row); }},
+                {QStringLiteral("Edit"), [act, row] { act(TaskAction::edit, row); }},
+                {QStringLiteral("Remove task"), [act, row] { act(TaskAction::remove, row); }},
+            };
+        };
+        connect(p.delegate, &TaskDelegate::triggered, this, act);
 
         p.calendar = new QWidget(this);
         auto* section = new QVBoxLayout(p.calendar);
@@ -347,9 +298,7 @@ TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
     refresh();
 }
 
-TaskPanel::~TaskPanel() {
-    delete parts_;
-}
+TaskPanel::~TaskPanel() = default;
 
 void TaskPanel::refresh() {
     Parts& p = *parts_;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "model/uuid.h"
-#include "ui/style.h"
+#include "ui/card.h"
 
 #include <cstddef>
+#include <memory>
 
 namespace quillbox {
 class Desk;
@@ -36,7 +37,7 @@ private:
     struct Parts;
     Desk& desk_;
     bool short_;
-    Parts* parts_;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace quillbox::ui

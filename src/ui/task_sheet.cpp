@@ -5,7 +5,6 @@
 #include "ui/sheet_dialog.h"
 #include "ui/sheet_fields.h"
 #include "ui/sheet_widgets.h"
-#include "ui/style.h"
 
 #include <QCheckBox>
 #include <QDateEdit>

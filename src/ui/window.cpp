@@ -1,28 +1,32 @@
 #include "ui/window.h"
 
 #include "desk/desk.h"
+#include "ui/alert.h"
 #include "ui/business_area.h"
+#include "ui/card.h"
+#include "ui/colours.h"
 #include "ui/menus.h"
 #include "ui/progress_sheet.h"
 #include "ui/sheets.h"
 #include "ui/sidebar.h"
 #include "ui/start_screen.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPointer>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
-#include <optional>
+#include <memory>
 
 namespace quillbox::ui {
 
 struct Window::Parts {
+    explicit Parts(Desk& desk)
+        : alert(desk, QStringLiteral("issueAlert")) {}
     QStackedWidget* layouts = nullptr;
     QLabel* trouble = nullptr;
     QWidget* troublePage = nullptr;
@@ -32,9 +36,7 @@ struct Window::Parts {
     BusinessArea* area = nullptr;
     QPointer<Sheets> sheets;
     Menus* menus = nullptr;
-    QPointer<QMessageBox> alert;
-    // Held while the alert is open: open requests wait for no dialog.
-    std::optional<Desk::Hold> hold;
+    IssueAlert alert;
     bool started = false;
 };
 
@@ -59,7 +61,7 @@ void applyAccent() {
 Window::Window(Desk& desk, QWidget* parent)
     : QMainWindow(parent)
     , desk_(desk)
-    , parts_(new Parts) {
+    , parts_(std::make_unique<Parts>(desk)) {
     applyAccent();
     setWindowTitle(QStringLiteral("Quillbox"));
     setObjectName(QStringLiteral("main"));
@@ -132,12 +134,7 @@ Window::Window(Desk& desk, QWidget* parent)
 }
 
 Window::~Window() {
-    if (parts_->alert) {
-        parts_->alert->disconnect(this);
-        delete parts_->alert;
-    }
     delete parts_->sheets;
-    delete parts_;
 }
 
 void Window::closeEvent(QCloseEvent* event) {
@@ -169,46 +166,9 @@ void Window::refresh() {
         parts_->layouts->setCurrentWidget(parts_->business);
     }
     parts_->sheets->refresh();
-    refreshAlert();
+    // While a sheet is open, its own alert shows the issue.
+    parts_->alert.follow(!desk_.modal, this);
     parts_->menus->refresh();
-}
-
-void Window::refreshAlert() {
-    const bool wanted = desk_.issue.has_value() && !desk_.modal;
-    if (!wanted) {
-        if (parts_->alert) {
-            // Closed by the desk (a sheet took the issue over): nothing to clear.
-            QMessageBox* alert = parts_->alert;
-            parts_->alert = nullptr;
-            alert->disconnect(this);
-            alert->done(QMessageBox::Ok);
-            alert->deleteLater();
-            parts_->hold.reset();
-        }
-        return;
-    }
-    const QString text = qs(*desk_.issue);
-    if (parts_->alert) {
-        if (parts_->alert->text() != text) {
-            parts_->alert->setText(text);
-        }
-        return;
-    }
-    QMessageBox* alert = makeAlert(this, text);
-    alert->setObjectName(QStringLiteral("issueAlert"));
-    parts_->alert = alert;
-    parts_->hold.emplace(desk_);
-    // Every way of closing it (OK, Escape, the window manager) ends here.
-    connect(alert, &QMessageBox::finished, this, [this, alert] {
-        if (parts_->alert != alert) {
-            return;
-        }
-        parts_->alert = nullptr;
-        parts_->hold.reset();
-        alert->deleteLater();
-        desk_.clearIssue();
-    });
-    alert->open();
 }
 
 } // namespace quillbox::ui

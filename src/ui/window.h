@@ -2,6 +2,8 @@
 
 #include <QMainWindow>
 
+#include <memory>
+
 namespace quillbox {
 class Desk;
 }
@@ -25,14 +27,13 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    // Chooses the layout and updates every shown part in place.
+    // Chooses the layout and updates every shown part in place, and shows
+    // or closes the error alert to match the desk.
     void refresh();
-    // Shows, updates or closes the error alert to match the desk.
-    void refreshAlert();
 
     struct Parts;
     Desk& desk_;
-    Parts* parts_;
+    std::unique_ptr<Parts> parts_;
 };
 
 } // namespace quillbox::ui

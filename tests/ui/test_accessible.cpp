@@ -3,7 +3,7 @@
 
 #include "model/tables.h"
 #include "shell_support.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>

@@ -1,8 +1,9 @@
 // Every symbol the screens use draws something, even with no icon theme at all
 // (the offscreen platform has none), in the colour asked for.
 
+#include "ui/colours.h"
 #include "ui/icons.h"
-#include "ui/style.h"
+#include "ui/strings.h"
 
 #include <QApplication>
 #include <QFile>

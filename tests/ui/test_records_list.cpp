@@ -12,6 +12,8 @@
 #include "ui/record_model.h"
 #include "ui/records_view.h"
 
+#include "list_keys.h"
+
 #include <QAbstractItemModelTester>
 #include <QComboBox>
 #include <QLabel>
@@ -85,6 +87,7 @@ private slots:
     void modelStaysConsistent();
     void cardHeightsFollowWidthAndEdits();
     void cardsFollowEveryCommittedField();
+    void keysRunTheCardsActions();
     void indexFindsWhatEachRecordSays();
 };
 
@@ -532,6 +535,47 @@ void RecordsListTest::cardsFollowEveryCommittedField() {
             }
         }
     }
+}
+
+// The menu key and Shift+F10 offer a card's buttons, Return and the keypad's
+// Enter run its first one, and a menu item runs its own.
+void RecordsListTest::keysRunTheCardsActions() {
+    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    firm.records = {entry("Rent", "Receipts", 0),
+                    document("Permit", "permit.pdf", "", "Licenses & insurance", 0)};
+    Seeded seeded(firm);
+    seeded.desk.page = Page::files;
+    ui::RecordsView view(seeded.desk);
+    connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* list = view.findChild<QListView*>(QStringLiteral("records"));
+    list->setFocus();
+    const auto at = [&](int row) { list->setCurrentIndex(list->model()->index(row, 0)); };
+
+    at(0);
+    QCOMPARE_EQ(menuAfter(list, Qt::Key_Menu, Qt::NoModifier), (QStringList{"Edit", "Archive"}));
+    at(1);
+    QCOMPARE_EQ(menuAfter(list, Qt::Key_F10, Qt::ShiftModifier),
+                (QStringList{"Preview", "Edit", "Archive"}));
+    for (const auto& [key, modifiers] : {std::pair{Qt::Key_Return, Qt::NoModifier},
+                                         std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
+        at(0);
+        QTest::keyClick(list, key, modifiers);
+        QTRY_VERIFY(seeded.desk.modal == Sheet::record);
+        QCOMPARE_EQ(seeded.desk.rec.title, std::string("Rent"));
+        seeded.desk.dismiss();
+    }
+    // With another modifier, Return is the list's own.
+    at(0);
+    QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+    QVERIFY(!seeded.desk.modal);
+
+    at(0);
+    menuAfter(list, Qt::Key_Menu, Qt::NoModifier, 1);
+    QTRY_VERIFY(seeded.desk.firms[0].records[0].archived);
+    QCOMPARE_EQ(shownTitles(list), QStringList{"Permit"});
 }
 
 // The index against a plain reading of the filters, record by record, as the

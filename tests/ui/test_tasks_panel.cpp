@@ -5,6 +5,7 @@
 #include "model/dates.h"
 #include "model/firm.h"
 #include "storage/library.h"
+#include "ui/task_delegate.h"
 #include "ui/task_model.h"
 #include "ui/task_panel.h"
 
@@ -15,6 +16,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+#include "list_keys.h"
 
 using namespace quillbox;
 
@@ -94,6 +97,7 @@ private slots:
     void removeOffersUndoAndSeeAllKeepsIt();
     void emptyAndCalendarSection();
     void longChecklistIsAConsistentModel();
+    void longChecklistKeysAndButtons();
 };
 
 void TasksPanelTest::rowsFollowTheDisplayOrder() {
@@ -276,6 +280,60 @@ void TasksPanelTest::longChecklistIsAConsistentModel() {
     seeded.desk.notify();
     QVERIFY(list->isHidden());
     QCOMPARE_EQ(rows(full).size(), 10);
+}
+
+// The long list's rows: the menu key offers the row's buttons, Return checks
+// the task off, a menu item and a painted button run their own action.
+void TasksPanelTest::longChecklistKeysAndButtons() {
+    std::vector<Step> steps;
+    for (int i = 0; i < 70; ++i) {
+        steps.push_back(task("Task " + std::to_string(i), std::nullopt));
+    }
+    steps[0].title = "File R&D report";
+    Seeded seeded(business(steps));
+    ui::TaskPanel full(seeded.desk, false);
+    connect(&seeded.desk, &Desk::changed, &full, &ui::TaskPanel::refresh);
+    full.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&full));
+    auto* list = full.findChild<QListView*>(QStringLiteral("taskList"));
+    QVERIFY(!list->isHidden());
+    list->setFocus();
+    const auto at = [&](int row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        list->setCurrentIndex(index);
+        return index;
+    };
+    const auto titled = [&](const char* title) {
+        return std::find_if(seeded.desk.firms[0].steps.begin(), seeded.desk.firms[0].steps.end(),
+                            [&](const Step& s) { return s.title == title; });
+    };
+
+    at(0);
+    QCOMPARE_EQ(list->model()->index(0, 0).data(ui::TaskModel::TitleRole).toString(),
+                QStringLiteral("File R&D report"));
+    // The title's ampersand is no mnemonic.
+    QCOMPARE_EQ(menuAfter(list, Qt::Key_Menu, Qt::NoModifier),
+                (QStringList{"Toggle File R&&D report", "Edit", "Remove task"}));
+    QTest::keyClick(list, Qt::Key_Return);
+    QTRY_VERIFY(titled("File R&D report")->done);
+
+    at(0);
+    const QString second = list->model()->index(0, 0).data(ui::TaskModel::TitleRole).toString();
+    menuAfter(list, Qt::Key_Menu, Qt::NoModifier, 2);
+    QTRY_COMPARE_EQ(seeded.desk.firms[0].steps.size(), std::size_t(69));
+    QVERIFY(titled(second.toStdString().c_str()) == seeded.desk.firms[0].steps.end());
+
+    const QModelIndex row = at(0);
+    auto* delegate = qobject_cast<ui::TaskDelegate*>(list->itemDelegate());
+    const auto buttons = delegate->buttons(list->visualRect(row), row);
+    const auto edit = std::find_if(buttons.begin(), buttons.end(), [](const auto& button) {
+        return button.action == ui::TaskAction::edit;
+    });
+    QVERIFY(edit != buttons.end());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, edit->rect.center());
+    QTRY_VERIFY(seeded.desk.modal == Sheet::task);
+    QCOMPARE_EQ(QString::fromStdString(seeded.desk.task.title),
+                row.data(ui::TaskModel::TitleRole).toString());
 }
 
 QTEST_MAIN(TasksPanelTest)
