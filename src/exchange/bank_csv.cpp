@@ -117,20 +117,10 @@ bool digit(char c) {
     return c >= '0' && c <= '9';
 }
 
-std::string lowerAscii(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        if (c >= 'A' && c <= 'Z') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
-    }
-    return out;
-}
-
 int monthNamed(std::string_view word) {
     static constexpr std::array<std::string_view, 12> names{
         "jan", "feb", "mar", "apr", "may", "jun", "jul", "aug", "sep", "oct", "nov", "dec"};
-    const std::string low = lowerAscii(word);
+    const std::string low = text::lowerAscii(word);
     if (low.size() < 3) {
         return 0;
     }
@@ -153,7 +143,7 @@ bool validDay(std::int64_t year, int month, int day) {
 
 // Which column names mean what, as lower-case fragments.
 bool named(std::string_view header, std::initializer_list<std::string_view> words) {
-    const std::string low = lowerAscii(header);
+    const std::string low = text::lowerAscii(header);
     return std::any_of(words.begin(), words.end(),
                        [&](std::string_view w) { return low.find(w) != std::string::npos; });
 }

@@ -3,6 +3,7 @@
 #include "exchange/packet.h"
 #include "model/codec.h"
 #include "model/problem.h"
+#include "model/text.h"
 #include "storage/fd.h"
 #include "storage/files.h"
 #include "storage/progress.h"
@@ -109,14 +110,12 @@ std::vector<Row> parseCsv(std::string_view text) {
     return rows;
 }
 
-bool hexDigest(std::string& text) {
-    if (text.size() != 64) {
+bool hexDigest(std::string& hex) {
+    if (hex.size() != 64) {
         return false;
     }
-    for (char& c : text) {
-        if (c >= 'A' && c <= 'F') {
-            c = static_cast<char>(c - 'A' + 'a');
-        }
+    for (char& c : hex) {
+        c = text::lowerAscii(c);
         if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
             return false;
         }

@@ -186,13 +186,7 @@ bool canonicallyEqual(std::string_view a, std::string_view b) {
 
 std::string fold(std::string_view text) {
     if (ascii(text)) {
-        std::string out(text);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        return out;
+        return lowerAscii(text);
     }
     return utf8(unicode(text).foldCase(U_FOLD_CASE_DEFAULT));
 }
@@ -223,15 +217,17 @@ std::string toValidUtf8(std::string_view bytes) {
 
 std::string lower(std::string_view text) {
     if (ascii(text)) {
-        std::string out(text);
-        for (char& c : out) {
-            if (c >= 'A' && c <= 'Z') {
-                c = static_cast<char>(c - 'A' + 'a');
-            }
-        }
-        return out;
+        return lowerAscii(text);
     }
     return utf8(unicode(text).toLower(icu::Locale::getRoot()));
+}
+
+std::string lowerAscii(std::string_view text) {
+    std::string out(text);
+    for (char& c : out) {
+        c = lowerAscii(c);
+    }
+    return out;
 }
 
 std::string_view extension(std::string_view name) {

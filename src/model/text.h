@@ -22,6 +22,11 @@ bool validUtf8(std::string_view text);
 std::string toValidUtf8(std::string_view bytes);
 // Unicode lower case (root locale).
 std::string lower(std::string_view text);
+// A to Z become a to z; every other byte stays as it is (UTF-8 sequences too).
+constexpr char lowerAscii(char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+}
+std::string lowerAscii(std::string_view text);
 // Text after the last full stop of a file name; empty when the name has no
 // full stop, when its only full stop is its first character, or when it ends
 // in a full stop.

@@ -58,8 +58,7 @@ bool acceptedName(std::string_view filename) {
         }
         std::array<char, longestType> lowered{};
         for (std::size_t i = 0; i < extension.size(); ++i) {
-            const char c = extension[i];
-            lowered[i] = c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+            lowered[i] = text::lowerAscii(extension[i]);
         }
         return contains(types, std::string_view(lowered.data(), extension.size()));
     }
