@@ -145,6 +145,10 @@ std::optional<QString> forward(const QList<QUrl>& urls) {
                                               QStringLiteral("Open"));
         call << uris << QVariantMap();
     }
+    // Only a window that is already running takes the files. Were the bus to
+    // start one for the call, it would run whatever program is installed for
+    // the name, with the bus's environment instead of this launch's.
+    call.setAutoStartService(false);
     QDBusPendingCallWatcher watcher(QDBusConnection::sessionBus().asyncCall(call, answerLimit));
     if (!watcher.isFinished()) {
         QEventLoop loop;

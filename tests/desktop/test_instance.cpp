@@ -60,10 +60,13 @@ private:
         return {process.exitCode(), process.readAllStandardError()};
     }
 
+    // Asks the probe, never starting a program for the name when none owns it.
     static QString state() {
-        const QDBusMessage reply = QDBusConnection::sessionBus().call(
+        QDBusMessage call =
             QDBusMessage::createMethodCall(QLatin1String(quillbox::app::appId), u"/probe"_s,
-                                           u"io.github.quillbox.Probe"_s, u"State"_s));
+                                           u"io.github.quillbox.Probe"_s, u"State"_s);
+        call.setAutoStartService(false);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
         return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
                                                           : reply.errorMessage();
     }

@@ -104,10 +104,12 @@ private:
         QVERIFY(process.waitForFinished(30000));
     }
 
+    // Asks the probe, never starting a program for the name when none owns it.
     static QString state() {
-        const QDBusMessage reply =
-            QDBusConnection::sessionBus().call(QDBusMessage::createMethodCall(
-                appId, u"/probe"_s, u"io.github.quillbox.Probe"_s, u"State"_s));
+        QDBusMessage call = QDBusMessage::createMethodCall(
+            appId, u"/probe"_s, u"io.github.quillbox.Probe"_s, u"State"_s);
+        call.setAutoStartService(false);
+        const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
         return reply.type() == QDBusMessage::ReplyMessage ? reply.arguments().value(0).toString()
                                                           : reply.errorMessage();
     }
@@ -193,6 +195,7 @@ private slots:
                 QDBusMessage::createMethodCall(appId, u"/io/github/quillbox/quillbox"_s,
                                                u"org.freedesktop.Application"_s, u"Open"_s);
             call << QStringList{c.uri} << QVariantMap();
+            call.setAutoStartService(false);
             const QDBusMessage reply = QDBusConnection::sessionBus().call(call);
             QCOMPARE(reply.type(), QDBusMessage::ReplyMessage);
             seen << c.uri + u": "_s + state();
