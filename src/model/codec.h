@@ -3,6 +3,8 @@
 #include "model/firm.h"
 
 #include <cstddef>
+#include <functional>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -36,6 +38,15 @@ std::string encode(std::span<const Firm* const> firms);
 
 // A JSON array of businesses (the index).
 std::vector<Firm> decodeFirms(const std::string& json, std::string_view name);
+// The same for an index in the form the writer writes (every key known and
+// once, keys without escapes, `json` with the padding), read straight from
+// the parser without a parse tree or a copy of the texts, so that loading
+// holds little more than the text and the businesses. Nothing for any other
+// text, valid or not: decodeFirms reads that one by the full rules. Now and
+// then `consumed(n)` says that the reader will not look at the first `n`
+// bytes of `json` again, which the caller may then discard.
+std::optional<std::vector<Firm>> decodeWritten(const std::string& json,
+                                               const std::function<void(std::size_t)>& consumed);
 // One business as a JSON object (a backup's "Business.json").
 Firm decodeFirm(const std::string& json, std::string_view name);
 

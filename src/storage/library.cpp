@@ -22,6 +22,7 @@
 #include <future>
 #include <memory>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <system_error>
 #include <thread>
 #include <unistd.h>
@@ -196,6 +197,19 @@ int renameFresh(int dir, const std::string& from, const std::string& to, bool fo
     return sys::table().renameat(dir, from.c_str(), dir, to.c_str()) == 0 ? 0 : errno;
 }
 
+// Hands the whole pages among the first `upTo` bytes of `text` back to the
+// system; they read as zero bytes afterwards. The pages at either end of the
+// allocation are kept, as the allocator may keep its records there.
+void discardHead(std::string& text, std::size_t upTo) noexcept {
+    const auto page = static_cast<std::uintptr_t>(::sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+    const std::uintptr_t first = (begin / page + 1) * page;
+    const std::uintptr_t last = (begin + std::min(upTo, text.size())) / page * page;
+    if (last > first) {
+        sys::table().madvise(reinterpret_cast<void*>(first), last - first, MADV_DONTNEED);
+    }
+}
+
 void validateAll(std::span<const Firm* const> firms) {
     for (const Firm* firm : firms) {
         Library::validate(*firm);
@@ -288,11 +302,24 @@ std::vector<Firm> Library::load(Progress* progress) const {
     if (!files::present(file)) {
         return {};
     }
-    const std::optional<std::string> bytes = files::read(file, codec::capacity(), progress);
+    std::optional<std::string> bytes = files::read(file, codec::capacity(), progress);
     if (!bytes) {
         throw DecodeError("“library.json” is too large to read.");
     }
-    std::vector<Firm> firms = codec::decodeFirms(*bytes, "library.json");
+    // The text is let go while the businesses are decoded. One in any other
+    // form than the written one is read again for the full rules.
+    std::optional<std::vector<Firm>> written =
+        codec::decodeWritten(*bytes, [&](std::size_t done) { discardHead(*bytes, done); });
+    if (!written) {
+        bytes.reset();
+        bytes = files::read(file, codec::capacity());
+        if (!bytes) {
+            throw DecodeError("“library.json” is too large to read.");
+        }
+        written = codec::decodeFirms(*bytes, "library.json");
+    }
+    bytes.reset();
+    std::vector<Firm> firms = std::move(*written);
     for (const auto& firm : firms) {
         validate(firm);
     }

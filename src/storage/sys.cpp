@@ -89,6 +89,7 @@ Table& table() {
         .getrandom = ::getrandom,
         .memfd_create = ::memfd_create,
         .mkostemp = ::mkostemp,
+        .madvise = ::madvise,
     };
     return real;
 }

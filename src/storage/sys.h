@@ -54,6 +54,8 @@ struct Table {
     ssize_t (*getrandom)(void* buffer, size_t size, unsigned int flags);
     int (*memfd_create)(const char* name, unsigned int flags);
     int (*mkostemp)(char* pattern, int flags);
+    // Memory, not files: hands pages of a text already read back to the system.
+    int (*madvise)(void* address, size_t size, int advice);
 };
 
 // The process-wide table; starts out pointing at the real system calls. It is

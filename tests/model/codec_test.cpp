@@ -66,6 +66,14 @@ Firm sample() {
     return firm;
 }
 
+// `text` with the spare capacity the direct reader needs.
+std::string padded(std::string_view text) {
+    std::string out;
+    out.reserve(text.size() + codec::padding);
+    out.append(text);
+    return out;
+}
+
 std::string fixture(const std::string& name) {
     std::ifstream in(std::string(QUILLBOX_FIXTURES) + "/model/" + name, std::ios::binary);
     std::ostringstream bytes;
@@ -354,6 +362,10 @@ TEST(Codec, ReadsAnyValidJsonOfTheForm) {
         SCOPED_TRACE(c.name);
         std::vector<Firm> firms;
         ASSERT_NO_THROW(firms = codec::decodeFirms(c.json, "library.json"));
+        // The direct reader reads the same or leaves the text to this one.
+        if (const auto direct = codec::decodeWritten(padded(c.json), nullptr)) {
+            EXPECT_EQ(*direct, firms);
+        }
         if (c.check) {
             ASSERT_EQ(firms.size(), 1u);
             c.check(firms[0]);
@@ -386,6 +398,7 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
         {"empty", "", "“library.json” is not valid JSON (byte 0)."},
         {"a trailing comma", "[1,]", "“library.json” is not valid JSON (byte 3)."},
         {"text after the value", "[] x", "“library.json” is not valid JSON (byte 3)."},
+        {"a closing bracket after the value", "[]]", "“library.json” is not valid JSON (byte 2)."},
         {"a lone surrogate", R"(["ab\ud800"])", "“library.json” is not valid JSON (byte 4)."},
         {"bad UTF-8", "[\"ab\xC3(\"]", "“library.json” is not valid UTF-8 (byte 4)."},
         {"nested too deeply", std::string(2000, '[') + std::string(2000, ']'),
@@ -451,7 +464,73 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
         SCOPED_TRACE(c.name);
         EXPECT_THAT([&] { codec::decodeFirms(c.json, "library.json"); },
                     ThrowsMessage<DecodeError>(StrEq(c.message)));
+        EXPECT_FALSE(codec::decodeWritten(padded(c.json), nullptr));
     }
+}
+
+TEST(Codec, ReadsTheWrittenFormDirectly) {
+    const std::string one = codec::encode(sample());
+    const std::string two =
+        codec::encode(std::vector<Firm>{sample(), Firm::init("B", "Other", "")});
+    std::string marked = "\xEF\xBB\xBF";
+    marked += two;
+    std::string spaced = "[\n  ";
+    spaced.append(one).append("\n]\n");
+    for (const std::string& json : {two, marked, spaced, std::string("[]")}) {
+        SCOPED_TRACE(json.substr(0, 40));
+        const auto direct = codec::decodeWritten(padded(json), nullptr);
+        ASSERT_TRUE(direct);
+        EXPECT_EQ(*direct, codec::decodeFirms(json, "library.json"));
+    }
+    // What the full reader alone takes: keys it ignores or that repeat, and
+    // keys or ids that are escaped.
+    const std::string firstId = R"("id":"0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9")";
+    for (const char* form : {R"(,"later":1)", R"(,"title":"Again")", R"(,"ti\u0074le":"T")"}) {
+        std::string json = two;
+        json.insert(json.find(firstId) + firstId.size(), form);
+        SCOPED_TRACE(json.substr(0, 300));
+        ASSERT_NO_THROW(codec::decodeFirms(json, "library.json"));
+        EXPECT_FALSE(codec::decodeWritten(padded(json), nullptr));
+    }
+    std::string escapedId = two;
+    escapedId.replace(escapedId.find("0A1B2C3D"), 1, "\\u0030");
+    EXPECT_EQ(codec::decodeFirms(escapedId, "library.json"),
+              codec::decodeFirms(two, "library.json"));
+    EXPECT_FALSE(codec::decodeWritten(padded(escapedId), nullptr));
+    // Without the spare capacity the parser needs.
+    std::string tight = two;
+    tight.shrink_to_fit();
+    if (tight.capacity() - tight.size() < codec::padding) {
+        EXPECT_FALSE(codec::decodeWritten(tight, nullptr));
+    }
+}
+
+// The bytes the reader says it is done with are never looked at again: they
+// may be gone (here: overwritten) and the businesses read the same.
+TEST(Codec, TheDirectReaderNeverLooksBack) {
+    Firm firm = sample();
+    const Record first = firm.records.front();
+    for (int i = 0; i < 20'000; ++i) {
+        Record copy = first;
+        copy.id = Uuid::random();
+        copy.title = "Receipt " + std::to_string(i);
+        firm.records.push_back(std::move(copy));
+    }
+    std::string json = padded(codec::encode(std::vector<Firm>{firm}));
+    std::size_t last = 0;
+    int calls = 0;
+    const auto direct = codec::decodeWritten(json, [&](std::size_t done) {
+        EXPECT_GE(done, last);
+        EXPECT_LE(done, json.size());
+        std::fill(json.begin() + static_cast<std::ptrdiff_t>(last),
+                  json.begin() + static_cast<std::ptrdiff_t>(done), '\0');
+        last = done;
+        ++calls;
+    });
+    ASSERT_TRUE(direct);
+    EXPECT_GT(calls, 3);
+    ASSERT_EQ(direct->size(), 1u);
+    EXPECT_EQ(direct->front(), firm);
 }
 
 TEST(Codec, ReadsOneBusinessAndPlans) {

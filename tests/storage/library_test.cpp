@@ -88,6 +88,36 @@ TEST(Library, RefusedIndexIsLeftByteForByte) {
     }
 }
 
+// Loading lets the text go while it decodes the written form; an index in
+// another form, found out only near its end, is read again by the full rules:
+// what they accept loads whole, what they refuse gets their sentence.
+TEST(Library, AnIndexInAnotherFormIsReadByTheFullRules) {
+    Firm big = business();
+    big.records.assign(20'000, entry());
+    for (auto& record : big.records) {
+        record.id = Uuid::random();
+    }
+    const std::string written = codec::encode(std::vector<Firm>{big});
+    const std::size_t last = written.rfind(R"("archived":false)");
+    std::string later = written;
+    later.insert(last, R"("posted2":1e400,)");
+    std::string wrong = written;
+    wrong.replace(last, 16, R"("archived":1)");
+    const Scratch scratch;
+    const Library lib = Library::init(scratch.path());
+    for (const std::string& bytes : {written, later}) {
+        put(lib.index(), bytes);
+        const auto loaded = lib.load();
+        ASSERT_EQ(loaded.size(), 1u);
+        EXPECT_EQ(loaded[0], big);
+    }
+    put(lib.index(), wrong);
+    EXPECT_THAT([&] { lib.load(); },
+                ThrowsMessage<DecodeError>(StrEq(
+                    "A record in “library.json” has an “archived” that is not true or false.")));
+    EXPECT_EQ(slurp(lib.index()), wrong);
+}
+
 TEST(Library, UnreadableIndexIsAFailureNotAnEmptyLibrary) {
     const Scratch scratch;
     const Library lib = Library::init(scratch.path());
