@@ -15,6 +15,7 @@
 #include <initializer_list>
 #include <random>
 #include <sys/random.h>
+#include <thread>
 #include <unistd.h>
 
 namespace quillbox::files {
@@ -117,6 +118,27 @@ void removeTree(int dir, const char* name, int depth) noexcept {
         removeTree(folder.get(), entryName.c_str(), depth + 1);
     }
     sys::table().unlinkat(dir, name, AT_REMOVEDIR);
+}
+
+// Removes `name`, the last name of a file, from `folder` at once, but lets a
+// thread of its own free the file's blocks: removing the last name of a file
+// the size of a large index frees them in that call, which took a fifth of
+// the time of writing it. The file is held open while its name goes; the
+// thread closes it.
+void removeLast(int folder, const std::string& name) noexcept {
+    const int held =
+        sys::table().openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0);
+    sys::table().unlinkat(folder, name.c_str(), 0);
+    if (held < 0) {
+        return;
+    }
+    // The seam's entry is read here: a test may replace the table meanwhile.
+    const auto closeFd = sys::table().close;
+    try {
+        std::thread([held, closeFd] { closeFd(held); }).detach();
+    } catch (...) {
+        closeFd(held);
+    }
 }
 
 } // namespace
@@ -365,7 +387,7 @@ void write(const Path& target, std::string_view bytes, Place place, Progress* pr
     if (hadOld) {
         // A crash before this leaves only a temporary name, which the next
         // load sweeps.
-        sys::table().unlinkat(dir.get(), kept.c_str(), 0);
+        removeLast(dir.get(), kept);
     }
 }
 
