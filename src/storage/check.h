@@ -43,6 +43,9 @@ struct Audit {
 // library is reached. Hashes on up to one thread per core, reporting to
 // `progress`. Never raises for what it finds; raises Stopped when a stop was
 // asked, SystemError only when the library folder itself cannot be opened.
+// Threads: runs on the caller's thread (the desk's job thread) and joins
+// every hashing thread before it returns or raises; `lib` and `firms` are
+// only read, so they must not change until it returns.
 std::vector<Audit> check(const Library& lib, const std::vector<Firm>& firms,
                          Progress* progress = nullptr);
 
@@ -54,7 +57,8 @@ std::vector<Audit> check(const Library& lib, const std::vector<Firm>& firms,
 // and the folder fsynced: until that rename the old entry is left as it was,
 // and on any failure the temporary copy is removed. Raises Problem or
 // SystemError (Stopped before the rename when a stop was asked). A business
-// folder that is a link is refused, never entered.
+// folder that is a link is refused, never entered. Threads: any one thread at
+// a time per business folder (the desk's job thread); it starts none.
 void replace(const Library& lib, const Firm& firm, const Record& record,
              const std::filesystem::path& original, Progress* progress = nullptr);
 

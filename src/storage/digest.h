@@ -8,6 +8,10 @@ namespace quillbox {
 
 class Progress;
 
+// Every function here is safe from any thread at once: each call has its own
+// digest context and buffer (the library check's and the words reader's
+// threads use them side by side).
+
 // SHA-256 of a file's whole content as 64 lower-case hex digits, streamed in
 // 1 MiB blocks. Follows links; a device, FIFO or socket (after following)
 // raises Problem(messages::notRegular) without reading. Raises SystemError

@@ -19,6 +19,11 @@ class Progress;
 
 // The few functions through which the core reads and writes files. Every
 // failure raises SystemError with a sentence naming the file and the reason.
+// Threads: every function is safe from any thread (the window's, the desk's
+// job thread, the copies' fsync worker, the words reader); they keep no
+// state of their own and only read the seam's table. Two threads must not
+// write the same target at once: the library's lock and the desk's one job
+// at a time see to that.
 namespace quillbox::files {
 
 using Path = std::filesystem::path;

@@ -37,10 +37,14 @@ struct Hashed {
 // file that was looked at. Plans the tasks' bytes and files on `progress` and
 // reports each 1 MiB block and each file from the hashing threads. Raises
 // Stopped (once every thread has ended) when a stop was asked; every other
-// failure is in the results.
+// failure is in the results. Threads: called from one thread (check's); its
+// own threads only read the tasks, call the seam and report to `progress`
+// (whose reports are safe from any thread), and are all joined before it
+// returns or raises. Every task's `folder` stays open until then.
 std::vector<Hashed> hashAll(const std::vector<HashTask>& tasks, Progress* progress = nullptr);
 
-// The system's reason for an errno value, e.g. "Permission denied".
+// The system's reason for an errno value, e.g. "Permission denied". Safe
+// from any thread (strerror_r into a buffer of its own).
 std::string reasonOf(int code);
 
 } // namespace quillbox

@@ -75,6 +75,9 @@ private:
 
 // The library folder: the index "library.json" and one folder of verified
 // document copies per business. Move-only: it holds the library's lock.
+// Threads: `root()`, `index()` and `file()` only compute names and are safe
+// from any thread; the members that touch files run on one thread at a time
+// (the desk's job thread while a job runs, else the window's).
 class Library {
 public:
     using Path = std::filesystem::path;
