@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/scratch.h"
+
 #include "desk/desk.h"
 #include "model/codec.h"
 #include "model/problem.h"
@@ -26,29 +28,7 @@
 namespace quillbox::testing {
 
 namespace fs = std::filesystem;
-
-// A fresh folder under the system's temporary folder, removed afterwards.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "quillbox-desk-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    fs::path operator/(const fs::path& name) const { return path_ / name; }
-
-private:
-    fs::path path_;
-};
+using support::Scratch;
 
 inline std::string slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

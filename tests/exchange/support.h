@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/scratch.h"
+
 // Scratch folders and small file helpers shared by the exchange tests.
 
 #include "model/uuid.h"
@@ -16,29 +18,7 @@ namespace quillbox::test {
 
 namespace fs = std::filesystem;
 
-// A fresh folder, removed with everything in it when the test ends.
-class Scratch {
-public:
-    Scratch() {
-        std::string pattern = (fs::temp_directory_path() / "quillbox-exchange-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("mkdtemp failed");
-        path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::permissions(path_, fs::perms::owner_all, fs::perm_options::add, ignored);
-        fs::remove_all(path_, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const fs::path& part) const { return path_ / part; }
-
-private:
-    fs::path path_;
-};
+using quillbox::support::Scratch;
 
 inline std::string slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "support/scratch.h"
+
 // Scratch folders, child processes and private mounts for the hardening tests.
 
 #include <gmock/gmock.h>
@@ -42,29 +44,7 @@ inline const char* shim() {
     return QUILLBOX_SHIM;
 }
 
-// A fresh folder, removed with everything in it afterwards.
-class Scratch {
-public:
-    explicit Scratch(const fs::path& base = fs::temp_directory_path()) {
-        std::string pattern = (base / "quillbox-hardening-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("mkdtemp failed");
-        }
-        path_ = pattern;
-    }
-    ~Scratch() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    Scratch(const Scratch&) = delete;
-    Scratch& operator=(const Scratch&) = delete;
-
-    const fs::path& path() const { return path_; }
-    fs::path operator/(const fs::path& part) const { return path_ / part; }
-
-private:
-    fs::path path_;
-};
+using quillbox::support::Scratch;
 
 inline std::string slurp(const fs::path& file) {
     std::ifstream in(file, std::ios::binary);
