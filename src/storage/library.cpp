@@ -367,6 +367,22 @@ Library::Path Library::file(const Firm& firm, const Record& record) const {
     return root_ / firm.id.text() / record.leaf();
 }
 
+void Library::copy(const Path& source, const Path& dest, const std::string& expected,
+                   files::Place place) const {
+    copyInto(files::openSource(source), source, dest, expected, place, nullptr, nullptr);
+}
+
+void Library::copy(Fd source, const Path& dest, const std::string& expected, files::Place place,
+                   Progress* progress) const {
+    const Path name = files::nameOf(source.get());
+    copyInto(std::move(source), name, dest, expected, place, nullptr, progress);
+}
+
+void Library::copy(const Path& source, const Path& dest, const std::string& expected,
+                   files::Place place, CopyBatch& batch) const {
+    copyInto(files::openSource(source), source, dest, expected, place, nullptr, batch);
+}
+
 Library::Attached Library::attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm,
                                   Progress* progress) const {
     Attached attached;

@@ -1,0 +1,128 @@
+#include "storage/batch.h"
+
+#include "model/messages.h"
+#include "model/problem.h"
+#include "storage/digest.h"
+#include "storage/sys.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <openssl/crypto.h>
+#include <sys/resource.h>
+#include <system_error>
+#include <thread>
+
+namespace quillbox {
+
+std::size_t CopyBatch::limit() {
+    rlimit descriptors{};
+    if (sys::table().getrlimit(RLIMIT_NOFILE, &descriptors) != 0 ||
+        descriptors.rlim_cur == RLIM_INFINITY) {
+        return 128;
+    }
+    return std::clamp<std::size_t>(descriptors.rlim_cur / 8, 8, 2048);
+}
+
+void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
+                     std::string expected, const std::vector<std::filesystem::path>& folders,
+                     files::Place place) {
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+    if (copies_.size() >= limit()) {
+        // The copies so far go; their folders wait for sync, synced once.
+        flush(false);
+    }
+    copies_.push_back(
+        {std::move(copy), std::move(proof), std::move(name), std::move(dest), std::move(expected)});
+    for (const auto& folder : folders) {
+        const bool known = std::any_of(folders_.begin(), folders_.end(), [&](const Folder& f) {
+            return f.path == folder && f.place == place;
+        });
+        if (!known) {
+            folders_.push_back({folder, place});
+        }
+    }
+}
+
+void CopyBatch::sync() {
+    flush(true);
+}
+
+void CopyBatch::flush(bool withFolders) {
+    if (failure_) {
+        std::rethrow_exception(failure_);
+    }
+    try {
+        settle(withFolders);
+    } catch (...) {
+        failure_ = std::current_exception();
+        copies_.clear();
+        folders_.clear();
+        throw;
+    }
+}
+
+// A second thread fsyncs the copies in order while this one reads them back
+// for the proofs; this thread makes no other file-system call than reading
+// and closing the proofs until the fsyncs are done. The first fsync commits
+// the journal transaction that holds every copy's metadata; the next ones
+// mostly find their data written (write-back started as each copy was made)
+// and nothing left to commit.
+void CopyBatch::settle(bool withFolders) {
+    int failure = 0;
+    const std::filesystem::path* failed = nullptr;
+    bool proved = true;
+    {
+        const auto fsyncAll = [&](const std::stop_token& stop) {
+            for (auto& copy : copies_) {
+                if (stop.stop_requested()) {
+                    return;
+                }
+                if (sys::table().fsync(copy.fd.get()) != 0) {
+                    failure = errno;
+                    failed = &copy.name;
+                    return;
+                }
+            }
+        };
+        // OpenSSL reads its configuration on first use: that happens before
+        // the thread starts, so the proofs below only read.
+        OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
+        std::jthread syncer;
+        try {
+            syncer = std::jthread(fsyncAll);
+        } catch (const std::system_error&) {
+            fsyncAll(std::stop_token());
+        }
+        for (auto& copy : copies_) {
+            proved = proved && digest(copy.proof.get(), copy.dest, progress_) == copy.expected;
+            copy.proof.reset();
+        }
+        // Every fsync must run; only a failed proof read (leaving this block
+        // by an exception) asks the thread to stop early.
+        if (syncer.joinable()) {
+            syncer.join();
+        }
+    }
+    if (failure != 0) {
+        throw SystemError::of("copy", *failed, failure);
+    }
+    for (auto& copy : copies_) {
+        if (copy.fd.close() != 0) {
+            throw SystemError::of("copy", copy.name, errno);
+        }
+    }
+    copies_.clear();
+    if (withFolders) {
+        for (const auto& folder : folders_) {
+            files::syncFolder(folder.path, folder.place);
+        }
+        folders_.clear();
+    }
+    if (!proved) {
+        throw Problem(std::string(messages::failedVerification));
+    }
+}
+
+} // namespace quillbox

@@ -1,0 +1,74 @@
+#pragma once
+
+#include "storage/fd.h"
+#include "storage/files.h"
+
+#include <cstddef>
+#include <exception>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quillbox {
+
+class Progress;
+
+// Copies written but not yet proved nor synced, filled by the batch form of
+// Library::copy, so that many small copies share one journal commit instead
+// of waiting for one each. `sync` proves every copy against its digest,
+// reading it back by its name, while a second thread fsyncs the copies (the
+// disk works while the digests are made); then it closes them and fsyncs each
+// folder that gained entries. It raises SystemError at the first failure of
+// the file system, else Problem(messages::failedVerification) when a copy
+// differs. A copy is durable and proved only once `sync` has returned, so
+// nothing may announce the copies (rename a folder into place, save an index)
+// before that. After a failure the batch is spent: every later `hold` or
+// `sync` raises the same error. At most `limit()` copies wait at a time (each
+// holds two descriptors; the limit is an eighth of the process's descriptor
+// limit); the copy that would exceed it syncs and proves the copies first
+// (their folders are synced by `sync`, each once). Destroying a
+// batch closes its copies without syncing them. With `progress`, the bytes
+// written and proved are reported, each 1 MiB block a progress point (a stop
+// raises Stopped there, and the batch is spent as after a failure).
+class CopyBatch {
+public:
+    static std::size_t limit();
+
+    explicit CopyBatch(Progress* progress = nullptr)
+        : progress_(progress) {}
+    CopyBatch(CopyBatch&&) noexcept = default;
+    CopyBatch& operator=(CopyBatch&&) noexcept = default;
+    ~CopyBatch() = default;
+
+    // Takes over a copy whose bytes are all written: `copy`, open for
+    // writing, and `proof`, the same file opened again by its name `dest` for
+    // reading. `name` names the copy in the sentence of a failure; `folders`
+    // gained entries with it.
+    void hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
+              std::string expected, const std::vector<std::filesystem::path>& folders,
+              files::Place place);
+    void sync();
+    Progress* progress() const { return progress_; }
+
+private:
+    struct Copy {
+        Fd fd;
+        Fd proof;
+        std::filesystem::path name;
+        std::filesystem::path dest;
+        std::string expected;
+    };
+    struct Folder {
+        std::filesystem::path path;
+        files::Place place;
+    };
+    void flush(bool withFolders);
+    void settle(bool withFolders);
+
+    std::vector<Copy> copies_;
+    std::vector<Folder> folders_;
+    std::exception_ptr failure_;
+    Progress* progress_ = nullptr;
+};
+
+} // namespace quillbox
