@@ -72,7 +72,8 @@ double previewStall(Desk& desk, const ui::Window& window, const Record& record) 
             ui::Preview* preview = shown(window);
             if (!scrolled && preview != nullptr && preview->pageCount() >= 2 &&
                 !preview->pageImage(0).isNull()) {
-                auto* view = preview->findChild<QAbstractScrollArea*>(QStringLiteral("previewPages"));
+                auto* view =
+                    preview->findChild<QAbstractScrollArea*>(QStringLiteral("previewPages"));
                 QObject::connect(preview, &ui::Preview::pageDrawn, preview,
                                  [&farDrawn](int index) { farDrawn = farDrawn || index > 10; });
                 view->verticalScrollBar()->setValue(view->verticalScrollBar()->maximum() / 2);
@@ -148,8 +149,8 @@ int main(int argc, char** argv) {
                 throw std::runtime_error(std::string("no record for ") + name);
             }
             const double stall = previewStall(desk, window, *found);
-            std::cout << "preview-open-stall-" << fs::path(name).stem().string()
-                      << "-ms: " << stall << "\n";
+            std::cout << "preview-open-stall-" << fs::path(name).stem().string() << "-ms: " << stall
+                      << "\n";
             worst = std::max(worst, stall);
         }
         std::cout << "preview-open-stall-ms: " << worst << "\n";

@@ -89,7 +89,7 @@ public:
 // Starts `action` from a queued call and turns the event loop until `ended`
 // holds; returns the longest turn in milliseconds. `during` runs after each turn.
 inline double longestTurn(const std::function<void()>& action, const std::function<bool()>& ended,
-                   const std::function<void()>& during = nullptr) {
+                          const std::function<void()>& during = nullptr) {
     bool started = false;
     QTimer::singleShot(0, [&] {
         started = true;

@@ -467,10 +467,14 @@ std::size_t estimate(const Firm& firm) {
     return frames + texts + texts / 32;
 }
 
-// A business's records are written in pieces of at least this many, at most
-// `pieces`: the first on this thread, each other one on a thread of its own,
-// joined in order. Fewer records take less time than starting a thread.
+// A business's records are written in pieces of at least `pieceRecords`, at
+// most `pieces`: the first on this thread, each other one on a thread of its
+// own, joined in order.
+// Measured by bench/thresholds_bench: one piece of 20,000 records encodes in
+// about 6 ms, some 100 times the start and join of the thread it runs on.
 constexpr std::size_t pieceRecords = 20'000;
+// Four at most: the largest business (99,999 records) then keeps four cores
+// busy while validation takes a fifth, and the pieces stay above 20,000.
 constexpr std::size_t pieces = 4;
 
 // Records from `first` up to `last`, and the bytes they need.

@@ -14,13 +14,29 @@
 
 namespace quillbox {
 
+namespace {
+
+// Each waiting copy holds two descriptors (the copy and its proof): an eighth
+// of the process's limit leaves three quarters to the window, Qt and the rest.
+constexpr rlim_t descriptorShare = 8;
+// Fewest copies a batch holds however low the limit: a tight limit still
+// shares one round of fsyncs among a few copies.
+constexpr std::size_t fewestHeld = 8;
+// Most copies a batch holds however high the limit.
+constexpr std::size_t mostHeld = 2048;
+// Where the limit cannot be read or is unlimited: an eighth of the common
+// default of 1,024.
+constexpr std::size_t heldWithoutLimit = 128;
+
+} // namespace
+
 std::size_t CopyBatch::limit() {
     rlimit descriptors{};
     if (sys::table().getrlimit(RLIMIT_NOFILE, &descriptors) != 0 ||
         descriptors.rlim_cur == RLIM_INFINITY) {
-        return 128;
+        return heldWithoutLimit;
     }
-    return std::clamp<std::size_t>(descriptors.rlim_cur / 8, 8, 2048);
+    return std::clamp<std::size_t>(descriptors.rlim_cur / descriptorShare, fewestHeld, mostHeld);
 }
 
 void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
