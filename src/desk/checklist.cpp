@@ -28,7 +28,7 @@ void Desk::toggleTask(const Uuid& id) {
     attempt([&] {
         Firm business = *selected;
         business.finish(id);
-        commit(std::move(business));
+        commit(std::move(business), false, nullptr, Changed(std::in_place));
     });
 }
 
@@ -43,7 +43,8 @@ void Desk::removeTask(const Step& step) {
     attempt([&] {
         Firm business = *selected;
         std::erase_if(business.steps, [&](const Step& each) { return each.id == gone.id; });
-        commit(std::move(business), false, [this, gone] { removed = gone; });
+        commit(
+            std::move(business), false, [this, gone] { removed = gone; }, Changed(std::in_place));
     });
 }
 
@@ -56,7 +57,8 @@ void Desk::undoRemove() {
     attempt([&] {
         Firm business = *selected;
         business.steps.push_back(*removed);
-        commit(std::move(business), false, [this] { removed.reset(); });
+        commit(
+            std::move(business), false, [this] { removed.reset(); }, Changed(std::in_place));
     });
 }
 

@@ -102,8 +102,12 @@ bool Desk::largeLibrary() const {
     return files::sizeOf(lib->index()).value_or(0) > largeIndex;
 }
 
-void Desk::install(Firm business, bool isNew, std::size_t at) {
-    revisions_.note(isNew ? std::vector<Record>() : firms[at].records, business.records);
+void Desk::install(Firm business, bool isNew, std::size_t at, const Changed& records) {
+    if (records && !isNew) {
+        revisions_.mark(*records);
+    } else {
+        revisions_.note(isNew ? std::vector<Record>() : firms[at].records, business.records);
+    }
     if (isNew) {
         firms.push_back(std::move(business));
         pos = static_cast<int>(firms.size()) - 1;
@@ -114,7 +118,7 @@ void Desk::install(Firm business, bool isNew, std::size_t at) {
     }
 }
 
-void Desk::commit(Firm business, bool isNew, std::function<void()> then) {
+void Desk::commit(Firm business, bool isNew, std::function<void()> then, Changed records) {
     if (!lib) {
         throw Problem("Library unavailable.");
     }
@@ -143,7 +147,7 @@ void Desk::commit(Firm business, bool isNew, std::function<void()> then) {
     }
     if (!largeLibrary()) {
         lib->saveEach(next);
-        install(std::move(*changed), isNew, at);
+        install(std::move(*changed), isNew, at, records);
         if (then) {
             then();
         }
@@ -155,8 +159,8 @@ void Desk::commit(Firm business, bool isNew, std::function<void()> then) {
         [library, changed, next = std::move(next)](Progress& progress) {
             library->saveEach(next, &progress);
         },
-        [this, changed, isNew, at, then = std::move(then)] {
-            install(std::move(*changed), isNew, at);
+        [this, changed, isNew, at, records = std::move(records), then = std::move(then)] {
+            install(std::move(*changed), isNew, at, records);
             if (then) {
                 then();
             }

@@ -82,8 +82,13 @@ public:
     // `largeIndex`, the save runs as the job "Saving", and the replacement
     // and `then` follow when it has succeeded (its failure goes into
     // `issue`). The list is not copied: the job reads the other businesses
-    // in `firms`, which nothing changes while a job runs.
-    void commit(Firm firm, bool isNew = false, std::function<void()> then = nullptr);
+    // in `firms`, which nothing changes while a job runs. `records` names the
+    // records the action changed or added when it knows them (none for a
+    // checklist change); without it each record is compared with the one it
+    // replaces to tell the lists what changed.
+    using Changed = std::optional<std::vector<Uuid>>;
+    void commit(Firm firm, bool isNew = false, std::function<void()> then = nullptr,
+                Changed records = std::nullopt);
     static constexpr std::uintmax_t largeIndex = std::uintmax_t{4} << 20;
 
     // Start-up: opens and loads the library at `root` (default: the user's
@@ -264,7 +269,7 @@ private:
     void adopt(std::vector<Firm> next, bool isNew);
     // Applies a business that was saved: appended and selected when new, as
     // `commit` says, else put at position `at` of `firms`.
-    void install(Firm business, bool isNew, std::size_t at);
+    void install(Firm business, bool isNew, std::size_t at, const Changed& records);
     void previewStatement(); // the column sheet's confirm
     void saveStatement();    // the preview's confirm: entries (and the file) in one save
     // The part of the export that runs after the sheet has closed.

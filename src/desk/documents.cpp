@@ -45,7 +45,8 @@ void Desk::toggleArchive(const Record& record) {
         return;
     }
     found->archived = !found->archived;
-    attempt([&] { commit(std::move(business)); });
+    const Uuid id = found->id;
+    attempt([&] { commit(std::move(business), false, nullptr, Changed({id})); });
 }
 
 } // namespace quillbox

@@ -140,10 +140,13 @@ void Desk::saveTask() {
     } else {
         business.steps.push_back(task);
     }
-    commit(std::move(business), false, [this] {
-        page = Page::tasks;
-        modal.reset();
-    });
+    commit(
+        std::move(business), false,
+        [this] {
+            page = Page::tasks;
+            modal.reset();
+        },
+        Changed(std::in_place));
 }
 
 void Desk::saveRecord() {
@@ -209,7 +212,8 @@ void Desk::saveRecord() {
             });
         return;
     }
-    commit(std::move(business), false, [this, entry] { savedRecord(entry); });
+    commit(
+        std::move(business), false, [this, entry] { savedRecord(entry); }, Changed({entry.id}));
 }
 
 void Desk::savedRecord(const Record& entry) {

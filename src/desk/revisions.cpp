@@ -26,6 +26,16 @@ void Revisions::note(const std::vector<Record>& before, const std::vector<Record
     }
 }
 
+void Revisions::mark(const std::vector<Uuid>& changed) {
+    if (changed.empty()) {
+        return;
+    }
+    const std::uint64_t fresh = ++latest_;
+    for (const Uuid& id : changed) {
+        changed_[id] = fresh;
+    }
+}
+
 void Revisions::reload() {
     changed_.clear();
     loaded_ = ++latest_;

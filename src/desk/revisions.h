@@ -32,6 +32,9 @@ public:
     // a run of records (an edit, entries added in front), so the records
     // before and after that run are compared once each and kept.
     void note(const std::vector<Record>& before, const std::vector<Record>& after);
+    // The records with these ids changed, and none other (an action that
+    // knows what it changed: nothing is compared).
+    void mark(const std::vector<Uuid>& changed);
     // Every record is new (a library loaded).
     void reload();
 
