@@ -193,21 +193,35 @@ void replace(const Library& lib, const Firm& firm, const Record& record, const P
     if (existed && !S_ISDIR(info.st_mode)) {
         throw Problem("The business folder is a link or not a folder, so nothing was replaced.");
     }
+    // The copy is made, proved and renamed over the old one inside the
+    // business folder opened once, so a link put in the folder's place on
+    // the way changes nothing.
     const Path dest = lib.file(firm, record);
-    const Path temporary = folder / files::temporaryName();
-    std::vector<Path> written;
+    const std::string temporary = files::temporaryName();
+    Fd into;
+    bool created = false;
     try {
-        copyInto(std::move(source), original, temporary, record.hash, files::Place::library,
-                 &written, progress);
+        std::vector<Path> changed;
+        for (const auto& made : files::makeFolders(folder, files::Place::library)) {
+            changed.push_back(made.parent_path().empty() ? Path(".") : made.parent_path());
+        }
+        into = openCopyFolder(folder);
+        CopyBatch now(progress);
+        copyAt(std::move(source), original, into.get(), folder / temporary, record.hash,
+               files::Place::library, created, changed, now);
+        now.sync();
         progress::commit(progress);
-        if (sys::table().renameat(AT_FDCWD, temporary.c_str(), AT_FDCWD, dest.c_str()) != 0) {
+        if (sys::table().renameat(into.get(), temporary.c_str(), into.get(),
+                                  dest.filename().c_str()) != 0) {
             throw SystemError::of("replace", dest, errno);
         }
-        written.clear();
-        files::syncFolder(folder, files::Place::library);
+        created = false;
+        if (sys::table().fsync(into.get()) != 0) {
+            throw SystemError::of("save changes to", folder, errno);
+        }
     } catch (...) {
-        for (const auto& path : written) {
-            sys::table().unlinkat(AT_FDCWD, path.c_str(), 0);
+        if (created) {
+            sys::table().unlinkat(into.get(), temporary.c_str(), 0);
         }
         if (!existed) {
             // Only an empty folder goes; one that holds anything else stays.

@@ -6,7 +6,11 @@
 #include "model/messages.h"
 #include "storage/files.h"
 #include "storage/library.h"
+#include "storage/sys.h"
 #include "support.h"
+
+#include <fcntl.h>
+#include <functional>
 
 namespace quillbox::hardening {
 namespace {
@@ -46,6 +50,59 @@ TEST(Links, ABusinessFolderThatIsALinkIsRefusedByName) {
                           "” is a link or a file, not a folder; nothing was copied into it.");
     EXPECT_TRUE(fs::is_empty(outside));
     EXPECT_TRUE(firm.records.empty());
+}
+
+// Another program swaps the business folder for a link to elsewhere just as
+// the first copy is created.
+std::function<void()> swapFolder;
+const sys::Table system = sys::table();
+void swapOnCreate(int flags) {
+    if ((flags & O_CREAT) != 0 && swapFolder) {
+        std::exchange(swapFolder, nullptr)();
+    }
+}
+int openSwapping(const char* path, int flags, mode_t mode) {
+    swapOnCreate(flags);
+    return system.open(path, flags, mode);
+}
+int openatSwapping(int dir, const char* path, int flags, mode_t mode) {
+    swapOnCreate(flags);
+    return system.openat(dir, path, flags, mode);
+}
+
+TEST(Links, AFolderSwappedForALinkDuringAnImportIsNotWrittenThrough) {
+    const Scratch scratch;
+    const fs::path root = scratch / "Quillbox";
+    const fs::path outside = scratch / "elsewhere";
+    const fs::path moved = scratch / "moved";
+    fs::create_directories(outside);
+    const fs::path source = scratch / "lease.pdf";
+    std::ofstream(source) << "lease";
+    const Library lib = Library::init(root);
+    Firm firm = bakery();
+    lib.save({firm});
+    const fs::path folder = root / firm.id.text();
+    fs::create_directory(folder);
+    swapFolder = [&] {
+        fs::rename(folder, moved);
+        fs::create_directory_symlink(outside, folder);
+    };
+    sys::Table table = sys::table();
+    table.open = openSwapping;
+    table.openat = openatSwapping;
+    {
+        const sys::Override swapping(table);
+        EXPECT_EQ(outcome([&] {
+                      Library::Attached attached = lib.attach({source}, receipt(), firm);
+                      Library::finish(attached);
+                  }),
+                  "ok");
+    }
+    EXPECT_FALSE(swapFolder);
+    EXPECT_TRUE(fs::is_empty(outside));
+    // The copy went into the folder that was opened, wherever it is now.
+    ASSERT_EQ(firm.records.size(), 1u);
+    EXPECT_EQ(tree(moved), (std::map<std::string, std::string>{{firm.records[0].leaf(), "lease"}}));
 }
 
 TEST(Links, ALinkedLibraryFolderIsSweptInsideItsBusinesses) {
