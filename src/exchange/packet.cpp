@@ -6,14 +6,10 @@
 #include "model/uuid.h"
 #include "storage/files.h"
 #include "storage/progress.h"
-#include "storage/sys.h"
 
-#include <cerrno>
 #include <charconv>
 #include <cstdio>
-#include <fcntl.h>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 namespace quillbox {
@@ -64,21 +60,6 @@ std::string summary(const Firm& firm, const std::string& label, std::int64_t yea
     return text;
 }
 
-// Moves the finished folder to its final name without ever replacing an entry
-// that appeared there meanwhile.
-void publish(const fs::path& from, const fs::path& to) {
-    if (sys::table().renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
-        return;
-    int code = errno;
-    if (code != EINVAL && code != ENOSYS && code != ENOTSUP)
-        throw SystemError::of("create", to, code);
-    // The file system refuses the flag: rename only while the name is free.
-    if (files::present(to))
-        throw SystemError::of("create", to, EEXIST);
-    if (sys::table().renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) != 0)
-        throw SystemError::of("create", to, errno);
-}
-
 } // namespace
 
 fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destination,
@@ -108,11 +89,9 @@ fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destin
             std::uint64_t bytes = 0;
             std::uint64_t count = 0;
             for (const auto& rec : listed) {
-                struct stat info {};
                 if (!rec.filename.empty()) {
                     ++count;
-                    if (sys::table().stat(lib.file(firm, rec).c_str(), &info) == 0)
-                        bytes += static_cast<std::uint64_t>(info.st_size);
+                    bytes += files::sizeOf(lib.file(firm, rec)).value_or(0);
                 }
             }
             progress->plan(2 * bytes, count);
@@ -135,7 +114,8 @@ fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destin
             files::write(work / "Business.json", codec::encode(firm), Place::outside);
         files::syncFolder(work, Place::outside);
         progress::commit(progress);
-        publish(work, final);
+        // A folder that appeared under the final name meanwhile is never replaced.
+        files::publish(work, final);
         published = true;
         files::syncFolder(destination, Place::outside);
     } catch (...) {

@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdint>
+#include <cstdio>
 #include <dirent.h>
 #include <fcntl.h>
 #include <initializer_list>
@@ -180,6 +181,24 @@ Path nameOf(int fd) {
         return "file";
     }
     return Path(std::string(target, static_cast<std::size_t>(n)));
+}
+
+void publish(const Path& from, const Path& to) {
+    if (sys::table().renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) ==
+        0) {
+        return;
+    }
+    const int code = errno;
+    if (code != EINVAL && code != ENOSYS && code != ENOTSUP) {
+        fail("create", to, code);
+    }
+    // The file system refuses the flag: rename only while the name is free.
+    if (present(to)) {
+        fail("create", to, EEXIST);
+    }
+    if (sys::table().renameat(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str()) != 0) {
+        fail("create", to, errno);
+    }
 }
 
 std::optional<std::uintmax_t> sizeOf(const Path& path) {

@@ -87,6 +87,12 @@ Path nameOf(int fd);
 // such file or it cannot be examined.
 std::optional<std::uintmax_t> sizeOf(const Path& path);
 
+// Renames `from` to `to` without ever replacing an entry at `to`
+// (RENAME_NOREPLACE; where the file system refuses the flag, the rename is
+// made only while `to` is absent). Raises SystemError "Could not create
+// “<to>”: <reason>." ("File exists" when `to` is taken).
+void publish(const Path& from, const Path& to);
+
 // Creates one folder with mode 0700 (set exactly with fchmod on the opened
 // folder). Raises SystemError when it exists or cannot be made.
 void makeFolder(const Path& folder, Place place);

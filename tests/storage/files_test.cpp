@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,6 +126,47 @@ TEST(Files, RemoveTakesTheTreeButNothingALinkPointsAt) {
     files::remove(scratch / "not there");
     EXPECT_FALSE(files::present(scratch / "tree"));
     EXPECT_EQ(slurp(scratch / "outside" / "keep.pdf"), "keep");
+}
+
+// A finished folder is named without ever replacing what appeared under its
+// name meanwhile, also where the file system refuses RENAME_NOREPLACE.
+TEST(Files, PublishNeverReplacesAnEntry) {
+    struct Case {
+        const char* name;
+        bool taken;
+        bool flagRefused;
+    };
+    const Case cases[] = {
+        {"free", false, false},
+        {"taken", true, false},
+        {"free, flag refused", false, true},
+        {"taken, flag refused", true, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Scratch scratch;
+        fs::create_directory(scratch / "work");
+        put(scratch / "work" / "Index.csv", "new");
+        if (c.taken) {
+            fs::create_directory(scratch / "Packet");
+            put(scratch / "Packet" / "Index.csv", "old");
+        }
+        std::optional<sys::Override> guard;
+        if (c.flagRefused) {
+            guard.emplace(failOn<&sys::Table::renameat2>(1, EINVAL));
+        }
+        if (c.taken) {
+            EXPECT_THAT(
+                [&] { files::publish(scratch / "work", scratch / "Packet"); },
+                ThrowsMessage<SystemError>(StrEq("Could not create “Packet”: File exists.")));
+            EXPECT_EQ(slurp(scratch / "Packet" / "Index.csv"), "old");
+            EXPECT_EQ(slurp(scratch / "work" / "Index.csv"), "new");
+        } else {
+            files::publish(scratch / "work", scratch / "Packet");
+            EXPECT_EQ(slurp(scratch / "Packet" / "Index.csv"), "new");
+            EXPECT_FALSE(files::present(scratch / "work"));
+        }
+    }
 }
 
 TEST(Files, NamesAreTheWholeListingOrNothing) {
