@@ -61,11 +61,11 @@ std::optional<std::string> read(const Path& file, std::size_t limit, Progress* p
 // Replaces `target` atomically and durably: a new temporary file (O_EXCL,
 // 0600) in the same folder, every byte written, fsync, rename over the
 // target, fsync of the folder. On any failure the temporary file is removed
-// and the old target is left as it was. Between the rename and the folder's
-// fsync the old file also has a second name of the temporary pattern (a hard
-// link), so that a failed fsync can put it back; that name is removed once
-// the fsync succeeded, and a crash in between leaves it for the sweep of
-// leftovers. With `progress`, the rename is the
+// and the old target is left as it was. From just before the rename until
+// the folder's fsync has succeeded, the old file also has a second name of
+// the temporary pattern (a hard link), so that a failed fsync can put it
+// back; that name is removed once the fsync succeeded, and a crash in between
+// leaves it for the sweep of leftovers. With `progress`, the rename is the
 // commit point: Progress::commit runs just before it, so a stop asked until
 // then raises Stopped as a failure would. `beforeRename`, when given, runs
 // after the commit point, once the new file is written and synced, just

@@ -73,6 +73,41 @@ TEST(Files, WriteReplacesWholeWithOwnerOnlyMode) {
     EXPECT_THAT(listing(scratch.path()), ElementsAre("Summary.txt"));
 }
 
+// What the folder holds when its fsync runs during a write: the new file
+// under its name, and the old one under a second, temporary name.
+std::vector<std::pair<std::string, std::string>> atFolderSync;
+fs::path syncedFolder;
+
+int recordingFsync(int fd) {
+    struct stat info {};
+    if (real.fstat(fd, &info) == 0 && S_ISDIR(info.st_mode)) {
+        for (const auto& name : listing(syncedFolder)) {
+            atFolderSync.emplace_back(name, slurp(syncedFolder / name));
+        }
+    }
+    return real.fsync(fd);
+}
+
+TEST(Files, TheOldFileKeepsASecondNameUntilTheFolderIsSynced) {
+    const Scratch scratch;
+    put(scratch / "library.json", "old");
+    atFolderSync.clear();
+    syncedFolder = scratch.path();
+    sys::Table table = sys::table();
+    table.fsync = recordingFsync;
+    {
+        const sys::Override guard(table);
+        files::write(scratch / "library.json", "new", files::Place::library);
+    }
+    ASSERT_EQ(atFolderSync.size(), 2u);
+    EXPECT_TRUE(files::isTemporary(atFolderSync[0].first));
+    EXPECT_EQ(atFolderSync[0].second, "old");
+    EXPECT_EQ(atFolderSync[1].first, "library.json");
+    EXPECT_EQ(atFolderSync[1].second, "new");
+    // Once the sync succeeded the second name is gone.
+    EXPECT_THAT(listing(scratch.path()), ElementsAre("library.json"));
+}
+
 TEST(Files, MakeFoldersCreatesOnlyWhatIsMissing) {
     const Scratch scratch;
     fs::create_directory(scratch / "kept");
