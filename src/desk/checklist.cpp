@@ -26,9 +26,11 @@ void Desk::toggleTask(const Uuid& id) {
         return;
     }
     attempt([&] {
-        Firm business = *selected;
-        business.finish(id);
-        commit(std::move(business), false, nullptr, Changed(std::in_place));
+        // Finishing a task changes the checklist only.
+        Firm tasks;
+        tasks.steps = selected->steps;
+        tasks.finish(id);
+        commitSteps(std::move(tasks.steps));
     });
 }
 
@@ -41,10 +43,9 @@ void Desk::removeTask(const Step& step) {
     // `step` may be the row's element of `firms`, which the commit replaces.
     const Step gone = step;
     attempt([&] {
-        Firm business = *selected;
-        std::erase_if(business.steps, [&](const Step& each) { return each.id == gone.id; });
-        commit(
-            std::move(business), false, [this, gone] { removed = gone; }, Changed(std::in_place));
+        std::vector<Step> steps = selected->steps;
+        std::erase_if(steps, [&](const Step& each) { return each.id == gone.id; });
+        commitSteps(std::move(steps), [this, gone] { removed = gone; });
     });
 }
 
@@ -55,10 +56,9 @@ void Desk::undoRemove() {
         return;
     }
     attempt([&] {
-        Firm business = *selected;
-        business.steps.push_back(*removed);
-        commit(
-            std::move(business), false, [this] { removed.reset(); }, Changed(std::in_place));
+        std::vector<Step> steps = selected->steps;
+        steps.push_back(*removed);
+        commitSteps(std::move(steps), [this] { removed.reset(); });
     });
 }
 

@@ -1,6 +1,7 @@
 #include "desk/desk.h"
 #include "desk/worker.h"
 
+#include "model/codec.h"
 #include "model/problem.h"
 #include "model/tables.h"
 #include "model/text.h"
@@ -13,6 +14,7 @@
 
 #include <memory>
 #include <system_error>
+#include <thread>
 #include <utility>
 
 namespace quillbox {
@@ -21,6 +23,23 @@ namespace {
 
 constexpr std::string_view startFailure =
     "Could not open the library. Your existing files were left untouched. ";
+
+// Below this many records a business is freed in less time than a thread
+// takes to start.
+constexpr std::size_t asideRecords = 10'000;
+
+// Frees a business that was replaced. Freeing 99,999 records took about 10 ms,
+// a tenth of the save before it: a thread of its own does that.
+void letGo(Firm old) noexcept {
+    if (old.records.size() < asideRecords) {
+        return;
+    }
+    try {
+        std::thread([gone = std::move(old)] {}).detach();
+    } catch (...) {
+        // No thread to be had: freed here, as it leaves.
+    }
+}
 
 } // namespace
 
@@ -114,7 +133,7 @@ void Desk::install(Firm business, bool isNew, std::size_t at, const Changed& rec
         reset();
         page = Page::home;
     } else {
-        firms[at] = std::move(business);
+        letGo(std::exchange(firms[at], std::move(business)));
     }
 }
 
@@ -161,6 +180,48 @@ void Desk::commit(Firm business, bool isNew, std::function<void()> then, Changed
         },
         [this, changed, isNew, at, records = std::move(records), then = std::move(then)] {
             install(std::move(*changed), isNew, at, records);
+            if (then) {
+                then();
+            }
+        });
+}
+
+void Desk::commitSteps(std::vector<Step> steps, std::function<void()> then) {
+    if (!lib) {
+        throw Problem("Library unavailable.");
+    }
+    if (working()) {
+        throw Problem("Wait for the current action to finish.");
+    }
+    if (!current()) {
+        throw Problem("Choose a business first.");
+    }
+    const auto at = static_cast<std::size_t>(pos);
+    // The records stay where they are, in `firms`, which does not change
+    // while a job runs: only the new checklist is held apart.
+    auto changed = std::make_shared<std::vector<Step>>(std::move(steps));
+    std::vector<codec::Part> next;
+    next.reserve(firms.size());
+    for (const auto& each : firms) {
+        next.push_back({&each});
+    }
+    next[at].steps = changed.get();
+    if (!largeLibrary()) {
+        lib->saveEach(next);
+        firms[at].steps = std::move(*changed);
+        if (then) {
+            then();
+        }
+        return;
+    }
+    const Library* library = &*lib;
+    run(
+        "Saving",
+        [library, changed, next = std::move(next)](Progress& progress) {
+            library->saveEach(next, &progress);
+        },
+        [this, changed, at, then = std::move(then)] {
+            firms[at].steps = std::move(*changed);
             if (then) {
                 then();
             }

@@ -89,6 +89,10 @@ public:
     using Changed = std::optional<std::vector<Uuid>>;
     void commit(Firm firm, bool isNew = false, std::function<void()> then = nullptr,
                 Changed records = std::nullopt);
+    // The same for a change of the selected business's checklist alone:
+    // `steps` becomes its checklist once saved; its records are neither
+    // copied nor changed.
+    void commitSteps(std::vector<Step> steps, std::function<void()> then = nullptr);
     static constexpr std::uintmax_t largeIndex = std::uintmax_t{4} << 20;
 
     // Start-up: opens and loads the library at `root` (default: the user's

@@ -132,21 +132,18 @@ void Desk::saveTask() {
     if (text::trim(task.title).empty()) {
         throw Problem("Enter a task.");
     }
-    Firm business = *selected;
-    const auto found = std::find_if(business.steps.begin(), business.steps.end(),
+    std::vector<Step> steps = selected->steps;
+    const auto found = std::find_if(steps.begin(), steps.end(),
                                     [&](const Step& step) { return step.id == task.id; });
-    if (found != business.steps.end()) {
+    if (found != steps.end()) {
         *found = task;
     } else {
-        business.steps.push_back(task);
+        steps.push_back(task);
     }
-    commit(
-        std::move(business), false,
-        [this] {
-            page = Page::tasks;
-            modal.reset();
-        },
-        Changed(std::in_place));
+    commitSteps(std::move(steps), [this] {
+        page = Page::tasks;
+        modal.reset();
+    });
 }
 
 void Desk::saveRecord() {

@@ -35,6 +35,16 @@ std::string encode(const std::vector<Firm>& firms);
 // The index of the businesses pointed to, in that order: a list in which one
 // business is replaced or added is written without copying the others.
 std::string encode(std::span<const Firm* const> firms);
+// One business of an index as it is to be written: `firm`, with `steps` as
+// its checklist in place of its own when set, so that a change of the
+// checklist alone is written without a copy of the records.
+struct Part {
+    const Firm* firm = nullptr;
+    const std::vector<Step>* steps = nullptr;
+
+    const std::vector<Step>& checklist() const { return steps ? *steps : firm->steps; }
+};
+std::string encode(std::span<const Part> firms);
 
 // A JSON array of businesses (the index).
 std::vector<Firm> decodeFirms(const std::string& json, std::string_view name);

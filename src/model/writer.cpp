@@ -198,13 +198,13 @@ public:
     }
 
     // The rest of a business after its records.
-    void closing(const Firm& firm) {
+    void closing(const Firm& firm, const std::vector<Step>& steps) {
         put("],\"steps\":[");
-        for (std::size_t i = 0; i < firm.steps.size(); ++i) {
+        for (std::size_t i = 0; i < steps.size(); ++i) {
             if (i > 0) {
                 put(",");
             }
-            step(firm.steps[i]);
+            step(steps[i]);
         }
         put("],\"version\":");
         integer(firm.version);
@@ -456,11 +456,11 @@ std::size_t estimate(const std::vector<Record>& list, std::size_t first, std::si
     return frames + texts + texts / 32;
 }
 
-// The business without its records.
-std::size_t estimate(const Firm& firm) {
+// The business without its records, with `steps` as its checklist.
+std::size_t estimate(const Firm& firm, const std::vector<Step>& steps) {
     std::size_t texts = firm.name.size() + firm.structure.size() + firm.location.size();
     std::size_t frames = firmFrame + digits(firm.version);
-    for (const auto& s : firm.steps) {
+    for (const auto& s : steps) {
         texts += s.title.size();
         frames += stepFrame + (s.due ? instantField : 0);
     }
@@ -485,7 +485,7 @@ struct Piece {
 };
 
 // The pieces of `firm`'s records; adds the bytes all of `firm` needs to `size`.
-std::vector<Piece> plan(const Firm& firm, std::size_t& size) {
+std::vector<Piece> plan(const Firm& firm, const std::vector<Step>& steps, std::size_t& size) {
     const std::vector<Record>& list = firm.records;
     const std::size_t count = std::clamp<std::size_t>(list.size() / pieceRecords, 1, pieces);
     std::vector<Piece> out;
@@ -495,7 +495,7 @@ std::vector<Piece> plan(const Firm& firm, std::size_t& size) {
         out.push_back({first, last, estimate(list, first, last)});
         size += out.back().bytes;
     }
-    size += estimate(firm);
+    size += estimate(firm, steps);
     return out;
 }
 
@@ -505,7 +505,8 @@ std::string encodeRecords(const std::vector<Record>& list, const Piece& piece, s
     return std::move(writer).take();
 }
 
-void write(Writer& writer, const Firm& firm, const std::vector<Piece>& plan) {
+void write(Writer& writer, const Firm& firm, const std::vector<Step>& steps,
+           const std::vector<Piece>& plan) {
     const std::vector<Record>& list = firm.records;
     std::vector<std::future<std::string>> others;
     for (std::size_t k = 1; k < plan.size(); ++k) {
@@ -531,34 +532,43 @@ void write(Writer& writer, const Firm& firm, const std::vector<Piece>& plan) {
     for (std::size_t k = 1 + others.size(); k < plan.size(); ++k) {
         writer.records(list, plan[k].first, plan[k].last);
     }
-    writer.closing(firm);
+    writer.closing(firm, steps);
 }
 
 } // namespace
 
 std::string encode(const Firm& firm) {
     std::size_t size = 0;
-    const std::vector<Piece> layout = plan(firm, size);
+    const std::vector<Piece> layout = plan(firm, firm.steps, size);
     Writer writer(size);
-    write(writer, firm, layout);
+    write(writer, firm, firm.steps, layout);
     return std::move(writer).take();
 }
 
 std::string encode(const std::vector<Firm>& firms) {
-    std::vector<const Firm*> list;
+    std::vector<Part> list;
     list.reserve(firms.size());
     for (const auto& firm : firms) {
-        list.push_back(&firm);
+        list.push_back({&firm});
     }
     return encode(list);
 }
 
 std::string encode(std::span<const Firm* const> firms) {
+    std::vector<Part> list;
+    list.reserve(firms.size());
+    for (const Firm* firm : firms) {
+        list.push_back({firm});
+    }
+    return encode(list);
+}
+
+std::string encode(std::span<const Part> firms) {
     std::size_t size = 2 + firms.size();
     std::vector<std::vector<Piece>> plans;
     plans.reserve(firms.size());
-    for (const Firm* firm : firms) {
-        plans.push_back(plan(*firm, size));
+    for (const Part& part : firms) {
+        plans.push_back(plan(*part.firm, part.checklist(), size));
     }
     Writer writer(size);
     writer.put("[");
@@ -566,7 +576,7 @@ std::string encode(std::span<const Firm* const> firms) {
         if (i > 0) {
             writer.put(",");
         }
-        write(writer, *firms[i], plans[i]);
+        write(writer, *firms[i].firm, firms[i].checklist(), plans[i]);
     }
     writer.put("]");
     return std::move(writer).take();

@@ -25,6 +25,7 @@
 #include <sys/mman.h>
 #include <system_error>
 #include <thread>
+#include <type_traits>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -210,9 +211,25 @@ void discardHead(std::string& text, std::size_t upTo) noexcept {
     }
 }
 
-void validateAll(std::span<const Firm* const> firms) {
-    for (const Firm* firm : firms) {
-        Library::validate(*firm);
+// Library::validate for `firm` with `steps` as its checklist.
+void validateWith(const Firm& firm, const std::vector<Step>& steps) {
+    if (firm.version != 1 || firm.records.size() > maxRecords || firm.name.empty() ||
+        !uniqueIds(steps)) {
+        invalid();
+    }
+    // One pass over the records: every fault has the same sentence, so the
+    // order of the tests does not matter.
+    IdSet<std::vector<Record>> ids(firm.records);
+    for (std::size_t i = 0; i < firm.records.size(); ++i) {
+        if (!validRecord(firm.records[i]) || !ids.add(i)) {
+            invalid();
+        }
+    }
+}
+
+void validateAll(std::span<const codec::Part> firms) {
+    for (const codec::Part& part : firms) {
+        validateWith(*part.firm, part.checklist());
     }
 }
 
@@ -225,10 +242,10 @@ constexpr std::size_t parallelRecords = 10'000;
 // read the list, so a large one is validated on a second thread while this one
 // encodes it. A validation fault is raised before any fault of the encoding,
 // as when validation ran first.
-std::string encodeValid(std::span<const Firm* const> firms) {
+std::string encodeValid(std::span<const codec::Part> firms) {
     std::size_t records = 0;
-    for (const Firm* firm : firms) {
-        records += firm->records.size();
+    for (const codec::Part& part : firms) {
+        records += part.firm->records.size();
     }
     std::future<void> validation;
     if (records >= parallelRecords) {
@@ -256,17 +273,21 @@ std::string encodeValid(std::span<const Firm* const> firms) {
     return bytes;
 }
 
-std::vector<const Firm*> pointers(const std::vector<Firm>& firms) {
-    std::vector<const Firm*> list;
+template <typename List> std::vector<codec::Part> parts(const List& firms) {
+    std::vector<codec::Part> list;
     list.reserve(firms.size());
     for (const auto& firm : firms) {
-        list.push_back(&firm);
+        if constexpr (std::is_pointer_v<std::decay_t<decltype(firm)>>) {
+            list.push_back({firm});
+        } else {
+            list.push_back({&firm});
+        }
     }
     return list;
 }
 
 // The index text of `firms`, refused when it is too large to be read again.
-std::string indexBytes(std::span<const Firm* const> firms) {
+std::string indexBytes(std::span<const codec::Part> firms) {
     std::string bytes = encodeValid(firms);
     if (bytes.size() > codec::capacity()) {
         throw Problem("The library has grown too large to save. Your existing data has not been "
@@ -330,33 +351,31 @@ std::vector<Firm> Library::load(Progress* progress) const {
 }
 
 void Library::validate(const Firm& firm) {
-    if (firm.version != 1 || firm.records.size() > maxRecords || firm.name.empty() ||
-        !uniqueIds(firm.steps)) {
-        invalid();
-    }
-    // One pass over the records: every fault has the same sentence, so the
-    // order of the tests does not matter.
-    IdSet<std::vector<Record>> ids(firm.records);
-    for (std::size_t i = 0; i < firm.records.size(); ++i) {
-        if (!validRecord(firm.records[i]) || !ids.add(i)) {
-            invalid();
-        }
-    }
+    validateWith(firm, firm.steps);
 }
 
 void Library::save(const std::vector<Firm>& firms, Progress* progress) const {
-    saveEach(pointers(firms), progress);
+    saveEach(parts(firms), progress);
 }
 
 void Library::saveEach(std::span<const Firm* const> firms, Progress* progress) const {
+    saveEach(parts(firms), progress);
+}
+
+void Library::saveEach(std::span<const codec::Part> firms, Progress* progress) const {
     files::write(index(), indexBytes(firms), Place::library, progress);
 }
 
 void Library::save(const std::vector<Firm>& firms, Attached& attached, Progress* progress) const {
-    saveEach(pointers(firms), attached, progress);
+    saveEach(parts(firms), attached, progress);
 }
 
 void Library::saveEach(std::span<const Firm* const> firms, Attached& attached,
+                       Progress* progress) const {
+    saveEach(parts(firms), attached, progress);
+}
+
+void Library::saveEach(std::span<const codec::Part> firms, Attached& attached,
                        Progress* progress) const {
     const std::string bytes = indexBytes(firms);
     // The new names appear only once the index that names them is on the

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/codec.h"
 #include "model/firm.h"
 #include "storage/batch.h"
 #include "storage/fd.h"
@@ -58,6 +59,9 @@ public:
     // with one business replaced or added is saved without a copy of it.
     // They are only read, and must not change until the call has returned.
     void saveEach(std::span<const Firm* const> firms, Progress* progress = nullptr) const;
+    // The same with a business's checklist given apart from it (a change of
+    // the checklist alone is saved without a copy of the records).
+    void saveEach(std::span<const codec::Part> firms, Progress* progress = nullptr) const;
 
     struct Attached;
     // The same for an index that names what `attached` wrote under temporary
@@ -68,6 +72,8 @@ public:
     void save(const std::vector<Firm>& firms, Attached& attached,
               Progress* progress = nullptr) const;
     void saveEach(std::span<const Firm* const> firms, Attached& attached,
+                  Progress* progress = nullptr) const;
+    void saveEach(std::span<const codec::Part> firms, Attached& attached,
                   Progress* progress = nullptr) const;
 
     // Path of a record's stored copy: root / firm id / leaf. No file access.

@@ -230,19 +230,27 @@ TEST_F(LargeLibrary, ASavedBusinessReplacesTheOneItWasMadeFrom) {
     settle();
     ASSERT_EQ(desk.firms.size(), 2u);
     const std::vector<Firm> before = desk.firms;
-    desk.select(0);
-    const Uuid task = desk.firms[0].steps.front().id;
-    desk.toggleTask(task);
-    ASSERT_TRUE(desk.working());
-    desk.select(1);
-    settle();
-    EXPECT_FALSE(desk.issue);
-    EXPECT_EQ(desk.pos, 1);
-    ASSERT_EQ(desk.firms.size(), 2u);
+    // A change of the checklist alone, and one of a record.
+    const std::function<void()> actions[] = {
+        [&] { desk.toggleTask(desk.firms[0].steps.front().id); },
+        [&] { desk.toggleArchive(desk.firms[0].records.back()); },
+    };
+    for (const auto& action : actions) {
+        desk.select(0);
+        action();
+        ASSERT_TRUE(desk.working());
+        desk.select(1);
+        settle();
+        EXPECT_FALSE(desk.issue);
+        EXPECT_EQ(desk.pos, 1);
+        ASSERT_EQ(desk.firms.size(), 2u);
+        EXPECT_EQ(desk.firms[1], before[1]);
+        expectSaved();
+    }
     EXPECT_NE(desk.firms[0].steps.front().done, before[0].steps.front().done);
-    EXPECT_EQ(desk.firms[0].records, before[0].records);
-    EXPECT_EQ(desk.firms[1], before[1]);
-    expectSaved();
+    EXPECT_NE(desk.firms[0].records.back().archived, before[0].records.back().archived);
+    EXPECT_TRUE(std::equal(before[0].records.begin(), before[0].records.end() - 1,
+                           desk.firms[0].records.begin()));
 }
 
 TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
