@@ -7,11 +7,9 @@
 #include "storage/fd.h"
 #include "storage/files.h"
 #include "storage/progress.h"
-#include "storage/sys.h"
 
 #include <cerrno>
 #include <cstddef>
-#include <fcntl.h>
 #include <string>
 #include <sys/stat.h>
 
@@ -37,9 +35,9 @@ struct Folder {
 Folder inspect(const fs::path& documents) {
     struct stat info {};
     // The existence test follows links, so a link to nothing counts as nothing.
-    if (sys::table().stat(documents.c_str(), &info) != 0)
+    if (!files::statPath(documents, info, true))
         return {false, errno};
-    if (sys::table().lstat(documents.c_str(), &info) != 0 || S_ISLNK(info.st_mode))
+    if (!files::statPath(documents, info, false) || S_ISLNK(info.st_mode))
         throw Problem(unsupported);
     return {true, 0, info.st_dev, info.st_ino};
 }
@@ -48,18 +46,16 @@ Fd openDocuments(const fs::path& documents, const Folder& seen) {
     // Records name stored files, but the backup has no folder of them.
     if (!seen.present)
         throw SystemError::of("open", documents, seen.error);
-    int fd =
-        sys::table().open(documents.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0);
-    if (fd < 0) {
+    Fd folder = files::openFolder(documents, false);
+    if (!folder) {
         int code = errno;
         // ELOOP: the entry became a link after it was looked at.
         if (code == ELOOP)
             throw Problem(unsupported);
         throw SystemError::of("open", documents, code);
     }
-    Fd folder(fd);
     struct stat info {};
-    if (sys::table().fstat(folder.get(), &info) != 0)
+    if (!files::statOf(folder.get(), info))
         throw SystemError::of("read", documents, errno);
     if (info.st_dev != seen.dev || info.st_ino != seen.ino)
         throw Problem(unsupported);
@@ -70,23 +66,17 @@ Fd openDocuments(const fs::path& documents, const Folder& seen) {
 // made durable there, for the documents of `firm`.
 Library::Attached stage(const Library& lib, const Firm& firm, const fs::path& backup) {
     Library::Attached staged;
-    staged.into = Fd(sys::table().open(lib.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    staged.into = files::openFolder(lib.root(), true);
     if (!staged.into)
         throw SystemError::of("open", lib.root(), errno);
     staged.folder = lib.root() / firm.id.text();
     staged.backup = backup;
     const std::string name = files::temporaryName();
-    if (sys::table().mkdirat(staged.into.get(), name.c_str(), 0700) != 0)
+    if (!files::makeFolderAt(staged.into.get(), name))
         throw SystemError::of("restore", backup, errno);
     staged.staged = name;
     try {
-        // mkdir's mode passes through the umask; fchmod sets it exactly.
-        const Fd made(sys::table().openat(staged.into.get(), name.c_str(),
-                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
-        if (!made || sys::table().fchmod(made.get(), 0700) != 0)
-            throw SystemError::of("restore", backup, errno);
-        if (sys::table().fsync(staged.into.get()) != 0)
-            throw SystemError::of("save changes to", lib.root(), errno);
+        files::syncFolder(staged.into.get(), lib.root(), files::Place::library);
     } catch (...) {
         Library::discard(staged);
         throw;
@@ -135,8 +125,7 @@ Firm restoreFirm(const Library& lib, const fs::path& folder, Library::Attached& 
             if (rec.filename.empty())
                 continue;
             ++count;
-            if (sys::table().fstatat(source.get(), rec.leaf().c_str(), &info,
-                                     AT_SYMLINK_NOFOLLOW) == 0)
+            if (files::statAt(source.get(), rec.leaf(), info))
                 total += static_cast<std::uint64_t>(info.st_size);
         }
         progress->plan(2 * total, count);
@@ -144,8 +133,7 @@ Firm restoreFirm(const Library& lib, const fs::path& folder, Library::Attached& 
     Library::Attached made = stage(lib, firm, folder);
     try {
         const fs::path work = lib.root() / made.staged;
-        const Fd into(sys::table().openat(made.into.get(), made.staged.c_str(),
-                                          O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+        const Fd into = files::openFolderAt(made.into.get(), made.staged);
         if (!into)
             throw SystemError::of("restore", folder, errno);
         for (const auto& rec : firm.records) {
@@ -159,8 +147,7 @@ Firm restoreFirm(const Library& lib, const fs::path& folder, Library::Attached& 
             one.sync();
         }
         // The copies' names, durable before the folder takes its own.
-        if (sys::table().fsync(into.get()) != 0)
-            throw SystemError::of("save changes to", lib.root(), errno);
+        files::syncFolder(into.get(), lib.root(), files::Place::library);
     } catch (...) {
         Library::discard(made);
         throw;

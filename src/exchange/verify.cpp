@@ -7,12 +7,10 @@
 #include "storage/fd.h"
 #include "storage/files.h"
 #include "storage/progress.h"
-#include "storage/sys.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <charconv>
-#include <fcntl.h>
 #include <map>
 #include <set>
 #include <sys/stat.h>
@@ -192,7 +190,7 @@ std::optional<std::string> plainName(const std::string& listed) {
 // following a link.
 std::string readIndex(int folder, const fs::path& path, const char* name) {
     struct stat info {};
-    if (sys::table().fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) {
+    if (!files::statAt(folder, name, info)) {
         throw SystemError::of("open", path, errno);
     }
     if (S_ISLNK(info.st_mode)) {
@@ -207,13 +205,13 @@ std::string readIndex(int folder, const fs::path& path, const char* name) {
 
 bool present(int folder, const char* name) {
     struct stat info {};
-    return sys::table().fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) == 0;
+    return files::statAt(folder, name, info);
 }
 
 } // namespace
 
 Proof verifyExport(const fs::path& folder, Progress* progress) {
-    Fd top(sys::table().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    Fd top = files::openFolder(folder, true);
     if (!top) {
         if (errno == ENOTDIR) {
             throw Problem(std::string(neither));
@@ -232,8 +230,7 @@ Proof verifyExport(const fs::path& folder, Progress* progress) {
         throw Problem(std::string(neither));
     }
 
-    Fd documents(sys::table().openat(top.get(), "Documents",
-                                     O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+    Fd documents = files::openFolderAt(top.get(), "Documents");
     if (!documents) {
         const int code = errno;
         if (code == ELOOP || code == ENOTDIR) {
@@ -263,8 +260,7 @@ Proof verifyExport(const fs::path& folder, Progress* progress) {
         }
         named.insert(*name);
         struct stat info {};
-        if (!documents ||
-            sys::table().fstatat(documents.get(), name->c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (!documents || !files::statAt(documents.get(), *name, info)) {
             const int code = documents ? errno : ENOENT;
             item.state = code == ENOENT ? State::missing : State::unreadable;
             item.reason = code == ENOENT ? std::string() : reasonOf(code);

@@ -475,10 +475,53 @@ std::vector<Path> makeFolders(const Path& folder, Place place) {
 
 void syncFolder(const Path& folder, Place place) {
     const Fd fd = openFolder(folder);
-    if (sys::table().fsync(fd.get()) != 0 &&
+    syncFolder(fd.get(), folder, place);
+}
+
+void syncFolder(int folder, const Path& name, Place place) {
+    if (sys::table().fsync(folder) != 0 &&
         !tolerated(place, errno, {EINVAL, ENOTSUP, EOPNOTSUPP})) {
-        fail("save changes to", folder, errno);
+        fail("save changes to", name, errno);
     }
+}
+
+Fd openFolder(const Path& folder, bool followLink) noexcept {
+    const int flags = O_RDONLY | O_DIRECTORY | O_CLOEXEC | (followLink ? 0 : O_NOFOLLOW);
+    return Fd(sys::table().open(folder.c_str(), flags, 0));
+}
+
+Fd openFolderAt(int folder, const std::string& name) noexcept {
+    return Fd(sys::table().openat(folder, name.c_str(),
+                                  O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
+}
+
+bool statPath(const Path& path, struct stat& info, bool followLink) noexcept {
+    return (followLink ? sys::table().stat(path.c_str(), &info)
+                       : sys::table().lstat(path.c_str(), &info)) == 0;
+}
+
+bool statAt(int folder, const std::string& name, struct stat& info) noexcept {
+    return sys::table().fstatat(folder, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0;
+}
+
+bool statOf(int fd, struct stat& info) noexcept {
+    return sys::table().fstat(fd, &info) == 0;
+}
+
+Fd makeFolderAt(int folder, const std::string& name) noexcept {
+    if (sys::table().mkdirat(folder, name.c_str(), 0700) != 0) {
+        return Fd();
+    }
+    // mkdir's mode passes through the umask; fchmod sets it exactly.
+    Fd made = openFolderAt(folder, name);
+    if (made && sys::table().fchmod(made.get(), 0700) == 0) {
+        return made;
+    }
+    const int code = errno;
+    made.reset();
+    sys::table().unlinkat(folder, name.c_str(), AT_REMOVEDIR);
+    errno = code;
+    return Fd();
 }
 
 bool present(const Path& path) {

@@ -10,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <vector>
 
@@ -116,6 +117,28 @@ std::vector<std::string> names(int folder) noexcept;
 void remove(const Path& path) noexcept;
 // The same for the entry `name` of the opened folder `folder`.
 void removeAt(int folder, const std::string& name) noexcept;
+
+// For code that walks opened folders itself (verification, restore): each
+// returns what the system returned, with errno set on failure, so callers
+// keep their own sentences. Safe from any thread.
+// Opens `folder` read-only as a folder; `followLink` false refuses a final
+// link (ELOOP).
+Fd openFolder(const Path& folder, bool followLink) noexcept;
+// Opens the entry `name` of the opened folder `folder` as a folder, never
+// through a link.
+Fd openFolderAt(int folder, const std::string& name) noexcept;
+// What is at `path` (a final link followed or not), at the entry `name` of an
+// opened folder (never followed), or behind an opened descriptor.
+bool statPath(const Path& path, struct stat& info, bool followLink) noexcept;
+bool statAt(int folder, const std::string& name, struct stat& info) noexcept;
+bool statOf(int fd, struct stat& info) noexcept;
+// Creates the folder `name` in the opened folder `folder` with mode 0700 (set
+// exactly, the umask left out) and returns it opened; on failure nothing is
+// left behind and the returned descriptor is invalid.
+Fd makeFolderAt(int folder, const std::string& name) noexcept;
+// fsync of an opened folder; raises SystemError "Could not save changes to
+// “<name>”: …." unless `place` tolerates the failure (see syncFolder).
+void syncFolder(int folder, const Path& name, Place place);
 
 // Opens a source document for reading once, with O_NOFOLLOW | O_NONBLOCK, and
 // checks the opened descriptor is a regular file. A link, folder, FIFO,
