@@ -85,7 +85,7 @@ public:
         od::array list = take(doc.get_array());
         std::vector<Firm> out;
         for (auto item : list) {
-            od::value value = take(std::move(item));
+            od::value value = take(item);
             out.push_back(firm(value));
         }
         // Anything after the list is still in bounds.
@@ -182,7 +182,7 @@ private:
                 od::array records = take(value.get_array());
                 firm.records.reserve(take(records.count_elements()));
                 for (auto r : records) {
-                    od::value record = take(std::move(r));
+                    od::value record = take(r);
                     firm.records.push_back(this->record(record));
                 }
                 break;
@@ -190,7 +190,7 @@ private:
             case 5: {
                 od::array steps = take(value.get_array());
                 for (auto s : steps) {
-                    od::value step = take(std::move(s));
+                    od::value step = take(s);
                     firm.steps.push_back(this->step(step));
                 }
                 break;
