@@ -475,6 +475,8 @@ std::size_t estimate(const Firm& firm, const std::vector<Step>& steps) {
 constexpr std::size_t pieceRecords = 20'000;
 // Four at most: the largest business (99,999 records) then keeps four cores
 // busy while validation takes a fifth, and the pieces stay above 20,000.
+// Measured by bench/thresholds_bench (100,000 records, machine loaded): two
+// pieces take 1.6 to 2.6 times as long as four, eight 0.65 to 1.1 times.
 constexpr std::size_t pieces = 4;
 
 // Records from `first` up to `last`, and the bytes they need.

@@ -30,6 +30,8 @@ constexpr std::size_t block = 0x100000;
 // work then.
 class WriteBack {
 public:
+    // Measured by bench/thresholds_bench (256 MiB copy then fsync, machine
+    // loaded): strides of 4 and 64 MiB copy within 5 % of 16 MiB's speed.
     static constexpr off_t stride = off_t{16} << 20;
 
     WriteBack(int fd, const Library::Path& name)
