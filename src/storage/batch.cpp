@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <fcntl.h>
+#include <iterator>
 #include <openssl/crypto.h>
 #include <sys/resource.h>
 #include <system_error>
@@ -40,8 +42,7 @@ std::size_t CopyBatch::limit() {
 }
 
 void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
-                     std::string expected, const std::vector<std::filesystem::path>& folders,
-                     files::Place place) {
+                     std::string expected, const std::vector<Gained>& folders, files::Place place) {
     if (failure_) {
         std::rethrow_exception(failure_);
     }
@@ -49,16 +50,25 @@ void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesys
         // The copies so far go; their folders wait for sync, synced once.
         flush(false);
     }
-    copies_.push_back(
-        {std::move(copy), std::move(proof), std::move(name), std::move(dest), std::move(expected)});
+    // The folders are synced through descriptors of their own, so a folder
+    // swapped for a link after it was opened is not the one synced.
+    std::vector<Folder> fresh;
     for (const auto& folder : folders) {
-        const bool known = std::any_of(folders_.begin(), folders_.end(), [&](const Folder& f) {
-            return f.path == folder && f.place == place;
-        });
-        if (!known) {
-            folders_.push_back({folder, place});
+        const auto same = [&](const Folder& f) {
+            return f.path == folder.name && f.place == place;
+        };
+        if (std::none_of(folders_.begin(), folders_.end(), same) &&
+            std::none_of(fresh.begin(), fresh.end(), same)) {
+            Fd own(sys::table().fcntl(folder.fd, F_DUPFD_CLOEXEC, 0));
+            if (!own) {
+                throw SystemError::of("save changes to", folder.name, errno);
+            }
+            fresh.push_back({std::move(own), folder.name, place});
         }
     }
+    copies_.push_back(
+        {std::move(copy), std::move(proof), std::move(name), std::move(dest), std::move(expected)});
+    std::move(fresh.begin(), fresh.end(), std::back_inserter(folders_));
 }
 
 void CopyBatch::sync() {
@@ -132,7 +142,7 @@ void CopyBatch::settle(bool withFolders) {
     copies_.clear();
     if (withFolders) {
         for (const auto& folder : folders_) {
-            files::syncFolder(folder.path, folder.place);
+            files::syncFolder(folder.fd.get(), folder.path, folder.place);
         }
         folders_.clear();
     }

@@ -26,13 +26,22 @@ class Progress;
 // `sync` raises the same error. At most `limit()` copies wait at a time (each
 // holds two descriptors; the limit is an eighth of the process's descriptor
 // limit); the copy that would exceed it syncs and proves the copies first
-// (their folders are synced by `sync`, each once). Destroying a
+// (their folders are synced by `sync`, each once, through a descriptor the
+// batch holds from the copy that named it). Destroying a
 // batch closes its copies without syncing them. With `progress`, the bytes
 // written and proved are reported, each 1 MiB block a progress point (a stop
 // raises Stopped there, and the batch is spent as after a failure).
 class CopyBatch {
 public:
     static std::size_t limit();
+
+    // A folder that gained an entry with a copy: its opened descriptor (the
+    // batch keeps a duplicate of it until the folder is synced) and its name
+    // for messages.
+    struct Gained {
+        int fd;
+        std::filesystem::path name;
+    };
 
     explicit CopyBatch(Progress* progress = nullptr)
         : progress_(progress) {}
@@ -45,8 +54,7 @@ public:
     // reading. `name` names the copy in the sentence of a failure; `folders`
     // gained entries with it.
     void hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
-              std::string expected, const std::vector<std::filesystem::path>& folders,
-              files::Place place);
+              std::string expected, const std::vector<Gained>& folders, files::Place place);
     void sync();
     Progress* progress() const { return progress_; }
 
@@ -59,6 +67,7 @@ private:
         std::string expected;
     };
     struct Folder {
+        Fd fd;
         std::filesystem::path path;
         files::Place place;
     };

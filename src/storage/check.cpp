@@ -201,10 +201,9 @@ void replace(const Library& lib, const Firm& firm, const Record& record, const P
     Fd into;
     bool created = false;
     try {
-        std::vector<Path> changed;
-        for (const auto& made : files::makeFolders(folder, files::Place::library)) {
-            changed.push_back(made.parent_path().empty() ? Path(".") : made.parent_path());
-        }
+        std::vector<Fd> held;
+        const std::vector<CopyBatch::Gained> changed =
+            openParents(files::makeFolders(folder, files::Place::library), held);
         into = openCopyFolder(folder);
         CopyBatch now(progress);
         copyAt(std::move(source), original, into.get(), folder / temporary, record.hash,

@@ -193,10 +193,9 @@ void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
         dest.parent_path().empty() ? Library::Path(".") : dest.parent_path();
     const std::vector<Library::Path> created = files::makeFolders(folder, place);
     const Fd into = openInto(folder, name);
-    std::vector<Library::Path> changed{folder};
-    for (const auto& made : created) {
-        changed.push_back(made.parent_path().empty() ? Library::Path(".") : made.parent_path());
-    }
+    std::vector<Fd> held;
+    std::vector<CopyBatch::Gained> changed = openParents(created, held);
+    changed.push_back({into.get(), folder});
     bool made = false;
     try {
         copyAt(std::move(source), name, into.get(), dest, expected, place, made, changed, batch);
@@ -213,10 +212,26 @@ void copyInto(Fd source, const Library::Path& name, const Library::Path& dest,
 
 void copyAt(Fd source, const Library::Path& name, int into, const Library::Path& dest,
             const std::string& expected, Place place, bool& created,
-            const std::vector<Library::Path>& folders, CopyBatch& batch) {
+            const std::vector<CopyBatch::Gained>& folders, CopyBatch& batch) {
     Fd out = writeCopy(std::move(source), name, into, dest, place, created, batch.progress());
     Fd proof = openProof(into, dest);
     batch.hold(std::move(out), std::move(proof), name, dest, expected, folders, place);
+}
+
+std::vector<CopyBatch::Gained> openParents(const std::vector<Library::Path>& made,
+                                           std::vector<Fd>& held) {
+    std::vector<CopyBatch::Gained> parents;
+    for (const auto& folder : made) {
+        const Library::Path parent =
+            folder.parent_path().empty() ? Library::Path(".") : folder.parent_path();
+        Fd fd = files::openFolder(parent, true);
+        if (!fd) {
+            throw SystemError::of("open", parent, errno);
+        }
+        parents.push_back({fd.get(), parent});
+        held.push_back(std::move(fd));
+    }
+    return parents;
 }
 
 Fd openCopyFolder(const Library::Path& folder) {

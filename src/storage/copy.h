@@ -33,7 +33,14 @@ void copyInto(Fd source, const std::filesystem::path& name, const std::filesyste
 // `folders` gained entries with it, for the batch to fsync.
 void copyAt(Fd source, const std::filesystem::path& name, int into,
             const std::filesystem::path& dest, const std::string& expected, files::Place place,
-            bool& created, const std::vector<std::filesystem::path>& folders, CopyBatch& batch);
+            bool& created, const std::vector<CopyBatch::Gained>& folders, CopyBatch& batch);
+
+// The parents of the folders files::makeFolders made, each opened once (as
+// the paths name them), for a batch to fsync: `held` keeps the descriptors
+// until the batch has taken its own. Raises SystemError when one cannot be
+// opened. Any thread.
+std::vector<CopyBatch::Gained> openParents(const std::vector<std::filesystem::path>& made,
+                                           std::vector<Fd>& held);
 
 // Opens a folder copies go into, refusing a link or a file in its place with
 // "“<folder>” is a link or a file, not a folder; nothing was copied into it."

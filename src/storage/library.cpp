@@ -435,10 +435,17 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
         // The business folder is made if need be (its parent is synced with
         // the copies) and opened once; every copy is made relative to it.
         // Its own fsync comes when the copies take their names.
-        std::vector<Path> changed;
-        for (const auto& made : files::makeFolders(attached.folder, Place::library)) {
-            changed.push_back(made.parent_path().empty() ? Path(".") : made.parent_path());
+        // The library folder is opened before the business folder is made,
+        // so that a failed import removes what it made relative to it.
+        if (attached.madeFolder) {
+            attached.root = files::openFolder(root_, true);
+            if (!attached.root) {
+                throw SystemError::of("open", root_, errno);
+            }
         }
+        std::vector<Fd> held;
+        const std::vector<CopyBatch::Gained> changed =
+            openParents(files::makeFolders(attached.folder, Place::library), held);
         attached.into = openCopyFolder(attached.folder);
         CopyBatch batch(progress);
         for (const auto& source : sources) {
@@ -551,9 +558,11 @@ void Library::discard(const Attached& attached) noexcept {
             }
         }
     }
-    if (attached.madeFolder && !attached.folder.empty()) {
-        // Only an empty folder goes; one that holds anything else stays.
-        sys::table().unlinkat(AT_FDCWD, attached.folder.c_str(), AT_REMOVEDIR);
+    if (attached.madeFolder && attached.root) {
+        // Only an empty folder goes; one that holds anything else stays, and
+        // a link in its place is no folder to remove.
+        sys::table().unlinkat(attached.root.get(), attached.folder.filename().c_str(),
+                              AT_REMOVEDIR);
     }
     if (held.empty()) {
         return;

@@ -116,6 +116,7 @@ public:
         Path folder;            // the business folder
         bool madeFolder = true; // it did not exist before the import
         Fd into;                // the business folder, or the library folder for a restore
+        Fd root;                // the library folder, where an import made the business folder
         std::vector<Copy> copies;
         // A restored business: its folder's temporary name in the library
         // folder, and the backup it came from (for messages).

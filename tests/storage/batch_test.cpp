@@ -200,7 +200,9 @@ TEST_F(Batching, ABatchKeepsFewDescriptorsOpen) {
         most = std::max(most, openDescriptors() - before);
     }
     batch.sync();
-    EXPECT_LE(most, 2 * CopyBatch::limit()); // each copy and its proof
+    // Each copy and its proof, and one for each folder that gained entries
+    // ("out" and the folder it was made in).
+    EXPECT_LE(most, 2 * CopyBatch::limit() + 2);
     EXPECT_EQ(openDescriptors(), before);
 }
 
