@@ -7,6 +7,7 @@
 
 #include "desk/desk.h"
 #include "index_gen.h"
+#include "stall.h"
 #include "storage/library.h"
 
 #include <QCoreApplication>
@@ -17,7 +18,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -27,35 +27,6 @@ using namespace quillbox;
 namespace {
 
 constexpr int runs = 9;
-
-struct Work {
-    Work() {
-        fs::path base = "/var/tmp";
-        if (!fs::is_directory(base)) {
-            base = fs::temp_directory_path();
-        }
-        std::string pattern = (base / "quillbox-commit-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a work folder in " + base.string());
-        }
-        path = pattern;
-    }
-    ~Work() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-// No dialog is ever asked for.
-class Silent final : public Platform {
-public:
-    std::vector<Path> choose(bool, bool) override { return {}; }
-    std::optional<Path> chooseSave(const std::string&, const std::string&) override {
-        return std::nullopt;
-    }
-    void reveal(const Path&) override {}
-};
 
 double milliseconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -73,13 +44,13 @@ double median(std::vector<double> values) {
 
 int main(int argc, char** argv) {
     const QCoreApplication app(argc, argv);
-    const Work work;
+    const bench::Work work;
     const fs::path root = work.path / "Quillbox";
     {
         const Library lib = Library::init(root);
         lib.save({bench::largeBusiness()});
     }
-    Silent platform;
+    bench::Scripted platform; // no dialog is ever asked for
     Desk desk(platform);
     desk.start(root);
     desk.wait();
