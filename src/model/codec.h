@@ -44,7 +44,9 @@ struct Part {
 
     const std::vector<Step>& checklist() const { return steps ? *steps : firm->steps; }
 };
-std::string encode(std::span<const Part> firms);
+// `buffer` may be the text of an earlier call, whose memory is then written
+// again rather than newly taken (unless it is far larger than needed).
+std::string encode(std::span<const Part> firms, std::string buffer = {});
 
 // A JSON array of businesses (the index).
 std::vector<Firm> decodeFirms(const std::string& json, std::string_view name);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <functional>
 #include <future>
+#include <memory>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -155,19 +156,56 @@ class Writer {
 public:
     explicit Writer(std::size_t expected) {
         out_.reserve(expected);
-        at_ = end_ = out_.data();
+        base_ = at_ = end_ = out_.data();
     }
-    // Writes into `buffer`, whose capacity the caller reserved.
-    explicit Writer(std::string buffer)
+    // Writes into `buffer`, reserving `expected` bytes in it: the memory of an
+    // earlier text, which is already mapped, is written again.
+    Writer(std::string buffer, std::size_t expected)
         : out_(std::move(buffer)) {
         out_.clear();
-        at_ = end_ = out_.data();
+        out_.reserve(expected);
+        base_ = at_ = end_ = out_.data();
     }
+    // Writes into [first, last) of another writer's text while it fits, and
+    // into a text of its own only once it does not.
+    Writer(char* first, char* last)
+        : base_(first)
+        , at_(first)
+        , end_(last)
+        , borrowed_(true) {}
+
+    Writer(const Writer&) = delete;
+    Writer& operator=(const Writer&) = delete;
 
     std::string take() && {
         check();
         out_.resize(used());
         return std::move(out_);
+    }
+
+    // What was written, which check() has found to be UTF-8.
+    std::string_view text() const { return {base_, used()}; }
+    bool borrowed() const { return borrowed_; }
+    // Moves a text written into another writer's memory into its own.
+    void own() {
+        if (borrowed_) {
+            spill(0);
+        }
+    }
+
+    // Room for `size` bytes after the cursor, which writers of pieces then
+    // fill (see place()); nothing else may be written until they are placed.
+    char* stretch(std::size_t size) {
+        room(size);
+        return at_;
+    }
+    // Puts a piece's text at the cursor: from later in this writer's own
+    // memory, which is why it may overlap, or from a text of its own.
+    void place(std::string_view piece) {
+        room(piece.size());
+        std::memmove(at_, piece.data(), piece.size());
+        at_ += piece.size();
+        checked_ = used();
     }
 
     // A business up to the bracket that opens its records.
@@ -215,21 +253,11 @@ public:
     void check() {
         const std::size_t written = used();
         if (high_ != 0 &&
-            !text::validUtf8(std::string_view(out_.data() + checked_, written - checked_))) {
+            !text::validUtf8(std::string_view(base_ + checked_, written - checked_))) {
             throw Problem("A text is not valid UTF-8, so nothing was saved.");
         }
         checked_ = written;
         high_ = 0;
-    }
-
-    // Appends the text another writer took, which that writer has checked;
-    // the caller checks this writer's own text first. The string is cut to
-    // what was written, so that the bytes are copied once, not also zeroed.
-    void append(std::string_view taken) {
-        out_.resize(used());
-        out_.append(taken);
-        at_ = end_ = out_.data() + out_.size();
-        checked_ = used();
     }
 
     // Writes a piece of the writer's own ASCII.
@@ -388,7 +416,7 @@ private:
         at_ = end;
     }
 
-    std::size_t used() const { return static_cast<std::size_t>(at_ - out_.data()); }
+    std::size_t used() const { return static_cast<std::size_t>(at_ - base_); }
 
     // Makes sure `size` more bytes fit after the cursor.
     void room(std::size_t size) {
@@ -398,15 +426,34 @@ private:
     }
 
     void grow(std::size_t size) {
+        if (borrowed_) {
+            spill(size);
+            return;
+        }
         const std::size_t written = used();
         out_.resize(written + std::max(size, stride));
-        at_ = out_.data() + written;
-        end_ = out_.data() + out_.size();
+        base_ = out_.data();
+        at_ = base_ + written;
+        end_ = base_ + out_.size();
     }
 
-    std::string out_;
-    char* at_ = nullptr;      // the cursor, inside out_
-    char* end_ = nullptr;     // the end of out_, which bytes up to the cursor fill
+    // Leaves borrowed memory for a text of its own with room for `size` more.
+    void spill(std::size_t size) {
+        const std::size_t written = used();
+        out_.reserve(written + std::max(size, stride));
+        out_.assign(base_, written);
+        out_.resize(written + size);
+        borrowed_ = false;
+        base_ = out_.data();
+        at_ = base_ + written;
+        end_ = base_ + out_.size();
+    }
+
+    std::string out_;         // the writer's own memory, unless it is borrowed
+    char* base_ = nullptr;    // the start of the text: in out_, or borrowed
+    char* at_ = nullptr;      // the cursor
+    char* end_ = nullptr;     // the end of the memory, which bytes up to the cursor fill
+    bool borrowed_ = false;   // the text is in another writer's memory
     std::size_t checked_ = 0; // bytes before this offset are known to be UTF-8
     std::uint64_t high_ = 0;  // the high bits seen in texts since then
 };
@@ -479,6 +526,10 @@ constexpr std::size_t pieceRecords = 20'000;
 // pieces take 1.6 to 2.6 times as long as four, eight 0.65 to 1.1 times.
 constexpr std::size_t pieces = 4;
 
+// A buffer handed in for a text is kept for it unless it holds more than twice
+// what the text needs and this much besides.
+constexpr std::size_t keptSlack = std::size_t{1} << 20;
+
 // Records from `first` up to `last`, and the bytes they need.
 struct Piece {
     std::size_t first = 0;
@@ -501,38 +552,70 @@ std::vector<Piece> plan(const Firm& firm, const std::vector<Step>& steps, std::s
     return out;
 }
 
-std::string encodeRecords(const std::vector<Record>& list, const Piece& piece, std::string buffer) {
-    Writer writer(std::move(buffer));
+// Writes `piece` of `list` with `writer` and checks it.
+void writePiece(Writer& writer, const std::vector<Record>& list, const Piece& piece) {
     writer.records(list, piece.first, piece.last);
-    return std::move(writer).take();
+    writer.check();
 }
 
+// Each piece of the records is written into its own stretch of `writer`'s
+// memory, the first on this thread and each other one on a thread of its own,
+// and then moved down to follow the one before it. The stretches hold what
+// the plan reckoned each piece needs; a piece that needs more is written into
+// memory of its own. So a large business takes one buffer the size of its
+// text, and that buffer can be the memory of the last save.
 void write(Writer& writer, const Firm& firm, const std::vector<Step>& steps,
            const std::vector<Piece>& plan) {
     const std::vector<Record>& list = firm.records;
-    std::vector<std::future<std::string>> others;
+    writer.opening(firm);
+    if (plan.size() == 1) {
+        writer.records(list, plan[0].first, plan[0].last);
+        writer.closing(firm, steps);
+        return;
+    }
+    std::size_t total = 0;
+    for (const Piece& piece : plan) {
+        total += piece.bytes;
+    }
+    char* at = writer.stretch(total);
+    // Declared before the futures, so that the threads, which the futures
+    // wait for as they leave, are done with the writers before they go.
+    std::vector<std::unique_ptr<Writer>> writers;
+    writers.reserve(plan.size());
+    for (const Piece& piece : plan) {
+        writers.push_back(std::make_unique<Writer>(at, at + piece.bytes));
+        at += piece.bytes;
+    }
+    std::vector<std::future<void>> others;
     for (std::size_t k = 1; k < plan.size(); ++k) {
-        // Each thread's memory is taken here, where the memory of the last
-        // save went back, not from an arena of its own.
-        std::string buffer;
-        buffer.reserve(plan[k].bytes);
         try {
-            others.push_back(std::async(std::launch::async, encodeRecords, std::cref(list),
-                                        std::cref(plan[k]), std::move(buffer)));
+            others.push_back(std::async(std::launch::async, writePiece, std::ref(*writers[k]),
+                                        std::cref(list), std::cref(plan[k])));
         } catch (const std::system_error&) {
             break; // no thread to be had: the rest is written here
         }
     }
-    // Faults are raised in the order of the text: this thread's first (the
-    // futures wait for their threads as they leave), then each other's.
-    writer.opening(firm);
-    writer.records(list, plan[0].first, plan[0].last);
+    // Faults are raised in the order of the text: this thread's first, then
+    // each other's.
+    writer.check();
+    writePiece(*writers[0], list, plan[0]);
     for (auto& other : others) {
-        writer.check(); // before get(), which raises the other thread's fault
-        writer.append(other.get());
+        other.get();
     }
     for (std::size_t k = 1 + others.size(); k < plan.size(); ++k) {
-        writer.records(list, plan[k].first, plan[k].last);
+        writePiece(*writers[k], list, plan[k]);
+    }
+    // A piece longer than its stretch would be put over the start of the
+    // next one; then the pieces still in stretches are first copied out.
+    const bool spilled = std::any_of(writers.begin(), writers.end(),
+                                     [](const auto& piece) { return !piece->borrowed(); });
+    if (spilled) {
+        for (auto& piece : writers) {
+            piece->own();
+        }
+    }
+    for (const auto& piece : writers) {
+        writer.place(piece->text());
     }
     writer.closing(firm, steps);
 }
@@ -565,14 +648,18 @@ std::string encode(std::span<const Firm* const> firms) {
     return encode(list);
 }
 
-std::string encode(std::span<const Part> firms) {
+std::string encode(std::span<const Part> firms, std::string buffer) {
     std::size_t size = 2 + firms.size();
     std::vector<std::vector<Piece>> plans;
     plans.reserve(firms.size());
     for (const Part& part : firms) {
         plans.push_back(plan(*part.firm, part.checklist(), size));
     }
-    Writer writer(size);
+    // Memory far larger than this text needs is let go, not kept for it.
+    if (buffer.capacity() > 2 * size + keptSlack) {
+        buffer = std::string();
+    }
+    Writer writer(std::move(buffer), size);
     writer.put("[");
     for (std::size_t i = 0; i < firms.size(); ++i) {
         if (i > 0) {

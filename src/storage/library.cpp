@@ -242,7 +242,7 @@ constexpr std::size_t parallelRecords = 10'000;
 // read the list, so a large one is validated on a second thread while this one
 // encodes it. A validation fault is raised before any fault of the encoding,
 // as when validation ran first.
-std::string encodeValid(std::span<const codec::Part> firms) {
+std::string encodeValid(std::span<const codec::Part> firms, std::string buffer) {
     std::size_t records = 0;
     for (const codec::Part& part : firms) {
         records += part.firm->records.size();
@@ -257,12 +257,12 @@ std::string encodeValid(std::span<const codec::Part> firms) {
     }
     if (!validation.valid()) {
         validateAll(firms);
-        return codec::encode(firms);
+        return codec::encode(firms, std::move(buffer));
     }
     std::string bytes;
     std::exception_ptr encoding;
     try {
-        bytes = codec::encode(firms);
+        bytes = codec::encode(firms, std::move(buffer));
     } catch (...) {
         encoding = std::current_exception();
     }
@@ -286,9 +286,16 @@ template <typename List> std::vector<codec::Part> parts(const List& firms) {
     return list;
 }
 
+} // namespace
+
 // The index text of `firms`, refused when it is too large to be read again.
-std::string indexBytes(std::span<const codec::Part> firms) {
-    std::string bytes = encodeValid(firms);
+std::string Library::indexBytes(std::span<const codec::Part> firms) const {
+    std::string buffer;
+    {
+        const std::lock_guard<std::mutex> hold(spare_->lock);
+        buffer = std::move(spare_->text);
+    }
+    std::string bytes = encodeValid(firms, std::move(buffer));
     if (bytes.size() > codec::capacity()) {
         throw Problem("The library has grown too large to save. Your existing data has not been "
                       "replaced.");
@@ -296,7 +303,10 @@ std::string indexBytes(std::span<const codec::Part> firms) {
     return bytes;
 }
 
-} // namespace
+void Library::keep(std::string text) const {
+    const std::lock_guard<std::mutex> hold(spare_->lock);
+    spare_->text = std::move(text);
+}
 
 Library Library::init(const Path& root) {
     for (const auto& made : files::makeFolders(root, Place::library)) {
@@ -363,7 +373,9 @@ void Library::saveEach(std::span<const Firm* const> firms, Progress* progress) c
 }
 
 void Library::saveEach(std::span<const codec::Part> firms, Progress* progress) const {
-    files::write(index(), indexBytes(firms), Place::library, progress);
+    std::string bytes = indexBytes(firms);
+    files::write(index(), bytes, Place::library, progress);
+    keep(std::move(bytes));
 }
 
 void Library::save(const std::vector<Firm>& firms, Attached& attached, Progress* progress) const {
@@ -377,11 +389,12 @@ void Library::saveEach(std::span<const Firm* const> firms, Attached& attached,
 
 void Library::saveEach(std::span<const codec::Part> firms, Attached& attached,
                        Progress* progress) const {
-    const std::string bytes = indexBytes(firms);
+    std::string bytes = indexBytes(firms);
     // The new names appear only once the index that names them is on the
     // disk under its temporary name, so between the two renames there is as
     // little as can be.
     files::write(index(), bytes, Place::library, progress, [&attached] { finish(attached); });
+    keep(std::move(bytes));
 }
 
 Library::Path Library::file(const Firm& firm, const Record& record) const {

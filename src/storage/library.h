@@ -9,6 +9,8 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <span>
 #include <string>
 #include <vector>
@@ -149,12 +151,26 @@ public:
     static void discard(const Attached& attached) noexcept;
 
 private:
+    // The memory of the last index text written, which the next save writes
+    // again: memory newly taken for a large text is mapped in page by page,
+    // and on the desk's job thread the allocator hands it back after each
+    // save. It holds about the size of the index.
+    struct Spare {
+        std::mutex lock;
+        std::string text;
+    };
+
     Library(Path root, Fd lock)
         : root_(std::move(root))
-        , lock_(std::move(lock)) {}
+        , lock_(std::move(lock))
+        , spare_(std::make_unique<Spare>()) {}
+
+    std::string indexBytes(std::span<const codec::Part> firms) const;
+    void keep(std::string text) const;
 
     Path root_;
     Fd lock_;
+    std::unique_ptr<Spare> spare_;
 };
 
 } // namespace quillbox

@@ -48,13 +48,17 @@ Firm large() {
     return firm;
 }
 
-// The text between "records":[ and ],"steps" of `one` holding only `record`.
-std::string alone(Firm& one, const Record& record) {
-    one.records = {record};
-    const std::string text = codec::encode(one);
+// The text between "records":[ and ],"steps" of a business's text.
+std::string recordsOf(const std::string& text) {
     const std::string open = "\"records\":[";
     const std::size_t from = text.find(open) + open.size();
     return text.substr(from, text.find("],\"steps\"") - from);
+}
+
+// The records text of `one` holding only `record`.
+std::string alone(Firm& one, const Record& record) {
+    one.records = {record};
+    return recordsOf(codec::encode(one));
 }
 
 TEST(LargeCodec, PiecesJoinToTheTextOfEveryRecordInOrder) {
@@ -74,6 +78,58 @@ TEST(LargeCodec, PiecesJoinToTheTextOfEveryRecordInOrder) {
     EXPECT_EQ(codec::encode(firm), expected);
     EXPECT_EQ(codec::encode(std::vector<Firm>{firm, empty}),
               "[" + expected + "," + codec::encode(empty) + "]");
+}
+
+// The records text of a business of 80,000 plain records (four pieces) in
+// which the records of the chosen quarters have titles made only of escapes,
+// six times what the pieces were reckoned to need: those pieces outgrow their
+// stretches of the text, wherever they are, but not the text as a whole.
+TEST(LargeCodec, PiecesThatOutgrowTheirStretchJoinWhole) {
+    constexpr std::size_t count = 80'000;
+    constexpr std::size_t quarter = count / 4;
+    const std::vector<std::vector<std::size_t>> cases = {{0}, {1}, {2}, {3}, {0, 2}, {0, 1, 2, 3}};
+    for (const auto& heavy : cases) {
+        SCOPED_TRACE(::testing::PrintToString(heavy));
+        Firm firm = large();
+        firm.records.resize(count);
+        for (Record& record : firm.records) {
+            record.title = "Invoice";
+            record.note = "Paid in full";
+        }
+        for (const std::size_t q : heavy) {
+            for (std::size_t i = q * quarter; i < (q + 1) * quarter; ++i) {
+                firm.records[i].title = std::string(40, '\x01');
+            }
+        }
+        // Each quarter alone is one piece, written by one writer from start to end.
+        std::string records;
+        for (std::size_t q = 0; q < 4; ++q) {
+            Firm part = firm;
+            part.records.assign(firm.records.begin() + static_cast<std::ptrdiff_t>(q * quarter),
+                                firm.records.begin() +
+                                    static_cast<std::ptrdiff_t>((q + 1) * quarter));
+            records += (q > 0 ? "," : "") + recordsOf(codec::encode(part));
+        }
+        const std::string text = codec::encode(firm);
+        EXPECT_TRUE(recordsOf(text) == records) << "the pieces differ from the quarters alone";
+        EXPECT_EQ(codec::decodeFirms("[" + text + "]", "library.json").front(), firm);
+    }
+}
+
+// The memory of an earlier text, smaller, larger or far larger than the next
+// one needs, gives the same text as fresh memory.
+TEST(LargeCodec, TheMemoryOfAnEarlierTextWritesTheSameText) {
+    const Firm firm = large();
+    const std::vector<codec::Part> parts = {{&firm}};
+    const std::string fresh = codec::encode(parts);
+    std::string small = "x";
+    std::string larger(fresh.size() + 7, 'z');
+    std::string far(3 * fresh.size() + (std::size_t{2} << 20), 'z');
+    for (std::string* buffer : {&small, &larger, &far}) {
+        EXPECT_EQ(codec::encode(parts, std::move(*buffer)), fresh);
+    }
+    std::string again = codec::encode(parts);
+    EXPECT_EQ(codec::encode(parts, std::move(again)), fresh);
 }
 
 TEST(LargeCodec, TheFirstFaultInTheTextIsRaised) {
