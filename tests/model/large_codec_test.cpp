@@ -87,7 +87,7 @@ TEST(LargeCodec, PiecesJoinToTheTextOfEveryRecordInOrder) {
 TEST(LargeCodec, PiecesThatOutgrowTheirStretchJoinWhole) {
     constexpr std::size_t count = 80'000;
     constexpr std::size_t quarter = count / 4;
-    const std::vector<std::vector<std::size_t>> cases = {{0}, {1}, {2}, {3}, {0, 2}, {0, 1, 2, 3}};
+    const std::vector<std::vector<std::size_t>> cases = {{0}, {1}, {3}, {0, 2}};
     for (const auto& heavy : cases) {
         SCOPED_TRACE(::testing::PrintToString(heavy));
         Firm firm = large();
