@@ -4,6 +4,7 @@
 #include "model/tables.h"
 #include "shell_support.h"
 #include "ui/strings.h"
+#include "ui_test.h"
 
 #include <QAccessible>
 #include <QAccessibleActionInterface>
@@ -12,6 +13,8 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QToolButton>
+
+namespace test_accessible {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -138,5 +141,7 @@ void AccessibleTest::rowToggleExposesDone() {
     QVERIFY(done("Pay rent"));
 }
 
-QTEST_MAIN(AccessibleTest)
+QUILLBOX_UI_TEST(accessible, AccessibleTest)
+
+} // namespace test_accessible
 #include "test_accessible.moc"

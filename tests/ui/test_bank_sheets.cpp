@@ -3,6 +3,7 @@
 // checked, and the import saves what is checked.
 
 #include "shell_support.h"
+#include "ui_test.h"
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+
+namespace test_bank_sheets {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -137,5 +140,7 @@ void BankSheetsTest::previewChecksReachTheDeskAndImport() {
     QCOMPARE(shell.desk->current()->records.size(), std::size_t(2));
 }
 
-QTEST_MAIN(BankSheetsTest)
+QUILLBOX_UI_TEST(bank_sheets, BankSheetsTest)
+
+} // namespace test_bank_sheets
 #include "test_bank_sheets.moc"

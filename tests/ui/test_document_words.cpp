@@ -12,6 +12,7 @@
 #include "ui/records_view.h"
 
 #include "shell_support.h"
+#include "ui_test.h"
 
 #include <QApplication>
 #include <QFile>
@@ -23,6 +24,8 @@
 #include <QTest>
 
 #include <fstream>
+
+namespace test_document_words {
 
 using namespace quillbox;
 
@@ -173,5 +176,7 @@ void DocumentWordsTest::aCardShowsTheWordsFoundInItsDocument() {
     QCOMPARE(list->model()->rowCount(), 0);
 }
 
-QTEST_MAIN(DocumentWordsTest)
+QUILLBOX_UI_TEST(document_words, DocumentWordsTest)
+
+} // namespace test_document_words
 #include "test_document_words.moc"

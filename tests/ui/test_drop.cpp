@@ -2,12 +2,15 @@
 
 #include "shell_support.h"
 #include "ui/business_area.h"
+#include "ui_test.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QMimeData>
 #include <QUrl>
+
+namespace test_drop {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -90,5 +93,7 @@ void DropTest::refusedDrops() {
     QVERIFY(shell.desk->inputs.empty());
 }
 
-QTEST_MAIN(DropTest)
+QUILLBOX_UI_TEST(drop, DropTest)
+
+} // namespace test_drop
 #include "test_drop.moc"

@@ -8,6 +8,7 @@
 #include "ui/about_dialog.h"
 #include "ui/help_window.h"
 #include "ui/progress_sheet.h"
+#include "ui_test.h"
 
 #include <QAbstractButton>
 #include <QAction>
@@ -26,6 +27,8 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+
+namespace test_fit {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -320,5 +323,7 @@ void FitTest::everyTextFitsAtUsualSizes() {
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
-QTEST_MAIN(FitTest)
+QUILLBOX_UI_TEST(fit, FitTest)
+
+} // namespace test_fit
 #include "test_fit.moc"

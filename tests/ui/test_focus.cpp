@@ -2,6 +2,7 @@
 // in reading order, and where focus goes after a row action.
 
 #include "shell_support.h"
+#include "ui_test.h"
 
 #include <QDialog>
 #include <QFile>
@@ -9,6 +10,8 @@
 #include <QToolButton>
 
 #include <functional>
+
+namespace test_focus {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -190,5 +193,7 @@ void FocusTest::rowActionsNeverLeaveFocusOnAnotherTask() {
     }
 }
 
-QTEST_MAIN(FocusTest)
+QUILLBOX_UI_TEST(focus, FocusTest)
+
+} // namespace test_focus
 #include "test_focus.moc"

@@ -3,10 +3,13 @@
 
 #include "model/tables.h"
 #include "shell_support.h"
+#include "ui_test.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
+
+namespace test_header_row {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -143,5 +146,7 @@ void HeaderRowTest::ctrlIStartsAnImportOnlyWhereAddFilesShows() {
     }
 }
 
-QTEST_MAIN(HeaderRowTest)
+QUILLBOX_UI_TEST(header_row, HeaderRowTest)
+
+} // namespace test_header_row
 #include "test_header_row.moc"

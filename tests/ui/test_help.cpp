@@ -2,6 +2,7 @@
 // topics a user looks for are there, and no link leaves the window.
 
 #include "ui/help_window.h"
+#include "ui_test.h"
 
 #include <QScrollBar>
 #include <QSet>
@@ -10,6 +11,8 @@
 #include <QTextBrowser>
 #include <QTextDocument>
 #include <QUrl>
+
+namespace test_help {
 
 using quillbox::ui::HelpWindow;
 
@@ -88,5 +91,7 @@ private slots:
     }
 };
 
-QTEST_MAIN(HelpTest)
+QUILLBOX_UI_TEST(help, HelpTest)
+
+} // namespace test_help
 #include "test_help.moc"

@@ -4,12 +4,15 @@
 #include "ui/colours.h"
 #include "ui/icons.h"
 #include "ui/strings.h"
+#include "ui_test.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QImage>
 #include <QPalette>
 #include <QTest>
+
+namespace test_icons {
 
 using namespace quillbox::ui;
 
@@ -60,5 +63,7 @@ void IconsTest::unknownSymbolGivesNoIcon() {
     QVERIFY(icon("trash.slash").isNull());
 }
 
-QTEST_MAIN(IconsTest)
+QUILLBOX_UI_TEST(icons, IconsTest)
+
+} // namespace test_icons
 #include "test_icons.moc"

@@ -4,6 +4,7 @@
 #include "exchange/packet.h"
 #include "model/dates.h"
 #include "shell_support.h"
+#include "ui_test.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -13,6 +14,8 @@
 #include <QtTest>
 
 #include <fstream>
+
+namespace test_integrity {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -219,5 +222,7 @@ void IntegrityTest::missingCardListsTheYearsGapsAndOpensThem() {
     QVERIFY(!quiet->isVisible());
 }
 
-QTEST_MAIN(IntegrityTest)
+QUILLBOX_UI_TEST(integrity, IntegrityTest)
+
+} // namespace test_integrity
 #include "test_integrity.moc"

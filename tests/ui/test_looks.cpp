@@ -6,6 +6,7 @@
 #include "shell_support.h"
 #include "ui/record_delegate.h"
 #include "ui/task_model.h"
+#include "ui_test.h"
 
 #include <QDateEdit>
 #include <QDialog>
@@ -15,6 +16,8 @@
 #include <QToolButton>
 
 #include <functional>
+
+namespace test_looks {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -185,5 +188,7 @@ void LooksTest::documentCardsMirror() {
     QApplication::setLayoutDirection(Qt::LeftToRight);
 }
 
-QTEST_MAIN(LooksTest)
+QUILLBOX_UI_TEST(looks, LooksTest)
+
+} // namespace test_looks
 #include "test_looks.moc"

@@ -6,6 +6,7 @@
 
 #include "ui/about_dialog.h"
 #include "ui/help_window.h"
+#include "ui_test.h"
 #include "version/version.h"
 
 #include <QAction>
@@ -19,6 +20,8 @@
 #include <QTextBrowser>
 
 #include <map>
+
+namespace test_menus {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -329,5 +332,7 @@ void MenusTest::fieldCommandsFollowTheFocusedField() {
     }
 }
 
-QTEST_MAIN(MenusTest)
+QUILLBOX_UI_TEST(menus, MenusTest)
+
+} // namespace test_menus
 #include "test_menus.moc"

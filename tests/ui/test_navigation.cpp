@@ -1,12 +1,15 @@
 // Moving between businesses and pages: what is shown, and what each move clears.
 
 #include "shell_support.h"
+#include "ui_test.h"
 
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
+
+namespace test_navigation {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -182,5 +185,7 @@ void NavigationTest::pageChangeTakesTheClearButtonAway() {
     QTRY_COMPARE(opacity(), 0.0);
 }
 
-QTEST_MAIN(NavigationTest)
+QUILLBOX_UI_TEST(navigation, NavigationTest)
+
+} // namespace test_navigation
 #include "test_navigation.moc"

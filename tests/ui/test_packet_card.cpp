@@ -1,9 +1,12 @@
 // The tax packet page: the year's category rows and when an export may start.
 
 #include "shell_support.h"
+#include "ui_test.h"
 
 #include <QLabel>
 #include <QPushButton>
+
+namespace test_packet_card {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -94,5 +97,7 @@ void PacketCardTest::reviewEntriesShowsAClearedDocumentsPage() {
     QVERIFY(!shell.find<QWidget>(QStringLiteral("banner"))->isVisible());
 }
 
-QTEST_MAIN(PacketCardTest)
+QUILLBOX_UI_TEST(packet_card, PacketCardTest)
+
+} // namespace test_packet_card
 #include "test_packet_card.moc"

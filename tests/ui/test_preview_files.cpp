@@ -1,6 +1,7 @@
 // The file preview: what it shows for each kind of stored copy.
 
 #include "ui/preview.h"
+#include "ui_test.h"
 
 #include <QFile>
 #include <QImage>
@@ -9,6 +10,8 @@
 #include <QStackedLayout>
 #include <QTemporaryDir>
 #include <QTest>
+
+namespace test_preview_files {
 
 using namespace quillbox;
 
@@ -111,5 +114,7 @@ void PreviewFilesTest::unreadableDocumentsSayTheyCouldNotBeShown() {
     }
 }
 
-QTEST_MAIN(PreviewFilesTest)
+QUILLBOX_UI_TEST(preview_files, PreviewFilesTest)
+
+} // namespace test_preview_files
 #include "test_preview_files.moc"

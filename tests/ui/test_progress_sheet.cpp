@@ -5,6 +5,7 @@
 #include "shell_support.h"
 #include "storage/progress.h"
 #include "ui/progress_sheet.h"
+#include "ui_test.h"
 
 #include <QDialog>
 #include <QLabel>
@@ -15,6 +16,8 @@
 #include <condition_variable>
 #include <mutex>
 #include <thread>
+
+namespace test_progress_sheet {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -184,5 +187,7 @@ void ProgressSheetTest::closingTheWindowStopsTheJobFirst() {
     QVERIFY(!QApplication::overrideCursor());
 }
 
-QTEST_MAIN(ProgressSheetTest)
+QUILLBOX_UI_TEST(progress_sheet, ProgressSheetTest)
+
+} // namespace test_progress_sheet
 #include "test_progress_sheet.moc"

@@ -2,6 +2,7 @@
 // and what a confirmed or cancelled dialog returns.
 
 #include "ui/qt_platform.h"
+#include "ui_test.h"
 
 #include <QApplication>
 #include <QFile>
@@ -12,6 +13,8 @@
 #include <QTimer>
 
 #include <functional>
+
+namespace test_qt_platform {
 
 using namespace quillbox;
 
@@ -116,5 +119,7 @@ void QtPlatformTest::saveDialogShowsTheMessageAndName() {
     }
 }
 
-QTEST_MAIN(QtPlatformTest)
+QUILLBOX_UI_TEST(qt_platform, QtPlatformTest)
+
+} // namespace test_qt_platform
 #include "test_qt_platform.moc"

@@ -13,6 +13,7 @@
 #include "ui/records_view.h"
 
 #include "list_keys.h"
+#include "ui_test.h"
 
 #include <QAbstractItemModelTester>
 #include <QComboBox>
@@ -23,6 +24,8 @@
 #include <QTest>
 
 #include <functional>
+
+namespace test_records_list {
 
 using namespace quillbox;
 
@@ -707,5 +710,7 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
     check("no entries");
 }
 
-QTEST_MAIN(RecordsListTest)
+QUILLBOX_UI_TEST(records_list, RecordsListTest)
+
+} // namespace test_records_list
 #include "test_records_list.moc"

@@ -7,6 +7,7 @@
 #include "model/tables.h"
 #include "storage/library.h"
 #include "ui/sheets.h"
+#include "ui_test.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+
+namespace test_sheets_editors {
 
 using namespace quillbox;
 
@@ -371,5 +374,7 @@ void SheetsEditorsTest::previewWithoutFileShowsOnlyCloseAndEscapeDismisses() {
     QVERIFY(seeded.desk.inputs.empty());
 }
 
-QTEST_MAIN(SheetsEditorsTest)
+QUILLBOX_UI_TEST(sheets_editors, SheetsEditorsTest)
+
+} // namespace test_sheets_editors
 #include "test_sheets_editors.moc"

@@ -1,10 +1,13 @@
 // The start screen: shown while no business exists, and its three ways to begin.
 
 #include "shell_support.h"
+#include "ui_test.h"
 
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+
+namespace test_start_screen {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -100,5 +103,7 @@ void StartScreenTest::cancelledChoosersChangeNothing() {
     }
 }
 
-QTEST_MAIN(StartScreenTest)
+QUILLBOX_UI_TEST(start_screen, StartScreenTest)
+
+} // namespace test_start_screen
 #include "test_start_screen.moc"

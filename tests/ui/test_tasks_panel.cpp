@@ -18,6 +18,9 @@
 #include <QToolButton>
 
 #include "list_keys.h"
+#include "ui_test.h"
+
+namespace test_tasks_panel {
 
 using namespace quillbox;
 
@@ -336,5 +339,7 @@ void TasksPanelTest::longChecklistKeysAndButtons() {
                 row.data(ui::TaskModel::TitleRole).toString());
 }
 
-QTEST_MAIN(TasksPanelTest)
+QUILLBOX_UI_TEST(tasks_panel, TasksPanelTest)
+
+} // namespace test_tasks_panel
 #include "test_tasks_panel.moc"

@@ -3,12 +3,15 @@
 
 #include "model/codec.h"
 #include "shell_support.h"
+#include "ui_test.h"
 
 #include <QDialogButtonBox>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+
+namespace test_window_messages {
 
 using namespace quillbox;
 using namespace quillbox::test;
@@ -102,5 +105,7 @@ void WindowMessagesTest::alertStaysAwayWhileASheetIsOpen() {
     QCOMPARE(shell.desk->issue, std::optional<std::string>("Enter a task."));
 }
 
-QTEST_MAIN(WindowMessagesTest)
+QUILLBOX_UI_TEST(window_messages, WindowMessagesTest)
+
+} // namespace test_window_messages
 #include "test_window_messages.moc"
