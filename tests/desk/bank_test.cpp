@@ -4,7 +4,7 @@
 
 #include <cerrno>
 
-namespace quillbox::testing {
+namespace quillbox::testing::bank_test {
 namespace {
 
 fs::path statement(const char* name) {
@@ -165,4 +165,4 @@ TEST_F(BankImportTest, TheColumnsChosenDecideTheTransactions) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::bank_test

@@ -3,7 +3,7 @@
 #include "model/dates.h"
 #include "model/messages.h"
 
-namespace quillbox::testing {
+namespace quillbox::testing::checklist_test {
 namespace {
 
 class Checklist : public DeskTest {
@@ -110,4 +110,4 @@ TEST_F(Checklist, CalendarFile) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::checklist_test

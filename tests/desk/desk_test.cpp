@@ -5,7 +5,7 @@
 
 #include <cstdlib>
 
-namespace quillbox::testing {
+namespace quillbox::testing::desk_test {
 namespace {
 
 constexpr std::string_view failure =
@@ -317,4 +317,4 @@ TEST(Names, PagesAndSheets) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::desk_test

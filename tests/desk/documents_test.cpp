@@ -2,7 +2,7 @@
 
 #include "model/messages.h"
 
-namespace quillbox::testing {
+namespace quillbox::testing::documents_test {
 namespace {
 
 class Documents : public DeskTest {
@@ -71,4 +71,4 @@ TEST_F(Documents, ArchiveAndRestore) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::documents_test

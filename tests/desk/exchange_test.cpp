@@ -5,7 +5,7 @@
 
 #include <QCoreApplication>
 
-namespace quillbox::testing {
+namespace quillbox::testing::exchange_test {
 namespace {
 
 constexpr const char* corporationPlan =
@@ -343,4 +343,4 @@ TEST_F(Backups, NoOpenRequestBetweenTheSheetAndTheFolderChooser) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::exchange_test

@@ -6,7 +6,7 @@
 
 #include <QCoreApplication>
 
-namespace quillbox::testing {
+namespace quillbox::testing::integrity_test {
 namespace {
 
 class Integrity : public DeskTest {
@@ -95,4 +95,4 @@ TEST_F(Integrity, VerifyingAFolderOpensItsSheetOrSaysWhatItIsNot) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::integrity_test

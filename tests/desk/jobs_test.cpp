@@ -9,7 +9,7 @@
 #include <mutex>
 #include <unistd.h>
 
-namespace quillbox::testing {
+namespace quillbox::testing::jobs_test {
 namespace {
 
 using ::testing::StrEq;
@@ -267,4 +267,4 @@ TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::jobs_test

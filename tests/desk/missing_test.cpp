@@ -8,7 +8,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-namespace quillbox::testing {
+namespace quillbox::testing::missing_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -108,4 +108,4 @@ TEST(MissingForTheYear, AnEmptyYearAndAnEmptyBusinessLackNothing) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::missing_test

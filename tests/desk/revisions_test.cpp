@@ -2,7 +2,7 @@
 
 #include "desk/revisions.h"
 
-namespace quillbox::testing {
+namespace quillbox::testing::revisions_test {
 namespace {
 
 std::vector<Record> records(int count) {
@@ -120,4 +120,4 @@ TEST_F(DeskRevisions, FollowCommitsOfRecordsOnly) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::revisions_test

@@ -7,7 +7,7 @@
 
 #include <cerrno>
 
-namespace quillbox::testing {
+namespace quillbox::testing::save_test {
 namespace {
 
 TEST(Amount, ExactCentsOfTheWholeText) {
@@ -373,4 +373,4 @@ TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::save_test

@@ -10,7 +10,7 @@
 
 #include <unistd.h>
 
-namespace quillbox {
+namespace quillbox::bank_test {
 namespace {
 
 using namespace test;
@@ -290,4 +290,4 @@ TEST(BankStatement, CleansTitles) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::bank_test

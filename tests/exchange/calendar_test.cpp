@@ -7,7 +7,7 @@
 
 #include <sstream>
 
-namespace quillbox {
+namespace quillbox::calendar_test {
 namespace {
 
 using namespace test;
@@ -172,4 +172,4 @@ TEST(Calendar, SaveReplacesTheFile) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::calendar_test

@@ -5,7 +5,7 @@
 
 #include <limits>
 
-namespace quillbox {
+namespace quillbox::format_test {
 namespace {
 
 TEST(Csv, QuotesEveryFieldAndGuardsFormulas) {
@@ -81,4 +81,4 @@ TEST(DayString, LocalDayInFixedDigits) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::format_test

@@ -17,7 +17,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quillbox {
+namespace quillbox::packet_sync_test {
 namespace {
 
 using namespace test;
@@ -149,4 +149,4 @@ TEST(ExportSync, WithoutWriteBackThePacketIsTheSame) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::packet_sync_test

@@ -15,7 +15,7 @@
 #include <regex>
 #include <vector>
 
-namespace quillbox {
+namespace quillbox::packet_test {
 namespace {
 
 using namespace test;
@@ -210,4 +210,4 @@ TEST(Export, SucceedsWhereTheFileSystemRefusesModes) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::packet_test

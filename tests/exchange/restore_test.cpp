@@ -13,7 +13,7 @@
 
 #include <functional>
 
-namespace quillbox {
+namespace quillbox::restore_test {
 namespace {
 
 using namespace test;
@@ -224,4 +224,4 @@ TEST(Restore, HostileFileNamesStayInsideTheNewBusiness) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::restore_test

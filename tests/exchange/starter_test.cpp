@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-namespace quillbox {
+namespace quillbox::starter_test {
 namespace {
 
 using namespace test;
@@ -92,4 +92,4 @@ TEST(Starter, MissingOrNonFileIsThePlatformError) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::starter_test

@@ -15,7 +15,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quillbox::test {
+namespace quillbox::test::verify_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -268,4 +268,4 @@ TEST(VerifyExport, StopsWhenAskedAndReportsProgress) {
 }
 
 } // namespace
-} // namespace quillbox::test
+} // namespace quillbox::test::verify_test

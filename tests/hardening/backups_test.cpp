@@ -9,7 +9,7 @@
 #include "storage/library.h"
 #include "support.h"
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::backups_test {
 namespace {
 
 const std::string invalid(messages::invalidLibrary);
@@ -196,4 +196,4 @@ TEST(HostilePlans, EachEndsWithItsSentenceAndWritesNothing) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::backups_test

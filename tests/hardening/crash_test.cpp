@@ -13,7 +13,7 @@
 #include <set>
 #include <thread>
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::crash_test {
 namespace {
 
 std::vector<std::string> temporaries(const fs::path& folder) {
@@ -133,4 +133,4 @@ TEST(Crash, KilledExportsLeaveOnlyCompleteFoldersUnderFinalNames) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::crash_test

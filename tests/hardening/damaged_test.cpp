@@ -9,7 +9,7 @@
 
 #include <sys/stat.h>
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::damaged_test {
 namespace {
 
 TEST(DamagedIndex, LoadFailsWithASentenceAndTouchesNothing) {
@@ -50,4 +50,4 @@ TEST(DamagedIndex, LoadFailsWithASentenceAndTouchesNothing) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::damaged_test

@@ -8,7 +8,7 @@
 #include "storage/library.h"
 #include "support.h"
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::disk_test {
 namespace {
 
 constexpr std::size_t mib = 1 << 20;
@@ -124,4 +124,4 @@ TEST(FullDisk, OperationsThatRunOutOfSpaceFailCleanly) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::disk_test

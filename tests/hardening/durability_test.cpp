@@ -7,7 +7,7 @@
 
 #include <regex>
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::durability_test {
 namespace {
 
 // The trace lines of one driver run, each as strace -y prints it: descriptors
@@ -287,4 +287,4 @@ TEST(Durability, SavesImportsExportsAndRestoresSyncInOrder) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::durability_test

@@ -10,7 +10,7 @@
 #include "storage/library.h"
 #include "support.h"
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::faults_test {
 namespace {
 
 // One library with a business of two documents, files to import, a backup to
@@ -175,4 +175,4 @@ TEST(InjectedFaults, EveryFailingCallLeavesEveryFileAsItWas) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::faults_test

@@ -14,7 +14,7 @@
 #include <set>
 #include <thread>
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::kills_test {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -203,4 +203,4 @@ TEST(Kills, AKilledImportOrRestoreLeavesOnlyWhatTheIndexNames) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::kills_test

@@ -12,7 +12,7 @@
 #include <fcntl.h>
 #include <functional>
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::links_test {
 namespace {
 
 Firm bakery() {
@@ -156,4 +156,4 @@ TEST(Links, ALinkedLibraryFolderIsSweptInsideItsBusinesses) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::links_test

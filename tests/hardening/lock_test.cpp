@@ -9,7 +9,7 @@
 
 #include <gmock/gmock.h>
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::lock_test {
 namespace {
 
 using ::testing::StrEq;
@@ -44,4 +44,4 @@ TEST(TwoPrograms, TheSecondIsRefusedAndTheFirstLosesNothing) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::lock_test

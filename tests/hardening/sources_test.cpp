@@ -13,7 +13,7 @@
 #include <sys/un.h>
 #include <thread>
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::sources_test {
 namespace {
 
 const std::string notRegular(messages::notRegular);
@@ -207,4 +207,4 @@ TEST(HostileSources, ALinkSwappedInDuringImportsNeverBringsInItsTarget) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::sources_test

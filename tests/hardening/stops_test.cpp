@@ -12,7 +12,7 @@
 #include "storage/progress.h"
 #include "support.h"
 
-namespace quillbox::hardening {
+namespace quillbox::hardening::stops_test {
 namespace {
 
 constexpr std::size_t mib = std::size_t{1} << 20;
@@ -173,4 +173,4 @@ TEST(Stops, EveryStopBeforeTheCommitPointLeavesEveryFileAsItWas) {
 }
 
 } // namespace
-} // namespace quillbox::hardening
+} // namespace quillbox::hardening::stops_test

@@ -7,7 +7,7 @@
 #include <cerrno>
 #include <set>
 
-namespace quillbox {
+namespace quillbox::basics_test {
 namespace {
 
 TEST(Uuid, RandomIdsAreVersionFourAndDistinct) {
@@ -79,4 +79,4 @@ TEST(SystemError, NamesTheFileAndTheReason) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::basics_test

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <string>
 
-namespace quillbox {
+namespace quillbox::codec_test {
 namespace {
 
 using ::testing::StrEq;
@@ -592,4 +592,4 @@ TEST(Codec, NumbersIgnoreTheUserLocale) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::codec_test

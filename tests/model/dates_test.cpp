@@ -8,7 +8,7 @@
 #include <cmath>
 #include <tuple>
 
-namespace quillbox {
+namespace quillbox::dates_test {
 namespace {
 
 using testing::at;
@@ -121,4 +121,4 @@ TEST(Dates, NowIsInThisEraAndTheYearStaysPut) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::dates_test

@@ -6,6 +6,7 @@
 #include <string>
 #include <string_view>
 
+namespace quillbox::environment_test {
 namespace {
 
 // Every entry of the test environment reaches the test program, not only the
@@ -31,3 +32,4 @@ TEST(Environment, ArrivesWhole) {
 }
 
 } // namespace
+} // namespace quillbox::environment_test

@@ -7,7 +7,7 @@
 #include <cmath>
 #include <set>
 
-namespace quillbox {
+namespace quillbox::firm_test {
 namespace {
 
 using testing::at;
@@ -286,4 +286,4 @@ TEST(Finish, FindsOnlyTheFirstTaskWithTheId) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::firm_test

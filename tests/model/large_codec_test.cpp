@@ -11,7 +11,7 @@
 
 // A business with many records is written in pieces; these tests hold the
 // joined text to the text of the same records written one by one.
-namespace quillbox {
+namespace quillbox::large_codec_test {
 namespace {
 
 using ::testing::StrEq;
@@ -169,4 +169,4 @@ TEST(LargeCodec, TheFirstFaultInTheTextIsRaised) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::large_codec_test

@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace quillbox {
+namespace quillbox::text_test {
 namespace {
 
 TEST(Text, TrimsUnicodeWhiteSpace) {
@@ -123,4 +123,4 @@ TEST(Text, SplitsFileNames) {
 }
 
 } // namespace
-} // namespace quillbox
+} // namespace quillbox::text_test

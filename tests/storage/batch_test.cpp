@@ -9,7 +9,7 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
-namespace quillbox::testing {
+namespace quillbox::testing::batch_test {
 namespace {
 
 using ::testing::StrEq;
@@ -217,4 +217,4 @@ TEST_F(Batching, DestroyingAnUnsyncedBatchClosesItsCopies) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::batch_test

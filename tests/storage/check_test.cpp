@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quillbox::testing {
+namespace quillbox::testing::check_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -285,4 +285,4 @@ TEST(ReplaceFromOriginal, AFailedCopyLeavesTheOldEntryAndNoTemporaryFile) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::check_test

@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quillbox::testing {
+namespace quillbox::testing::copy_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -361,4 +361,4 @@ TEST_F(Copying, CleanUpNeverRemovesAFileItDidNotWrite) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::copy_test

@@ -11,7 +11,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace quillbox::testing {
+namespace quillbox::testing::faults_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -210,4 +210,4 @@ TEST(Faults, ReadOnlyFolderLeavesTheOldIndex) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::faults_test

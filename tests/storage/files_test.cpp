@@ -10,7 +10,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quillbox::testing {
+namespace quillbox::testing::files_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -227,4 +227,4 @@ TEST(Files, NamesAreTheWholeListingOrNothing) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::files_test

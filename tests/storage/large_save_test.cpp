@@ -8,7 +8,7 @@
 
 // A large library is validated beside its encoding; the order of the faults
 // must not show it.
-namespace quillbox::testing {
+namespace quillbox::testing::large_save_test {
 namespace {
 
 using ::testing::StrEq;
@@ -73,4 +73,4 @@ TEST(LargeSave, ValidationFaultsComeFirstAndNothingIsWritten) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::large_save_test

@@ -7,7 +7,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-namespace quillbox::testing {
+namespace quillbox::testing::library_test {
 namespace {
 
 using ::testing::ElementsAre;
@@ -257,4 +257,4 @@ TEST(Library, FileIsRootBusinessAndLeaf) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::library_test

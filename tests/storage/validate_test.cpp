@@ -6,7 +6,7 @@
 
 #include <functional>
 
-namespace quillbox::testing {
+namespace quillbox::testing::validate_test {
 namespace {
 
 using ::testing::StrEq;
@@ -145,4 +145,4 @@ TEST(Validate, LooksAtNothingElse) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::validate_test

@@ -16,7 +16,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-namespace quillbox::testing {
+namespace quillbox::testing::preview_test {
 namespace {
 
 qint64 residentBytes() {
@@ -172,7 +172,7 @@ TEST_F(HostilePreview, HostilePdfsLeaveTheWindowSmallAndAnswering) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::preview_test
 
 int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);

@@ -8,7 +8,7 @@
 #include <QPlainTextEdit>
 #include <QTest>
 
-namespace quillbox::testing {
+namespace quillbox::testing::texts_test {
 namespace {
 
 class LargeTexts : public DeskTest {};
@@ -46,4 +46,4 @@ TEST_F(LargeTexts, PastedTextsReachTheDeskWhole) {
 }
 
 } // namespace
-} // namespace quillbox::testing
+} // namespace quillbox::testing::texts_test
