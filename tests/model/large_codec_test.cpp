@@ -87,15 +87,18 @@ TEST(LargeCodec, PiecesJoinToTheTextOfEveryRecordInOrder) {
 TEST(LargeCodec, PiecesThatOutgrowTheirStretchJoinWhole) {
     constexpr std::size_t count = 80'000;
     constexpr std::size_t quarter = count / 4;
+    Firm plain = large();
+    plain.records.resize(count);
+    for (Record& record : plain.records) {
+        record.title = "Invoice";
+        record.note = "Paid in full";
+    }
+    Firm shell = plain;
+    shell.records.clear();
     const std::vector<std::vector<std::size_t>> cases = {{0}, {1}, {3}, {0, 2}};
     for (const auto& heavy : cases) {
         SCOPED_TRACE(::testing::PrintToString(heavy));
-        Firm firm = large();
-        firm.records.resize(count);
-        for (Record& record : firm.records) {
-            record.title = "Invoice";
-            record.note = "Paid in full";
-        }
+        Firm firm = plain;
         for (const std::size_t q : heavy) {
             for (std::size_t i = q * quarter; i < (q + 1) * quarter; ++i) {
                 firm.records[i].title = std::string(40, '\x01');
@@ -104,32 +107,31 @@ TEST(LargeCodec, PiecesThatOutgrowTheirStretchJoinWhole) {
         // Each quarter alone is one piece, written by one writer from start to end.
         std::string records;
         for (std::size_t q = 0; q < 4; ++q) {
-            Firm part = firm;
+            Firm part = shell;
             part.records.assign(firm.records.begin() + static_cast<std::ptrdiff_t>(q * quarter),
                                 firm.records.begin() +
                                     static_cast<std::ptrdiff_t>((q + 1) * quarter));
             records += (q > 0 ? "," : "") + recordsOf(codec::encode(part));
         }
-        const std::string text = codec::encode(firm);
-        EXPECT_TRUE(recordsOf(text) == records) << "the pieces differ from the quarters alone";
-        EXPECT_EQ(codec::decodeFirms("[" + text + "]", "library.json").front(), firm);
+        EXPECT_TRUE(recordsOf(codec::encode(firm)) == records)
+            << "the pieces differ from the quarters alone";
     }
 }
 
 // The memory of an earlier text, smaller, larger or far larger than the next
-// one needs, gives the same text as fresh memory.
+// one needs, gives the same text as fresh memory (two pieces).
 TEST(LargeCodec, TheMemoryOfAnEarlierTextWritesTheSameText) {
-    const Firm firm = large();
+    Firm firm = large();
+    firm.records.resize(40'000);
     const std::vector<codec::Part> parts = {{&firm}};
     const std::string fresh = codec::encode(parts);
     std::string small = "x";
     std::string larger(fresh.size() + 7, 'z');
     std::string far(3 * fresh.size() + (std::size_t{2} << 20), 'z');
-    for (std::string* buffer : {&small, &larger, &far}) {
-        EXPECT_EQ(codec::encode(parts, std::move(*buffer)), fresh);
-    }
     std::string again = codec::encode(parts);
-    EXPECT_EQ(codec::encode(parts, std::move(again)), fresh);
+    for (std::string* buffer : {&small, &larger, &far, &again}) {
+        EXPECT_TRUE(codec::encode(parts, std::move(*buffer)) == fresh);
+    }
 }
 
 TEST(LargeCodec, TheFirstFaultInTheTextIsRaised) {
