@@ -164,26 +164,13 @@ void Desk::commit(Firm business, bool isNew, std::function<void()> then, Changed
     } else {
         next[at] = changed.get();
     }
-    if (!largeLibrary()) {
-        lib->saveEach(next);
-        install(std::move(*changed), isNew, at, records);
-        if (then) {
-            then();
-        }
-        return;
-    }
     const Library* library = &*lib;
-    run(
-        "Saving",
-        [library, changed, next = std::move(next)](Progress& progress) {
-            library->saveEach(next, &progress);
-        },
-        [this, changed, isNew, at, records = std::move(records), then = std::move(then)] {
-            install(std::move(*changed), isNew, at, records);
-            if (then) {
-                then();
-            }
-        });
+    saveThen([library, changed,
+              next = std::move(next)](Progress* progress) { library->saveEach(next, progress); },
+             [this, changed, isNew, at, records = std::move(records)] {
+                 install(std::move(*changed), isNew, at, records);
+             },
+             std::move(then));
 }
 
 void Desk::commitSteps(std::vector<Step> steps, std::function<void()> then) {
@@ -206,26 +193,28 @@ void Desk::commitSteps(std::vector<Step> steps, std::function<void()> then) {
         next.push_back({&each});
     }
     next[at].steps = changed.get();
-    if (!largeLibrary()) {
-        lib->saveEach(next);
-        firms[at].steps = std::move(*changed);
+    const Library* library = &*lib;
+    saveThen([library, changed,
+              next = std::move(next)](Progress* progress) { library->saveEach(next, progress); },
+             [this, changed, at] { firms[at].steps = std::move(*changed); }, std::move(then));
+}
+
+void Desk::saveThen(std::function<void(Progress*)> save, std::function<void()> apply,
+                    std::function<void()> then) {
+    auto done = [apply = std::move(apply), then = std::move(then)] {
+        apply();
         if (then) {
             then();
         }
+    };
+    if (!largeLibrary()) {
+        save(nullptr);
+        done();
         return;
     }
-    const Library* library = &*lib;
     run(
-        "Saving",
-        [library, changed, next = std::move(next)](Progress& progress) {
-            library->saveEach(next, &progress);
-        },
-        [this, changed, at, then = std::move(then)] {
-            firms[at].steps = std::move(*changed);
-            if (then) {
-                then();
-            }
-        });
+        "Saving", [save = std::move(save)](Progress& progress) { save(&progress); },
+        std::move(done));
 }
 
 Desk::Path Desk::defaultRoot() {

@@ -266,6 +266,12 @@ private:
     void savedRecord(const Record& entry);
     // Whether the index on disk is larger than `largeIndex`.
     bool largeLibrary() const;
+    // Runs `save` (given the job's progress, or none), here for a small
+    // library and as a job for a large one, so the window keeps answering;
+    // once it has succeeded, `apply` puts the change into the desk and
+    // `then` follows. A failed save applies nothing.
+    void saveThen(std::function<void(Progress*)> save, std::function<void()> apply,
+                  std::function<void()> then);
     // The list `firms` becomes when `business` is committed.
     std::vector<Firm> committed(const Firm& business, bool isNew) const;
     // Applies a list that was saved: `firms` becomes it; a new business is
