@@ -8,6 +8,7 @@
 #include "storage/check.h"
 #include "storage/digest.h"
 #include "storage/library.h"
+#include "work.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,35 +33,8 @@ constexpr std::size_t mib = std::size_t{1} << 20;
 constexpr int copies = 1000;
 constexpr int runs = 5;
 
-struct Work {
-    Work() {
-        std::string pattern = (fs::path("/var/tmp") / "quillbox-check-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a work folder in /var/tmp");
-        path = pattern;
-    }
-    ~Work() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-// Fast pseudo-random bytes (splitmix64).
-void writeRandom(const fs::path& file, std::size_t size, std::uint64_t seed) {
-    std::vector<std::uint64_t> block(size / sizeof(std::uint64_t));
-    for (auto& word : block) {
-        seed += 0x9E3779B97F4A7C15ull;
-        std::uint64_t z = seed;
-        z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-        z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-        word = z ^ (z >> 31);
-    }
-    std::ofstream out(file, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(block.data()), static_cast<std::streamsize>(size));
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
-}
+using bench::Work;
+using bench::writeRandom;
 
 double seconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -77,7 +51,7 @@ double median(std::vector<double> values) {
 
 int main() {
     try {
-        const Work work;
+        const Work work("quillbox-check");
         const Library lib = Library::init(work.path / "Quillbox");
         Firm firm;
         firm.id = Uuid::random();

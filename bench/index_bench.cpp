@@ -9,6 +9,7 @@
 #include "index_gen.h"
 #include "model/codec.h"
 #include "storage/library.h"
+#include "work.h"
 
 #include <simdjson.h>
 
@@ -33,24 +34,7 @@ namespace {
 
 constexpr int runs = 7;
 
-struct Work {
-    Work() {
-        fs::path base = "/var/tmp";
-        if (!fs::is_directory(base)) {
-            base = fs::temp_directory_path();
-        }
-        std::string pattern = (base / "quillbox-index-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a work folder in " + base.string());
-        }
-        path = pattern;
-    }
-    ~Work() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
+using bench::Work;
 
 double milliseconds(const std::function<void()>& work) {
     const auto start = std::chrono::steady_clock::now();
@@ -132,7 +116,7 @@ void plainWrite(const fs::path& file, const std::string& bytes) {
 } // namespace
 
 int main() {
-    const Work work;
+    const Work work("quillbox-index");
     const Library lib = Library::init(work.path / "Quillbox");
     std::size_t fileSize = 0;
     {

@@ -1,11 +1,12 @@
 #pragma once
 
-// What the window benchmarks share: a work folder, scripted dialogs, files of
-// random bytes, and the measure of the window's stalls, the longest gap
+// What the window benchmarks share besides work.h: scripted dialogs and the
+// measure of the window's stalls, the longest gap
 // between two turns of its event loop while an action runs.
 
 #include "desk/desk.h"
 #include "desk/platform.h"
+#include "work.h"
 
 #include <QCoreApplication>
 #include <QTimer>
@@ -24,51 +25,6 @@
 #include <vector>
 
 namespace quillbox::bench {
-
-using Clock = std::chrono::steady_clock;
-
-inline double ms(Clock::duration span) {
-    return std::chrono::duration<double, std::milli>(span).count();
-}
-
-struct Work {
-    Work() {
-        std::filesystem::path base = "/var/tmp";
-        if (!std::filesystem::is_directory(base)) {
-            base = std::filesystem::temp_directory_path();
-        }
-        std::string pattern = (base / "quillbox-bench-XXXXXX").string();
-        if (::mkdtemp(pattern.data()) == nullptr) {
-            throw std::runtime_error("cannot create a work folder");
-        }
-        path = pattern;
-    }
-    ~Work() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
-};
-
-inline void writeRandom(const std::filesystem::path& file, std::size_t size, std::uint64_t seed) {
-    constexpr std::size_t mib = std::size_t{1} << 20;
-    std::vector<std::uint64_t> block(mib / sizeof(std::uint64_t));
-    std::ofstream out(file, std::ios::binary);
-    for (std::size_t done = 0; done < size; done += mib) {
-        for (auto& word : block) {
-            seed += 0x9E3779B97F4A7C15ull;
-            std::uint64_t z = seed;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            word = z ^ (z >> 31);
-        }
-        out.write(reinterpret_cast<const char*>(block.data()),
-                  static_cast<std::streamsize>(std::min(mib, size - done)));
-    }
-    if (!out) {
-        throw std::runtime_error("cannot write " + file.string());
-    }
-}
 
 // The dialogs, scripted.
 class Scripted final : public Platform {

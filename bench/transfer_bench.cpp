@@ -19,6 +19,7 @@
 #include "storage/library.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
+#include "work.h"
 
 #include <algorithm>
 #include <chrono>
@@ -45,43 +46,8 @@ namespace {
 constexpr std::size_t mib = std::size_t{1} << 20;
 constexpr int runs = 5;
 
-// A folder on a disk-backed file system, removed with everything in it at the end.
-struct Work {
-    Work() {
-        fs::path base = "/var/tmp";
-        struct statfs info {};
-        if (::statfs(base.c_str(), &info) != 0 || info.f_type == TMPFS_MAGIC)
-            base = fs::current_path();
-        std::string pattern = (base / "quillbox-transfer-XXXXXX").string();
-        if (!::mkdtemp(pattern.data()))
-            throw std::runtime_error("cannot create a work folder in " + base.string());
-        path = pattern;
-    }
-    ~Work() {
-        std::error_code ignored;
-        fs::remove_all(path, ignored);
-    }
-    fs::path path;
-};
-
-// Fast pseudo-random bytes (splitmix64), so generating 1 GiB takes little time.
-void writeRandom(const fs::path& file, std::size_t size, std::uint64_t seed) {
-    std::vector<std::uint64_t> block(mib / sizeof(std::uint64_t));
-    std::ofstream out(file, std::ios::binary);
-    for (std::size_t done = 0; done < size; done += mib) {
-        for (auto& word : block) {
-            seed += 0x9E3779B97F4A7C15ull;
-            std::uint64_t z = seed;
-            z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ull;
-            z = (z ^ (z >> 27)) * 0x94D049BB133111EBull;
-            word = z ^ (z >> 31);
-        }
-        out.write(reinterpret_cast<const char*>(block.data()),
-                  static_cast<std::streamsize>(std::min(mib, size - done)));
-    }
-    if (!out)
-        throw std::runtime_error("cannot write " + file.string());
-}
+using bench::Work;
+using bench::writeRandom;
 
 double seconds(const std::function<void()>& work) {
     auto start = std::chrono::steady_clock::now();
@@ -282,7 +248,7 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
 
 int main() {
     try {
-        Work work;
+        Work work("quillbox-transfer");
         std::cout << "work-folder: " << work.path.string() << "\n";
         Library lib = Library::init(work.path / "library");
         const double import = importRatio(work.path, lib);
