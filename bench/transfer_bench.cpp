@@ -121,15 +121,16 @@ double importRatio(const fs::path& work, const Library& lib) {
 
         Firm firm = empty;
         Progress progress;
-        ours.push_back(seconds([&] { lib.attach({source}, documentTemplate(), firm, &progress); }));
+        ours.push_back(
+            seconds([&] { (void)lib.attach({source}, documentTemplate(), firm, &progress); }));
         fs::remove_all(lib.root() / firm.id.text());
 
         Firm again = empty;
         NoSync noSync;
         sys::Override guard(noSync.table);
         Progress unsyncedProgress;
-        unsynced.push_back(
-            seconds([&] { lib.attach({source}, documentTemplate(), again, &unsyncedProgress); }));
+        unsynced.push_back(seconds(
+            [&] { (void)lib.attach({source}, documentTemplate(), again, &unsyncedProgress); }));
         fs::remove_all(lib.root() / again.id.text());
     }
     fs::remove(source);
@@ -149,7 +150,10 @@ double exportRatio(const fs::path& work, const Library& lib) {
         writeRandom(files.back(), mib, 1000 + static_cast<std::uint64_t>(i));
     }
     Firm firm = Firm::init("Transfer", "Other", "");
-    lib.attach(files, documentTemplate(), firm);
+    // Imported as the window imports: the copies take their final names with
+    // the save that names them.
+    Library::Attached attached = lib.attach(files, documentTemplate(), firm);
+    lib.save({firm}, attached);
     fs::remove_all(sources);
 
     // The tools copy the same stored copies that the export copies.
@@ -217,22 +221,22 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
         Firm firm = empty;
         ours.push_back(seconds([&] {
             Progress progress;
-            lib.attach(files, documentTemplate(), firm, &progress);
-            lib.save({firm}, &progress);
+            Library::Attached attached = lib.attach(files, documentTemplate(), firm, &progress);
+            lib.save({firm}, attached, &progress);
         }));
         fs::remove_all(lib.root() / firm.id.text());
 
         Firm fresh = empty;
         intoEmpty.push_back(seconds([&] {
             Progress progress;
-            lib.attach(files, documentTemplate(), fresh, &progress);
+            (void)lib.attach(files, documentTemplate(), fresh, &progress);
         }));
         fs::remove_all(lib.root() / fresh.id.text());
 
         Firm full = crowded;
         intoCrowded.push_back(seconds([&] {
             Progress progress;
-            lib.attach(files, documentTemplate(), full, &progress);
+            (void)lib.attach(files, documentTemplate(), full, &progress);
         }));
         fs::remove_all(lib.root() / full.id.text());
     }

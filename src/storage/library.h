@@ -138,8 +138,8 @@ public:
     // unchanged. With `progress`: three passes over each source's bytes
     // (hash, copy, proof) and one file per source, each 1 MiB block a
     // progress point.
-    Attached attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm,
-                    Progress* progress = nullptr) const;
+    [[nodiscard]] Attached attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm,
+                                  Progress* progress = nullptr) const;
     // Gives what `attached` wrote its final names (a name that exists is
     // never replaced) and fsyncs the folder that holds them. Raises
     // SystemError; what was renamed before a failure is recorded, so

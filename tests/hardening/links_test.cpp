@@ -45,7 +45,7 @@ TEST(Links, ABusinessFolderThatIsALinkIsRefusedByName) {
     const fs::path folder = root / firm.id.text();
     fs::create_directory_symlink(outside, folder);
 
-    const std::string report = outcome([&] { lib.attach({source}, receipt(), firm); });
+    const std::string report = outcome([&] { (void)lib.attach({source}, receipt(), firm); });
     EXPECT_EQ(report, "“" + folder.string() +
                           "” is a link or a file, not a folder; nothing was copied into it.");
     EXPECT_TRUE(fs::is_empty(outside));

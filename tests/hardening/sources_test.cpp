@@ -62,7 +62,7 @@ TEST(HostileSources, NonRegularFilesAreRefusedWithoutWaiting) {
         const std::string report = watched([&] {
             const Library lib = Library::init(root);
             Firm firm = blank();
-            return outcome([&] { lib.attach({c.source}, receipt(), firm); });
+            return outcome([&] { (void)lib.attach({c.source}, receipt(), firm); });
         });
         EXPECT_EQ(report, notRegular);
         EXPECT_EQ(tree(root).size(), 1u) << "only the lock file";
@@ -137,7 +137,7 @@ TEST(HostileSources, ASourceChangedAfterItsDigestIsRefusedByTheProof) {
         std::string result;
         {
             const sys::Override guard(table);
-            result = outcome([&] { lib.attach({mutated}, receipt(), firm); });
+            result = outcome([&] { (void)lib.attach({mutated}, receipt(), firm); });
         }
         EXPECT_TRUE(changed);
         EXPECT_EQ(result, std::string(messages::failedVerification));

@@ -222,21 +222,21 @@ TEST_F(Copying, AttachPutsVerifiedCopiesInFront) {
 
 TEST_F(Copying, AttachNamesAndTypes) {
     Firm firm = business();
-    lib.attach({source("REPORT.PDF", "report")}, templateRecord(""), firm);
+    (void)lib.attach({source("REPORT.PDF", "report")}, templateRecord(""), firm);
     EXPECT_EQ(firm.records[0].filename, "REPORT.PDF");
     EXPECT_EQ(lib.file(firm, firm.records[0]).filename(), firm.records[0].id.text() + ".pdf");
 
-    lib.attach({source("empty.txt", "")}, templateRecord(""), firm);
+    (void)lib.attach({source("empty.txt", "")}, templateRecord(""), firm);
     EXPECT_EQ(firm.records[0].hash, emptySum);
 
     for (const auto* name : {"notes", "scan.gif", ".pdf", "scan.pdf."}) {
         SCOPED_TRACE(name);
-        EXPECT_THAT([&] { lib.attach({source(name, name)}, templateRecord(""), firm); },
+        EXPECT_THAT([&] { (void)lib.attach({source(name, name)}, templateRecord(""), firm); },
                     ThrowsMessage<Problem>(StrEq(unsupported)));
     }
     // The digest comes first: an unreadable file reports the read error.
     EXPECT_THAT(
-        [&] { lib.attach({in / "gone.gif"}, templateRecord(""), firm); },
+        [&] { (void)lib.attach({in / "gone.gif"}, templateRecord(""), firm); },
         ThrowsMessage<SystemError>(StrEq("Could not open “gone.gif”: No such file or directory.")));
     EXPECT_EQ(listing(lib.root() / firm.id.text()).size(), 2u);
 }
@@ -264,7 +264,7 @@ TEST_F(Copying, FailedBatchLeavesNoCopyAndNoNewFolder) {
         Firm firm = business();
         EXPECT_THAT(
             [&] {
-                lib.attach({first, second, c.third}, templateRecord(""), firm);
+                (void)lib.attach({first, second, c.third}, templateRecord(""), firm);
             },
             ThrowsMessage<std::exception>(StrEq(c.message)));
         EXPECT_FALSE(fs::exists(lib.root() / firm.id.text()));
@@ -325,13 +325,13 @@ TEST_F(Copying, DuplicateOfAnArchivedRecordOfAnotherYear) {
     old.year = 2019;
     old.archived = true;
     firm.records.push_back(old);
-    EXPECT_THAT([&] { lib.attach({source("Statement.pdf", "statement")}, {}, firm); },
+    EXPECT_THAT([&] { (void)lib.attach({source("Statement.pdf", "statement")}, {}, firm); },
                 ThrowsMessage<Problem>(StrEq(duplicate("Statement.pdf"))));
 }
 
 TEST_F(Copying, EmptyListChangesNothing) {
     Firm firm = business();
-    lib.attach({}, templateRecord(""), firm);
+    (void)lib.attach({}, templateRecord(""), firm);
     EXPECT_EQ(firm.records.size(), 2u);
     EXPECT_THAT(listing(lib.root()), ElementsAre(".lock"));
 }
@@ -353,7 +353,7 @@ TEST_F(Copying, CleanUpNeverRemovesAFileItDidNotWrite) {
     sys::Table table = sys::table();
     table.openat = racingOpen;
     const sys::Override guard(table);
-    EXPECT_THAT([&] { lib.attach({source("one.pdf", "one")}, {}, firm); },
+    EXPECT_THAT([&] { (void)lib.attach({source("one.pdf", "one")}, {}, firm); },
                 ThrowsMessage<SystemError>(StrEq("Could not copy “one.pdf”: File exists.")));
     const auto left = listing(lib.root() / firm.id.text());
     ASSERT_EQ(left.size(), 1u);
