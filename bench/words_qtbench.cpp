@@ -3,9 +3,10 @@
 // poppler's `pdftotext` over the same files, one after the other on both
 // sides. Prints `name: value` lines, the ratio last.
 
+#include "desk/helpers.h"
+#include "desk/rendered_text.h"
 #include "desk/words.h"
 #include "exchange/words.h"
-#include "ui/pdf_text.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -83,7 +84,8 @@ int main(int argc, char** argv) {
             words::sha256(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
     }
 
-    ui::PdfText reader;
+    RenderedText reader(helperProgram("quillbox-render"));
+    Progress running;
     std::vector<double> ours, theirs;
     std::size_t characters = 0;
     for (int run = 0; run < 3; ++run) {
@@ -96,7 +98,7 @@ int main(int argc, char** argv) {
                 std::fprintf(stderr, "a copy did not verify\n");
                 return 1;
             }
-            characters += reader.text(*bytes, "pdf").size();
+            characters += reader.text(*bytes, "pdf", running).size();
         }
         ours.push_back(seconds(start));
         start = std::chrono::steady_clock::now();

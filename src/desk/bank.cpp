@@ -1,6 +1,8 @@
 #include "desk/bank.h"
 #include "desk/desk.h"
+#include "desk/helpers.h"
 
+#include "exchange/statement_reader.h"
 #include "model/problem.h"
 #include "model/tables.h"
 #include "model/text.h"
@@ -11,6 +13,11 @@
 namespace quillbox {
 
 namespace {
+
+// Statements are parsed only by the statement reader, in a process of its own.
+bank::StatementReader statementReader() {
+    return bank::StatementReader(helperProgram("quillbox-statement"));
+}
 
 bool acceptedType(std::string_view name) {
     const std::string extension = text::lower(text::extension(name));
@@ -37,18 +44,20 @@ void Desk::importStatement() {
     if (chosen.empty() || !current()) {
         return;
     }
-    // Reading, and for OFX parsing and the duplicate check, run on the job
-    // thread over a copy of the business; the sheet opens when they are done.
+    // Reading, parsing (in the statement reader) and the duplicate check run
+    // on the job thread over a copy of the business; the sheet opens when
+    // they are done.
     auto result = std::make_shared<BankImport>();
     attempt([&] {
         run(
             "Reading bank statement",
-            [result, file = chosen.front(), business = *current()](Progress&) {
+            [result, file = chosen.front(), business = *current()](Progress& progress) {
                 bank::Source source = bank::load(file);
                 BankImport& import = *result;
                 import.file = file;
                 import.format = source.format;
                 import.digest = source.digest;
+                import.bytes = std::make_shared<const std::string>(std::move(source.bytes));
                 const std::string name = text::toValidUtf8(file.filename().native());
                 if (!acceptedType(name)) {
                     import.keepRefused = "Quillbox keeps statements as PDF, CSV, OFX or QBO "
@@ -59,14 +68,16 @@ void Desk::importStatement() {
                 }
                 import.keep = import.keepRefused.empty();
                 if (source.format == bank::Format::ofx) {
-                    import.rows = bank::mark(bank::readOfx(source.bytes), business);
+                    import.rows =
+                        bank::mark(statementReader().ofx(*import.bytes, &progress), business);
                     import.checked.reserve(import.rows.size());
                     for (const auto& row : import.rows) {
                         import.checked.push_back(row.checked());
                     }
                 } else {
-                    import.cells = bank::table(source.bytes);
-                    import.mapping = bank::guess(import.cells);
+                    bank::wire::Columns head = statementReader().columns(*import.bytes, &progress);
+                    import.cells = std::move(head.head);
+                    import.mapping = head.guess;
                 }
             },
             [this, result] {
@@ -89,18 +100,32 @@ void Desk::mapStatement(const bank::Mapping& mapping) {
 
 void Desk::previewStatement() {
     const Firm* selected = current();
-    if (!statement || !selected) {
+    if (!statement || !selected || !statement->bytes || working()) {
         return;
     }
-    statement->rows = bank::mark(bank::read(statement->cells, statement->mapping), *selected);
-    if (statement->rows.empty()) {
-        throw Problem(std::string(bank::noTransactions));
-    }
-    statement->checked.clear();
-    for (const auto& row : statement->rows) {
-        statement->checked.push_back(row.checked());
-    }
-    modal = Sheet::bankPreview;
+    // The rows are read in the statement reader on the job thread; the
+    // preview opens when they are there.
+    auto rows = std::make_shared<std::vector<bank::Row>>();
+    run(
+        "Reading bank statement",
+        [rows, bytes = statement->bytes, mapping = statement->mapping,
+         business = *selected](Progress& progress) {
+            *rows = bank::mark(statementReader().csv(*bytes, mapping, &progress), business);
+            if (rows->empty()) {
+                throw Problem(std::string(bank::noTransactions));
+            }
+        },
+        [this, rows] {
+            if (!statement || modal != Sheet::bankColumns) {
+                return;
+            }
+            statement->rows = std::move(*rows);
+            statement->checked.clear();
+            for (const auto& row : statement->rows) {
+                statement->checked.push_back(row.checked());
+            }
+            modal = Sheet::bankPreview;
+        });
 }
 
 void Desk::checkTransaction(std::size_t row, bool on) {

@@ -4,6 +4,7 @@
 #include "exchange/bank_csv.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,8 +17,10 @@ namespace quillbox {
 struct BankImport {
     std::filesystem::path file;
     bank::Format format = bank::Format::csv;
-    std::string digest;    // of the bytes that were read
-    bank::Table cells;     // CSV only
+    std::string digest; // of the bytes that were read
+    // The bytes that were read, for reading the rows of a CSV statement.
+    std::shared_ptr<const std::string> bytes;
+    bank::Table cells;     // CSV only: the first rows, for the column sheet
     bank::Mapping mapping; // CSV only
     std::vector<bank::Row> rows;
     std::vector<bool> checked; // one per row

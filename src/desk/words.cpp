@@ -54,6 +54,7 @@ DocumentWords::~DocumentWords() {
         stop_ = true;
         queue_.clear();
     }
+    stopper_.stop();
     wake_.notify_all();
     thread_.join();
 }
@@ -134,7 +135,7 @@ void DocumentWords::loop() {
         // Folded here, off the window's thread.
         Text text;
         if (const auto bytes = words::verified(job.copy, job.hash, largest)) {
-            text = prepare(reader_->text(*bytes, job.extension));
+            text = prepare(reader_->text(*bytes, job.extension, stopper_));
         }
         QMetaObject::invokeMethod(
             this,

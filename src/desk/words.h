@@ -2,6 +2,7 @@
 
 #include "model/firm.h"
 #include "storage/library.h"
+#include "storage/progress.h"
 
 #include <QObject>
 
@@ -20,15 +21,17 @@
 
 namespace quillbox {
 
-// Turns a document's verified bytes into its text. The window's layer reads
-// PDFs (QtPdf); a reader may as well hand the bytes to another process. Used
-// on the reading thread only, one document at a time.
+// Turns a document's verified bytes into its text (for PDFs, in a process of
+// its own: see RenderedText). Used on the reading thread only, one document
+// at a time.
 class TextReader {
 public:
     virtual ~TextReader() = default;
     // The text of a document whose lower-case extension is `extension`; empty
-    // when it has none or cannot be read. Never raises.
-    virtual std::string text(std::string_view bytes, std::string_view extension) = 0;
+    // when it has none or cannot be read, and soon after a stop is asked of
+    // `stop` from another thread. Never raises.
+    virtual std::string text(std::string_view bytes, std::string_view extension,
+                             Progress& stop) = 0;
 };
 
 // Which documents have words worth reading: PDFs, text and CSV files.
@@ -50,7 +53,7 @@ public:
     };
 
     explicit DocumentWords(std::unique_ptr<TextReader> reader, QObject* parent = nullptr);
-    // Stops the reading and waits for the document being read.
+    // Stops the reading, ending the document being read at once.
     ~DocumentWords() override;
 
     // Queues each document of `firms` that has words and is neither held nor
@@ -93,6 +96,7 @@ private:
     std::condition_variable wake_;
     std::deque<Job> queue_;
     bool stop_ = false;
+    Progress stopper_; // asked to stop with stop_, to end a reading under way
     std::thread thread_;
 };
 

@@ -38,6 +38,7 @@ struct Transaction {
     std::string memo;
     std::int64_t cents = 0; // signed: a credit is positive, a debit negative
     std::string refused;    // why it cannot be an entry; empty when it can
+    bool shortened = false; // the description was cut to the longest title
 };
 
 enum class Format { ofx, csv };

@@ -1,5 +1,7 @@
 #include "ui/preview.h"
 
+#include "desk/helpers.h"
+
 #include "model/text.h"
 #include "storage/fd.h"
 #include "ui/colours.h"
@@ -59,16 +61,9 @@ Kind kindOf(const std::filesystem::path& file) {
     return Kind::other;
 }
 
-// The renderer: next to this program (the build tree, where tests link it in
-// beside themselves), else in the installed program folder of its own. Nothing
-// from outside the program chooses what is started with a document's bytes.
+// The renderer, found where the helper programs are.
 QString rendererProgram() {
-    const QString here = QCoreApplication::applicationDirPath();
-    const QString beside = here + QStringLiteral("/quillbox-render");
-    if (QFileInfo(beside).isExecutable()) {
-        return beside;
-    }
-    return here + QStringLiteral("/" QUILLBOX_RENDERER_FROM_BIN "/quillbox-render");
+    return QFile::decodeName(QByteArray::fromStdString(helperProgram("quillbox-render").native()));
 }
 
 // Pages stacked top to bottom, each as wide as the view; a page without its

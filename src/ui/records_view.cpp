@@ -1,7 +1,8 @@
 #include "ui/records_view.h"
 
+#include "desk/helpers.h"
+#include "desk/rendered_text.h"
 #include "desk/words.h"
-#include "ui/pdf_text.h"
 
 #include "desk/desk.h"
 #include "model/tables.h"
@@ -126,7 +127,8 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     p.search->setPlaceholderText(QStringLiteral("Find a document, entry or note"));
     p.search->setAccessibleName(QStringLiteral("Find a document, entry or note"));
     p.search->setClearButtonEnabled(true);
-    p.words = new DocumentWords(std::make_unique<PdfText>(), this);
+    p.words =
+        new DocumentWords(std::make_unique<RenderedText>(helperProgram("quillbox-render")), this);
     p.wordsLater = new QTimer(this);
     p.wordsLater->setSingleShot(true);
     p.wordsLater->setInterval(250);

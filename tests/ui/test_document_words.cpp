@@ -1,12 +1,13 @@
 // The words inside stored documents: which copies are read, what the search
 // then finds, and that only a copy that passes its digest is read.
 
+#include "desk/helpers.h"
+#include "desk/rendered_text.h"
 #include "desk/revisions.h"
 #include "desk/words.h"
 #include "model/firm.h"
 #include "model/text.h"
 #include "storage/library.h"
-#include "ui/pdf_text.h"
 #include "ui/record_filter.h"
 #include "ui/record_model.h"
 #include "ui/records_view.h"
@@ -100,7 +101,7 @@ void DocumentWordsTest::readsOnlyVerifiedCopiesWithText() {
     // A stored copy that no longer matches its digest is never read.
     std::ofstream(lib.file(firm, byName("changed.txt")), std::ios::app) << "tampered";
 
-    DocumentWords words(std::make_unique<ui::PdfText>());
+    DocumentWords words(std::make_unique<RenderedText>(helperProgram("quillbox-render")));
     words.want(lib, {firm});
     QCOMPARE(words.total(), std::size_t(5)); // the picture has no words to read
     QTRY_COMPARE_WITH_TIMEOUT(words.total(), std::size_t(0), 20000);
