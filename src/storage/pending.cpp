@@ -168,7 +168,9 @@ void settle(int root, const std::vector<Firm>& firms) noexcept {
                     settled = false;
                 }
             }
-            settled = settled && (!changed || sys::table().fsync(folder.get()) == 0);
+            if (changed && sys::table().fsync(folder.get()) != 0) {
+                settled = false;
+            }
         }
         if (rootChanged && sys::table().fsync(root) != 0) {
             settled = false;
