@@ -112,6 +112,26 @@ void survey(int root, const Firm& firm, std::size_t index, Audit& audit, std::ve
     folders.push_back(std::move(folder));
 }
 
+// The folders in the library folder that no business names, by name; the
+// program's own temporary folders (an interrupted restore's, which the next
+// start-up sweeps) are left out.
+std::vector<std::string> unnamed(int root, const std::vector<Firm>& firms) {
+    std::set<std::string> named;
+    for (const auto& firm : firms) {
+        named.insert(firm.id.text());
+    }
+    std::vector<std::string> found;
+    for (auto& entry : files::names(root)) {
+        struct stat info {};
+        if (!named.contains(entry) && !files::isTemporary(entry) &&
+            files::statAt(root, entry, info) && S_ISDIR(info.st_mode)) {
+            found.push_back(std::move(entry));
+        }
+    }
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 } // namespace
 
 std::vector<Audit> check(const Library& lib, const std::vector<Firm>& firms, Progress* progress) {
@@ -165,6 +185,16 @@ std::vector<Audit> check(const Library& lib, const std::vector<Firm>& firms, Pro
             ordered.push_back(std::move(finding));
         }
         audits[i].findings = std::move(ordered);
+    }
+    if (std::vector<std::string> strays = unnamed(root.get(), firms); !strays.empty()) {
+        Audit& library = audits.emplace_back();
+        library.library = true;
+        for (auto& name : strays) {
+            Finding finding;
+            finding.kind = Kind::unnamed;
+            finding.name = std::move(name);
+            library.findings.push_back(std::move(finding));
+        }
     }
     return audits;
 }

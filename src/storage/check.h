@@ -19,24 +19,31 @@ struct Finding {
         irregular,  // the copy is a link, folder, FIFO, device or socket: never followed or read
         unlisted,   // a file in the business folder that no record names
         folder,     // the business folder itself is a link or not a folder: not entered
+        unnamed,    // a folder in the library folder that no business names
     };
     Kind kind = Kind::missing;
     Uuid record;      // the record named by missing/changed/unreadable/irregular
-    std::string name; // the entry's name in the business folder (a leaf, or the folder's id)
+    std::string name; // the entry's name in the business folder (a leaf, or the folder's id),
+                      // or in the library folder (unnamed)
     std::string reason;
 };
 
 // What checking one business found: how many of its stored copies verified,
 // and each problem, records in stored order first, then unlisted files by name.
+// The library folder's own audit (`library` set, `firm` nil, no copies) holds
+// the folders no business names, by name.
 struct Audit {
     Uuid firm;
+    bool library = false;
     std::size_t copies = 0; // records that name a stored copy
     std::size_t verified = 0;
     std::vector<Finding> findings;
 };
 
 // Re-hashes every stored copy of every business of `firms` in `lib` and
-// returns one Audit per business, in order. Reads only: nothing inside or
+// returns one Audit per business, in order, followed by the library folder's
+// own audit when it holds folders (not links) that no business of `firms`
+// names, other than the program's own temporary ones. Reads only: nothing inside or
 // outside the library is changed, created or removed. Entries are opened
 // relative to the library's own folders without following links, and only a
 // regular file is ever read, so a FIFO never blocks and nothing outside the

@@ -7,6 +7,7 @@
 #include "model/text.h"
 #include "storage/copy.h"
 #include "storage/digest.h"
+#include "storage/pending.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
 
@@ -154,12 +155,10 @@ void sweepFolder(int folder, bool folders) noexcept {
 }
 
 // Removes what interrupted saves, imports and restores left under temporary
-// names: files and folders in the root, files in the folders of the
-// businesses the index names. The root may be a link the user made (to
-// another disk): it is opened once and the rest is reached relative to it; a
-// business folder that is a link is left alone.
-void sweep(const Library::Path& root, const std::vector<Firm>& firms) noexcept {
-    const Fd folder(sys::table().open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+// names: files and folders in the root (opened as `folder`), files in the
+// folders of the businesses the index names. A business folder that is a
+// link is left alone.
+void sweep(const Fd& folder, const std::vector<Firm>& firms) noexcept {
     if (!folder) {
         return;
     }
@@ -273,6 +272,39 @@ std::string encodeValid(std::span<const codec::Part> firms, std::string buffer) 
     return bytes;
 }
 
+// The names `finish` gives what `attached` wrote: the restored business's
+// folder, or each copy in its business folder.
+std::vector<pending::Name> pendingNames(const Library::Attached& attached) {
+    std::vector<pending::Name> names;
+    if (!attached.into) {
+        return names;
+    }
+    const std::string firm = attached.folder.filename();
+    if (!attached.staged.empty()) {
+        names.push_back({firm, {}});
+        return names;
+    }
+    names.reserve(attached.copies.size());
+    for (const auto& copy : attached.copies) {
+        names.push_back({firm, copy.leaf});
+    }
+    return names;
+}
+
+// Removes the pending record of a save that failed once what it named is
+// gone: the removals in `folder` are synced first, so the record never goes
+// while a name it lists could come back. A failed sync leaves the record for
+// the next start-up.
+void dropPending(const Library::Attached& attached, int folder) noexcept {
+    if (attached.pending.empty()) {
+        return;
+    }
+    if (folder >= 0 && sys::table().fsync(folder) != 0) {
+        return;
+    }
+    sys::table().unlinkat(AT_FDCWD, attached.pending.c_str(), 0);
+}
+
 template <typename List> std::vector<codec::Part> parts(const List& firms) {
     std::vector<codec::Part> list;
     list.reserve(firms.size());
@@ -356,7 +388,13 @@ std::vector<Firm> Library::load(Progress* progress) const {
     for (const auto& firm : firms) {
         validate(firm);
     }
-    sweep(root_, firms);
+    // The root may be a link the user made (to another disk): it is opened
+    // once and the rest is reached relative to it.
+    const Fd folder(sys::table().open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
+    if (folder) {
+        pending::settle(folder.get(), firms);
+    }
+    sweep(folder, firms);
     return firms;
 }
 
@@ -392,8 +430,24 @@ void Library::saveEach(std::span<const codec::Part> firms, Attached& attached,
     std::string bytes = indexBytes(firms);
     // The new names appear only once the index that names them is on the
     // disk under its temporary name, so between the two renames there is as
-    // little as can be.
-    files::write(index(), bytes, Place::library, progress, [&attached] { finish(attached); });
+    // little as can be; the pending record, durable before the first of
+    // them, lets the next start-up undo them when the index's rename never
+    // came.
+    files::write(index(), bytes, Place::library, progress, [&] {
+        const std::vector<pending::Name> names = pendingNames(attached);
+        if (!names.empty()) {
+            attached.pending = root_ / pending::fileName;
+            pending::write(root_, names);
+        }
+        finish(attached);
+    });
+    if (!attached.pending.empty()) {
+        // The index names them now. The root's next fsync (of the next save)
+        // makes the removal durable; until then a record that comes back
+        // finds every name in the index.
+        sys::table().unlinkat(AT_FDCWD, attached.pending.c_str(), 0);
+        attached.pending.clear();
+    }
     keep(std::move(bytes));
 }
 
@@ -550,6 +604,7 @@ void Library::discard(const Attached& attached) noexcept {
             files::removeAt(folder, attached.stagedNamed ? attached.folder.filename().string()
                                                          : attached.staged);
         }
+        dropPending(attached, folder);
         return;
     }
     // Removing the last name of a large copy waits for the blocks still on
@@ -577,6 +632,7 @@ void Library::discard(const Attached& attached) noexcept {
         sys::table().unlinkat(attached.root.get(), attached.folder.filename().c_str(),
                               AT_REMOVEDIR);
     }
+    dropPending(attached, folder);
     if (held.empty()) {
         return;
     }

@@ -45,9 +45,12 @@ public:
     // The list of businesses in file order; empty when no entry exists at the
     // index (tested with lstat). Raises SystemError (unreadable), DecodeError
     // (not the stored form) or Problem(messages::invalidLibrary) (a business
-    // breaks a rule). After a successful load, leftover temporary files in
-    // the root are removed. A failed load changes nothing on disk. With
-    // `progress`, the reading of the index is reported.
+    // breaks a rule). After a successful load, what an interrupted import or
+    // restore left is settled against the loaded index (its pending record:
+    // the names it gave that the index names stay, the others go), then
+    // leftover temporary files in the root and the business folders are
+    // removed. A failed load changes nothing on disk. With `progress`, the
+    // reading of the index is reported.
     std::vector<Firm> load(Progress* progress = nullptr) const;
 
     // Raises Problem(messages::invalidLibrary) when `firm` may not be stored.
@@ -68,9 +71,12 @@ public:
     struct Attached;
     // The same for an index that names what `attached` wrote under temporary
     // names: past the commit point, once the new index is written and
-    // synced, `finish(attached)` gives them their final names just before
-    // the index takes its own. A failure anywhere leaves the old index; the
-    // caller then takes the copies out with `discard(attached)`.
+    // synced, a pending record naming them is written durably in the root,
+    // `finish(attached)` gives them their final names, and the index takes
+    // its own; then the record goes. A kill in between leaves the record for
+    // the next load to settle. A failure anywhere leaves the old index; the
+    // caller then takes the copies (and the record) out with
+    // `discard(attached)`.
     void save(const std::vector<Firm>& firms, Attached& attached,
               Progress* progress = nullptr) const;
     void saveEach(std::span<const Firm* const> firms, Attached& attached,
@@ -125,6 +131,9 @@ public:
         std::string staged;
         Path backup;
         bool stagedNamed = false;
+        // The record of the names about to appear (see storage/pending.h),
+        // once the save has begun writing it; empty before and after.
+        Path pending;
     };
 
     // Imports `sources` as new records at the front of `firm.records`, the
@@ -147,7 +156,8 @@ public:
     static void finish(Attached& attached);
     // Removes what `attach` or a restore created, under whichever name it
     // has: the copies, and the business folder when the import made it and
-    // it is empty again; a restored business's whole folder.
+    // it is empty again; a restored business's whole folder. Then, once the
+    // folder that held them is synced, the pending record a failed save left.
     static void discard(const Attached& attached) noexcept;
 
 private:

@@ -55,6 +55,9 @@ QString problemText(const Finding& finding) {
         return QStringLiteral("Not part of any entry");
     case Kind::folder:
         return qs(finding.reason);
+    case Kind::unnamed:
+        return QCoreApplication::translate("CheckSheet",
+                                           "No business uses this folder. It was left as it is.");
     }
     return {};
 }
@@ -167,9 +170,12 @@ public:
         // Texts follow the replaced copies; the rows and the selection stay.
         int row = 0;
         for (const auto& audit : desk_.audits) {
-            const Firm* firm = firmOf(audit.firm);
-            setText(row++, (firm ? qs(firm->name) : QString()) + QStringLiteral(" — ") +
-                               counted(audit.verified + fixedIn(audit), audit.copies));
+            const Firm* firm = audit.library ? nullptr : firmOf(audit.firm);
+            setText(row++, audit.library
+                               ? QCoreApplication::translate(
+                                     "CheckSheet", "Library folder — folders no business uses")
+                               : (firm ? qs(firm->name) : QString()) + QStringLiteral(" — ") +
+                                     counted(audit.verified + fixedIn(audit), audit.copies));
             for (const auto& finding : audit.findings) {
                 setText(row++, rowText(firm, finding), !fixed(finding));
             }
@@ -194,7 +200,8 @@ private:
 
     QString rowText(const Firm* firm, const Finding& finding) const {
         const QString problem = fixed(finding) ? QStringLiteral("Verified") : problemText(finding);
-        if (finding.kind == Kind::unlisted || finding.kind == Kind::folder) {
+        if (finding.kind == Kind::unlisted || finding.kind == Kind::folder ||
+            finding.kind == Kind::unnamed) {
             return qs(finding.name) + QLatin1Char('\n') + problem;
         }
         const Record* record = nullptr;

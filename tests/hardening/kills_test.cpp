@@ -1,7 +1,8 @@
-// Imports and restores killed at random moments, each followed by a start-up
-// in a fresh process: the index loads, and the library holds exactly what the
-// index names (a business folder per business with copies, each copy under
-// its record's name and proved), with nothing half-made left anywhere.
+// Imports and restores killed at random moments and at every call of the
+// storage seam, each followed by a start-up in a fresh process: the index
+// loads, and the library holds exactly what the index names (a business
+// folder per business with copies, each copy under its record's name and
+// proved), with nothing half-made or unnamed left anywhere.
 
 #include "exchange/packet.h"
 #include "model/codec.h"
@@ -21,26 +22,24 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 
-// A library with one business holding one document, three large documents to
-// import and a backup of a business with three large documents, made once;
-// every round works on a fresh copy of the library.
+// A library with one business holding one document, three documents of
+// `size` bytes to import and a backup of a business with three documents of
+// about that size, made once; every round works on a fresh copy of the library.
 struct Stage {
     fs::path pristine;
     fs::path root;
     std::vector<fs::path> picked;
     fs::path backup;
-    std::set<std::string> sums; // of every document imported or restored
 
-    explicit Stage(const fs::path& base)
+    Stage(const fs::path& base, std::size_t size)
         : pristine(base / "pristine")
         , root(base / "run" / "Quillbox") {
         const fs::path in = base / "in";
         fs::create_directories(in);
-        const auto document = [&](const std::string& name, std::size_t size, char fill) {
-            std::string bytes(size, fill);
-            bytes.replace(0, 9, "%PDF-1.4\n");
-            put(in / name, bytes);
-            sums.insert(digest(in / name));
+        const auto document = [&](const std::string& name, std::size_t bytes, char fill) {
+            std::string text(bytes, fill);
+            text.replace(0, 9, "%PDF-1.4\n");
+            put(in / name, text);
             return in / name;
         };
         Record tmpl;
@@ -55,9 +54,9 @@ struct Stage {
             firm.name = "Harbor Bakery";
             firm.structure = "Partnership";
             firm.location = "Maine";
-            Library::Attached attached = other.attach({document("lease.pdf", 6 * mib, 'l'),
-                                                       document("deed.pdf", 5 * mib, 'd'),
-                                                       document("plan.pdf", 4 * mib, 'p')},
+            Library::Attached attached = other.attach({document("lease.pdf", size * 3 / 4, 'l'),
+                                                       document("deed.pdf", size * 5 / 8, 'd'),
+                                                       document("plan.pdf", size / 2, 'p')},
                                                       tmpl, firm);
             other.save({firm}, attached);
             fs::create_directories(base / "backups");
@@ -72,9 +71,16 @@ struct Stage {
         Library::Attached attached = lib.attach({document("kept.pdf", 1000, 'k')}, tmpl, firm);
         lib.save({firm}, attached);
         for (int i = 0; i < 3; ++i) {
-            picked.push_back(document("scan " + std::to_string(i) + ".pdf", 8 * mib,
-                                      static_cast<char>('a' + i)));
+            picked.push_back(
+                document("scan " + std::to_string(i) + ".pdf", size, static_cast<char>('a' + i)));
         }
+    }
+
+    std::vector<std::pair<const char*, std::vector<std::string>>> operations() const {
+        return {
+            {"import", {"import", root, picked[0], picked[1], picked[2]}},
+            {"restore", {"restore", root, backup}},
+        };
     }
 
     void reset() const {
@@ -85,17 +91,20 @@ struct Stage {
     }
 };
 
-enum class Ending { before, after, between };
+enum class Ending { before, after };
 
-// What a start-up after the kill found. Fails the test when the library holds
-// anything but what the index names. The one exception is a kill between the
-// first final name and the index's rename: the old index then names none of
-// the new copies, which are whole, proved and under their final names.
-Ending inspect(const Stage& stage, const std::vector<Firm>& firms, std::size_t before) {
+// What a start-up after the kill found, from the index it loaded. Fails the
+// test when the library holds anything but what the index names: the lock,
+// the index, and a folder per business holding exactly its records' copies,
+// each proved against its record.
+Ending inspect(const Stage& stage, std::size_t before) {
+    const std::vector<Firm> firms =
+        codec::decodeFirms(slurp(stage.root / "library.json"), "library.json");
     std::set<std::string> folders;
-    std::size_t unnamed = 0;
+    std::size_t records = 0;
     for (const auto& firm : firms) {
         folders.insert(firm.id.text());
+        records += firm.records.size();
         std::set<std::string> leaves;
         for (const auto& record : firm.records) {
             if (!record.filename.empty()) {
@@ -111,33 +120,14 @@ Ending inspect(const Stage& stage, const std::vector<Firm>& firms, std::size_t b
             continue;
         }
         for (const auto& entry : fs::directory_iterator(folder)) {
-            const std::string name = entry.path().filename().string();
-            if (!leaves.contains(name)) {
-                EXPECT_FALSE(files::isTemporary(name)) << name;
-                EXPECT_TRUE(stage.sums.contains(digest(entry.path()))) << "a partial copy " << name;
-                ++unnamed;
-            }
+            EXPECT_TRUE(leaves.contains(entry.path().filename().string()))
+                << "no record names " << entry.path();
         }
     }
     for (const auto& entry : fs::directory_iterator(stage.root)) {
         const std::string name = entry.path().filename().string();
-        if (name == ".lock" || name == "library.json" || folders.contains(name)) {
-            continue;
-        }
-        EXPECT_FALSE(files::isTemporary(name)) << name;
-        EXPECT_TRUE(fs::is_directory(fs::symlink_status(entry.path()))) << name;
-        for (const auto& copy : fs::directory_iterator(entry.path())) {
-            EXPECT_TRUE(stage.sums.contains(digest(copy.path()))) << "a partial copy " << name;
-            ++unnamed;
-        }
-    }
-    std::size_t records = 0;
-    for (const auto& firm : firms) {
-        records += firm.records.size();
-    }
-    if (unnamed > 0) {
-        EXPECT_EQ(records, before) << "an index that names the new copies left others unnamed";
-        return Ending::between;
+        EXPECT_TRUE(name == ".lock" || name == "library.json" || folders.contains(name))
+            << "no business names " << entry.path();
     }
     return records == before && firms.size() == 1 ? Ending::before : Ending::after;
 }
@@ -152,16 +142,12 @@ unsigned seed() {
 
 TEST(Kills, AKilledImportOrRestoreLeavesOnlyWhatTheIndexNames) {
     const Scratch scratch;
-    const Stage stage(scratch.path());
+    const Stage stage(scratch.path(), 8 * mib);
     const unsigned chosen = seed();
     std::cout << "kill moments seeded with QUILLBOX_KILL_SEED=" << chosen << "\n";
     std::mt19937 random(chosen);
-    const std::vector<std::pair<const char*, std::vector<std::string>>> operations = {
-        {"import", {"import", stage.root, stage.picked[0], stage.picked[1], stage.picked[2]}},
-        {"restore", {"restore", stage.root, stage.backup}},
-    };
     constexpr int kills = 8;
-    for (const auto& [name, args] : operations) {
+    for (const auto& [name, args] : stage.operations()) {
         // How long the whole operation takes here, so the kills fall inside it.
         stage.reset();
         const auto started = Clock::now();
@@ -169,10 +155,7 @@ TEST(Kills, AKilledImportOrRestoreLeavesOnlyWhatTheIndexNames) {
         const auto whole =
             std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - started);
         ASSERT_EQ(run({"open", stage.root}).last(), "ok");
-        ASSERT_EQ(inspect(stage,
-                          codec::decodeFirms(slurp(stage.root / "library.json"), "library.json"),
-                          1),
-                  Ending::after);
+        ASSERT_EQ(inspect(stage, 1), Ending::after);
         // A few moments fall past the end, where the operation has finished.
         std::uniform_int_distribution<long> moment(0, whole.count() * 6 / 5);
         std::map<Ending, int> endings;
@@ -189,16 +172,48 @@ TEST(Kills, AKilledImportOrRestoreLeavesOnlyWhatTheIndexNames) {
                 child.wait();
             }
             // The start-up: lock, load and sweep, in a process of its own.
-            const Outcome opened = run({"open", stage.root});
-            ASSERT_EQ(opened.last(), "ok");
-            const std::vector<Firm> firms =
-                codec::decodeFirms(slurp(stage.root / "library.json"), "library.json");
-            ++endings[inspect(stage, firms, 1)];
+            ASSERT_EQ(run({"open", stage.root}).last(), "ok");
+            ++endings[inspect(stage, 1)];
         }
         std::cout << name << " (" << whole.count() / 1000 << " ms whole): killed " << kills
                   << " times; before its commit " << endings[Ending::before] << ", after it "
-                  << endings[Ending::after] << ", between the copies' names and the index's "
-                  << endings[Ending::between] << "\n";
+                  << endings[Ending::after] << "\n";
+    }
+}
+
+// The driver ends itself in place of the Nth call of the seam, for every N
+// from the first call of the operation to one past its last: every moment
+// between two calls is hit once, the renames that give the new names their
+// final names and the index's own among them.
+TEST(Kills, AKillAtEveryCallOfAnImportOrRestoreLeavesOnlyWhatTheIndexNames) {
+    const Scratch scratch;
+    const Stage stage(scratch.path(), 4096);
+    for (const auto& [name, args] : stage.operations()) {
+        stage.reset();
+        const Outcome counted = run(args, {"QUILLBOX_KILL_AT=0"});
+        ASSERT_EQ(counted.lines.size(), 2u);
+        ASSERT_EQ(counted.lines[0], "ok");
+        ASSERT_TRUE(counted.last().starts_with("calls ")) << counted.last();
+        const long calls = std::stol(counted.last().substr(6));
+        // The first moment that leaves the library wrong is enough to show.
+        const auto* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        const int failures = result->total_part_count();
+        std::map<Ending, int> endings;
+        for (long at = 1; at <= calls + 1; ++at) {
+            SCOPED_TRACE(std::string(name) + " killed at call " + std::to_string(at) + " of " +
+                         std::to_string(calls));
+            stage.reset();
+            run(args, {"QUILLBOX_KILL_AT=" + std::to_string(at)});
+            ASSERT_EQ(run({"open", stage.root}).last(), "ok");
+            ++endings[inspect(stage, 1)];
+            if (result->total_part_count() > failures) {
+                break;
+            }
+        }
+        std::cout << name << ": killed at each of " << calls << " calls; before its commit "
+                  << endings[Ending::before] << ", after it " << endings[Ending::after] << "\n";
+        EXPECT_GT(endings[Ending::before], 0);
+        EXPECT_GT(endings[Ending::after], 0);
     }
 }
 

@@ -137,6 +137,37 @@ TEST(LibraryCheck, ReportsEveryKindOfDamageAndChangesNothing) {
     EXPECT_THAT(rows(audits.at(2)), ElementsAre(Row{Kind::missing, gone.records[1].leaf()}));
 }
 
+// Folders in the library folder that no business names (a restored
+// business's folder an interrupted restore left, one the user put there) come
+// after the businesses, by name; the program's own temporary folders, files
+// and links are not listed, and nothing is changed.
+TEST(LibraryCheck, ListsFoldersThatNoBusinessNamesAndChangesNothing) {
+    Stage stage;
+    const std::string left = Uuid::random().text();
+    fs::create_directory(stage.root / left);
+    put(stage.root / left / "copy.pdf", "content of a restored copy");
+    fs::create_directory(stage.root / "Old papers");
+    fs::create_directory(stage.root / ".quillbox-0123456789abcdef.tmp");
+    put(stage.root / "notes.txt", "");
+    fs::create_directories(stage.scratch / "elsewhere");
+    fs::create_directory_symlink(stage.scratch / "elsewhere", stage.root / "linked");
+
+    const auto before = snapshot(stage.scratch.path());
+    const std::vector<Audit> audits = check(stage.lib, {stage.firm});
+    EXPECT_EQ(snapshot(stage.scratch.path()), before);
+    ASSERT_EQ(audits.size(), 2u);
+    EXPECT_FALSE(audits[0].library);
+    EXPECT_THAT(rows(audits[0]), IsEmpty());
+    EXPECT_TRUE(audits[1].library);
+    EXPECT_EQ(audits[1].copies, 0u);
+    EXPECT_THAT(rows(audits[1]),
+                ElementsAre(Row{Kind::unnamed, left}, Row{Kind::unnamed, "Old papers"}));
+    // The same library with nothing unnamed has no audit of its own.
+    fs::remove_all(stage.root / left);
+    fs::remove(stage.root / "Old papers");
+    EXPECT_EQ(check(stage.lib, {stage.firm}).size(), 1u);
+}
+
 // The one entry name whose open fails with EACCES (the tests run as any
 // user, so a mode cannot be relied on to refuse the read).
 std::string refused;

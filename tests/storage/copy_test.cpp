@@ -283,7 +283,8 @@ TEST_F(Copying, FailedBatchKeepsAFolderThatWasThere) {
     // Each step of an import of two copies into the existing folder fails
     // once: the copies' fsyncs, the renames to their final names and the
     // folder's fsync after them (the last two past the index's commit point,
-    // as the save runs them).
+    // as the save runs them, after the fsyncs of the new index and of the
+    // pending record and its folder).
     struct Case {
         const char* name;
         sys::Table (*table)();
@@ -294,7 +295,7 @@ TEST_F(Copying, FailedBatchKeepsAFolderThatWasThere) {
          "Could not copy “two.pdf”: Input/output error."},
         {"the second rename", [] { return failOn<&sys::Table::renameat2>(2, EIO); },
          "Could not copy “two.pdf”: Input/output error."},
-        {"the folder's fsync", [] { return failOn<&sys::Table::fsync>(4, EIO); },
+        {"the folder's fsync", [] { return failOn<&sys::Table::fsync>(6, EIO); },
          "Could not save changes to “" + firm.id.text() + "”: Input/output error."},
     };
     for (const auto& c : cases) {

@@ -102,6 +102,7 @@ void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
         firm.records[0].filename == "Lease.pdf" ? firm.records[0] : firm.records[1];
     put(shell.desk->lib->file(firm, lease), "changed");
     put(shell.root() / firm.id.text() / "stray.txt", "");
+    std::filesystem::create_directories(shell.root() / "Old papers");
 
     shell.find<QAction>(QStringLiteral("checkLibrary"))->trigger();
     settle(*shell.desk);
@@ -109,15 +110,21 @@ void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
     QVERIFY(list);
     QWidget* sheet = list->window();
     QCOMPARE(sheet->windowTitle(), QStringLiteral("Library check"));
-    QCOMPARE(rows(list),
-             (QStringList{
-                 QStringLiteral("Harbor Bakery — 1 of 2 copies verified."),
-                 QStringLiteral("Lease — Other, %1\nChanged since import").arg(shell.desk->year),
-                 QStringLiteral("stray.txt\nNot part of any entry")}));
+    QCOMPARE(
+        rows(list),
+        (QStringList{
+            QStringLiteral("Harbor Bakery — 1 of 2 copies verified."),
+            QStringLiteral("Lease — Other, %1\nChanged since import").arg(shell.desk->year),
+            QStringLiteral("stray.txt\nNot part of any entry"),
+            QStringLiteral("Library folder — folders no business uses"),
+            QStringLiteral("Old papers\nNo business uses this folder. It was left as it is.")}));
     shot(sheet, "check-sheet");
 
     auto* replace = sheet->findChild<QPushButton*>(QStringLiteral("replaceCopy"));
     auto* reveal = sheet->findChild<QPushButton*>(QStringLiteral("showStray"));
+    list->setCurrentRow(4);
+    QVERIFY(!replace->isEnabled());
+    QVERIFY(!reveal->isEnabled());
     list->setCurrentRow(2);
     QVERIFY(!replace->isEnabled());
     QVERIFY(reveal->isEnabled());

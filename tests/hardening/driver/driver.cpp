@@ -10,7 +10,9 @@
 #include "storage/check.h"
 #include "storage/files.h"
 #include "storage/library.h"
+#include "storage/sys.h"
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,17 +21,88 @@
 #include <iostream>
 #include <optional>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
 
 using namespace quillbox;
 
-// Starts the fault shim's count when it is loaded; does nothing otherwise.
+// The seam's calls counted from arm() on, when QUILLBOX_KILL_AT is set: the
+// process ends at once (as if killed) instead of making call number
+// QUILLBOX_KILL_AT; 0 never ends it, and the count is printed last.
+std::atomic<long> calls{0};
+long killAt = -1;
+sys::Table real;
+
+void tick() {
+    if (calls.fetch_add(1) + 1 == killAt) {
+        ::_exit(137);
+    }
+}
+
+template <auto Member, typename F> struct Counted;
+template <auto Member, typename R, typename... A> struct Counted<Member, R (*)(A...)> {
+    static R call(A... args) {
+        tick();
+        return (real.*Member)(args...);
+    }
+};
+
+#define QUILLBOX_COUNTED(name)                                                                     \
+    counted.name = Counted<&sys::Table::name, decltype(sys::Table::name)>::call
+
+// Every entry of the seam is counted below; a new one must be added there.
+static_assert(sizeof(sys::Table) == 32 * sizeof(void (*)()));
+
+void count(long at) {
+    killAt = at;
+    real = sys::table();
+    sys::Table counted = real;
+    QUILLBOX_COUNTED(open);
+    QUILLBOX_COUNTED(openat);
+    QUILLBOX_COUNTED(read);
+    QUILLBOX_COUNTED(write);
+    QUILLBOX_COUNTED(fsync);
+    QUILLBOX_COUNTED(fchmod);
+    QUILLBOX_COUNTED(close);
+    QUILLBOX_COUNTED(renameat);
+    QUILLBOX_COUNTED(mkdirat);
+    QUILLBOX_COUNTED(fstat);
+    QUILLBOX_COUNTED(stat);
+    QUILLBOX_COUNTED(lstat);
+    QUILLBOX_COUNTED(fstatat);
+    QUILLBOX_COUNTED(unlinkat);
+    QUILLBOX_COUNTED(flock);
+    QUILLBOX_COUNTED(fchmodat);
+    QUILLBOX_COUNTED(copy_file_range);
+    QUILLBOX_COUNTED(sync_file_range);
+    QUILLBOX_COUNTED(linkat);
+    QUILLBOX_COUNTED(renameat2);
+    QUILLBOX_COUNTED(posix_fadvise);
+    QUILLBOX_COUNTED(lseek);
+    QUILLBOX_COUNTED(fcntl);
+    QUILLBOX_COUNTED(fdopendir);
+    QUILLBOX_COUNTED(readdir);
+    QUILLBOX_COUNTED(closedir);
+    QUILLBOX_COUNTED(getrlimit);
+    QUILLBOX_COUNTED(readlink);
+    QUILLBOX_COUNTED(getrandom);
+    QUILLBOX_COUNTED(memfd_create);
+    QUILLBOX_COUNTED(mkostemp);
+    QUILLBOX_COUNTED(madvise);
+    sys::table() = counted;
+}
+
+// Starts the fault shim's count when it is loaded, and the seam's count when
+// QUILLBOX_KILL_AT asks for it; does nothing otherwise.
 void arm() {
     using Arm = void (*)();
     if (auto* symbol = ::dlsym(RTLD_DEFAULT, "quillbox_fault_arm")) {
         reinterpret_cast<Arm>(symbol)();
+    }
+    if (const char* at = std::getenv("QUILLBOX_KILL_AT")) {
+        count(std::atol(at));
     }
 }
 
@@ -176,7 +249,11 @@ int run(int argc, char** argv) {
 
 int main(int argc, char** argv) {
     try {
-        return run(argc, argv);
+        const int status = run(argc, argv);
+        if (killAt >= 0) {
+            say("calls " + std::to_string(calls.load()));
+        }
+        return status;
     } catch (const std::exception& error) {
         say(std::string("error: ") + error.what());
         return 1;
