@@ -1,12 +1,13 @@
 // Reading the text of 500 stored PDFs as the documents search does (the
-// verified read of each copy, then QtPdf's text of every page) against
-// poppler's `pdftotext` over the same files, one after the other on both
-// sides. Prints `name: value` lines, the ratio last.
+// verified read of each copy, then its words from the page renderer, a
+// process of its own per document) against poppler's `pdftotext` over the
+// same files, one after the other. Prints `name: value` lines, the ratio last.
 
 #include "desk/helpers.h"
 #include "desk/rendered_text.h"
 #include "desk/words.h"
-#include "exchange/words.h"
+#include "model/firm.h"
+#include "storage/library.h"
 
 #include <QFile>
 #include <QGuiApplication>
@@ -54,8 +55,7 @@ int main(int argc, char** argv) {
             qgetenv("QT_QPA_PLATFORM").isEmpty() ? "offscreen" : qgetenv("QT_QPA_PLATFORM"));
     QGuiApplication application(argc, argv);
     QTemporaryDir folder;
-    std::vector<std::string> files;
-    std::vector<std::string> hashes;
+    std::vector<Library::Path> files;
     for (int i = 0; i < documents; ++i) {
         const QString path = folder.path() + QStringLiteral("/%1.pdf").arg(i);
         {
@@ -76,31 +76,35 @@ int main(int argc, char** argv) {
                 }
             }
         }
-        QFile file(path);
-        file.open(QIODevice::ReadOnly);
-        const QByteArray bytes = file.readAll();
         files.push_back(path.toStdString());
-        hashes.push_back(
-            words::sha256(std::string_view(bytes.constData(), std::size_t(bytes.size()))));
     }
+    Library lib = Library::init((folder.path() + QStringLiteral("/lib")).toStdString());
+    Firm firm = Firm::init("Harbor Bakery", "Sole proprietor", "");
+    Record kind;
+    kind.year = 2025;
+    kind.mode = "Record";
+    kind.category = "Receipts";
+    Library::Attached attached = lib.attach(files, kind, firm);
+    Library::finish(attached);
 
-    RenderedText reader(helperProgram("quillbox-render"));
-    Progress running;
     std::vector<double> ours, theirs;
     std::size_t characters = 0;
     for (int run = 0; run < 3; ++run) {
         auto start = std::chrono::steady_clock::now();
-        characters = 0;
-        for (int i = 0; i < documents; ++i) {
-            const auto bytes = words::verified(files[std::size_t(i)], hashes[std::size_t(i)],
-                                               std::size_t{1} << 30);
-            if (!bytes) {
-                std::fprintf(stderr, "a copy did not verify\n");
-                return 1;
+        {
+            DocumentWords words(std::make_unique<RenderedText>(helperProgram("quillbox-render")));
+            words.want(lib, {firm});
+            while (words.total() != 0) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
             }
-            characters += reader.text(*bytes, "pdf", running).size();
+            ours.push_back(seconds(start));
+            characters = 0;
+            for (const Record& record : firm.records) {
+                if (const DocumentWords::Text* text = words.find(record.hash)) {
+                    characters += text->shown.size();
+                }
+            }
         }
-        ours.push_back(seconds(start));
         start = std::chrono::steady_clock::now();
         for (const auto& file : files) {
             if (!pdftotext(file)) {

@@ -45,8 +45,12 @@ bool hasWords(std::string_view filename) {
 
 DocumentWords::DocumentWords(std::unique_ptr<TextReader> reader, QObject* parent)
     : QObject(parent)
-    , reader_(std::move(reader))
-    , thread_([this] { loop(); }) {}
+    , reader_(std::move(reader)) {
+    constexpr int readings = 2;
+    for (int i = 0; i < readings; ++i) {
+        threads_.emplace_back([this] { loop(); });
+    }
+}
 
 DocumentWords::~DocumentWords() {
     {
@@ -56,7 +60,9 @@ DocumentWords::~DocumentWords() {
     }
     stopper_.stop();
     wake_.notify_all();
-    thread_.join();
+    for (std::thread& thread : threads_) {
+        thread.join();
+    }
 }
 
 void DocumentWords::want(const Library& lib, const std::vector<Firm>& firms) {

@@ -37,8 +37,8 @@ public:
 // Which documents have words worth reading: PDFs, text and CSV files.
 bool hasWords(std::string_view filename);
 
-// The words inside the stored documents, for the documents search. Read on a
-// thread of their own from the verified stored copies only (a copy that
+// The words inside the stored documents, for the documents search. Read on
+// threads of their own from the verified stored copies only (a copy that
 // fails its digest is not read), and held in memory only, by the record's
 // hash. Lives on the window's thread; `progressed()` follows each document.
 class DocumentWords final : public QObject {
@@ -97,7 +97,9 @@ private:
     std::deque<Job> queue_;
     bool stop_ = false;
     Progress stopper_; // asked to stop with stop_, to end a reading under way
-    std::thread thread_;
+    // Each document is read in a process of its own; two readings at once
+    // let one helper start while another reads.
+    std::vector<std::thread> threads_;
 };
 
 } // namespace quillbox

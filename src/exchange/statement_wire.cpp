@@ -3,6 +3,7 @@
 #include "model/text.h"
 
 #include <charconv>
+#include <cmath>
 #include <cstdint>
 
 namespace quillbox::bank::wire {
@@ -11,16 +12,15 @@ namespace {
 
 class Writer {
 public:
-    Writer& number(std::int64_t value) {
+    Writer& number(std::int64_t value, char end = ' ') {
         char digits[24];
-        const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-        out_.append(digits, end);
-        out_ += ' ';
+        const auto stop = std::to_chars(digits, digits + sizeof digits, value).ptr;
+        out_.append(digits, stop);
+        out_ += end;
         return *this;
     }
     Writer& text(std::string_view value) {
-        number(static_cast<std::int64_t>(value.size()));
-        out_ += ':';
+        number(static_cast<std::int64_t>(value.size()), ':');
         out_.append(value);
         return *this;
     }
@@ -48,12 +48,12 @@ public:
     bool ok() const { return ok_; }
     bool atEnd() const { return ok_ && rest_.empty(); }
 
-    std::int64_t number(std::int64_t least, std::int64_t most) {
+    std::int64_t number(std::int64_t least, std::int64_t most, char after = ' ') {
         std::int64_t value = 0;
         const char* begin = rest_.data();
         const char* end = begin + rest_.size();
         const auto [stop, error] = std::from_chars(begin, end, value);
-        if (!ok_ || error != std::errc() || stop == begin || stop == end || *stop != ' ' ||
+        if (!ok_ || error != std::errc() || stop == begin || stop == end || *stop != after ||
             value < least || value > most) {
             ok_ = false;
             return least;
@@ -62,13 +62,14 @@ public:
         return value;
     }
     std::string text(std::size_t most) {
-        const auto length = static_cast<std::size_t>(number(0, static_cast<std::int64_t>(most)));
-        if (!ok_ || rest_.size() < length + 1 || rest_[0] != ':') {
+        const auto length =
+            static_cast<std::size_t>(number(0, static_cast<std::int64_t>(most), ':'));
+        if (!ok_ || rest_.size() < length) {
             ok_ = false;
             return {};
         }
-        std::string value(rest_.substr(1, length));
-        rest_.remove_prefix(length + 1);
+        std::string value(rest_.substr(0, length));
+        rest_.remove_prefix(length);
         return value;
     }
     double instant() {
@@ -76,8 +77,10 @@ public:
         double value = 0;
         const auto [stop, error] =
             std::from_chars(digits.data(), digits.data() + digits.size(), value);
+        // Instants of local years 1 to 9999 only, as every date of the program.
+        constexpr double farthest = 400'000'000'000.0;
         if (!ok_ || digits.empty() || error != std::errc() ||
-            stop != digits.data() + digits.size()) {
+            stop != digits.data() + digits.size() || !(std::fabs(value) < farthest)) {
             ok_ = false;
         }
         return value;

@@ -7,13 +7,18 @@
 //   "page I WIDTH\n"  -> "image I W H\n" and W*H*4 bytes (ARGB32, premultiplied)
 //   "text I\n"        -> "text I LENGTH\n" and LENGTH bytes of UTF-8
 // Anything else, or a page that cannot be drawn, ends the process.
+// With the word "words" it reads a PDF's words instead: the text of every page
+// in turn, each followed by a line break, up to 4 MiB, then it ends; nothing
+// is drawn, so the toolkit starts without a platform or fonts.
 #include "render/pages.h"
 #include "render/sandbox.h"
 
+#include <QCoreApplication>
 #include <QFontDatabase>
 #include <QGuiApplication>
 #include <QPainter>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -26,9 +31,33 @@ constexpr int documentFd = 3;
 constexpr int widest = 4096;
 constexpr int listed = 256;          // pages whose size is sent up front
 constexpr qint64 largest = 64 << 20; // bytes of one answered image
+constexpr qint64 mostWords = 4 << 20; // bytes of a document's words
 
 bool send(const QByteArray& bytes) {
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
+}
+
+// A PDF's words, for the documents search.
+int words(char* program) {
+    int toolkitArgc = 1;
+    char* toolkitArgv[] = {program, nullptr};
+    QCoreApplication application(toolkitArgc, toolkitArgv);
+    confine();
+    const std::unique_ptr<Pages> pages = open(Kind::pdf, documentFd);
+    if (!pages) {
+        return 1;
+    }
+    qint64 sent = 0;
+    for (int index = 0; index < pages->count() && sent < mostWords; ++index) {
+        QByteArray text = pages->text(index).toUtf8();
+        text.truncate(qsizetype(std::min<qint64>(text.size(), mostWords - sent)));
+        text += '\n';
+        if (!send(text)) {
+            return 1;
+        }
+        sent += text.size();
+    }
+    return std::fflush(stdout) == 0 ? 0 : 1;
 }
 
 // Opens the fonts the text pages use while files can still be read freely.
@@ -47,6 +76,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string word = argv[1];
+    if (word == "words") {
+        return words(argv[0]);
+    }
     Kind kind;
     if (word == "pdf") {
         kind = Kind::pdf;

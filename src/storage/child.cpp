@@ -117,6 +117,8 @@ Child::~Child() {
 
 void Child::kill() {
     ended_ = true;
+    buffer_.clear();
+    start_ = 0;
     input_.reset();
     output_.reset();
     if (pid_ > 0) {
