@@ -1,7 +1,10 @@
 // The preview facing hostile documents: a copy swapped between its proof and
 // its drawing, a PDF whose content inflates to a gibibyte and one with
 // 100,000 pages. The window's process must stay small and keep answering.
+#include "desk/helpers.h"
+#include "desk/rendered_text.h"
 #include "desk/support.h"
+#include "desk/words.h"
 #include "pdf.h"
 #include "storage/sys.h"
 #include "ui/preview.h"
@@ -10,11 +13,15 @@
 #include <QApplication>
 #include <QDeadlineTimer>
 #include <QFile>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QScrollBar>
 #include <QTest>
 
 #include <sys/stat.h>
 #include <unistd.h>
+
+#include <chrono>
 
 namespace quillbox::testing::preview_test {
 namespace {
@@ -168,6 +175,65 @@ TEST_F(HostilePreview, HostilePdfsLeaveTheWindowSmallAndAnswering) {
         EXPECT_TRUE(seen.done);
         EXPECT_TRUE(preview.pageImage(0).isNull());
         EXPECT_LT(seen.peak - base, allowance);
+    }
+}
+
+TEST_F(HostilePreview, HostilePdfsHaveNoWordsAndNeverHoldTheWindow) {
+    const fs::path bomb = source("bomb.pdf", "");
+    const fs::path invoice = source("invoice.pdf", "");
+    {
+        QFile out(QFile::decodeName(bomb.c_str()));
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(hardening::contentBomb(qint64(1) << 30));
+        QPdfWriter writer(QFile::decodeName(invoice.c_str()));
+        QPainter painter(&writer);
+        painter.drawText(200, 400, QStringLiteral("Invoice from Harbor Bakery"));
+    }
+    Library lib = Library::init(scratch.path() / "words");
+    Firm firm = Firm::init("Harbor Bakery", "Sole proprietor", "");
+    Record kind;
+    kind.year = 2025;
+    kind.mode = "Record";
+    kind.category = "Receipts";
+    Library::Attached attached = lib.attach({bomb, invoice}, kind, firm);
+    Library::finish(attached);
+    const auto hashOf = [&](const char* name) {
+        for (const Record& record : firm.records) {
+            if (record.filename == name) {
+                return record.hash;
+            }
+        }
+        return std::string();
+    };
+    const qint64 base = residentBytes();
+    constexpr qint64 allowance = 200 << 20;
+
+    // The bomb is read in the renderer, under its limits, and has no words;
+    // the next document is read as usual.
+    std::chrono::steady_clock::duration reading{};
+    {
+        DocumentWords words(std::make_unique<RenderedText>(helperProgram("quillbox-render")));
+        const auto start = std::chrono::steady_clock::now();
+        words.want(lib, {firm});
+        const Spin seen = spin([&] { return words.total() == 0; });
+        reading = std::chrono::steady_clock::now() - start;
+        ASSERT_TRUE(seen.done);
+        EXPECT_LT(seen.peak - base, allowance);
+        EXPECT_FALSE(words.find(hashOf("bomb.pdf")));
+        const DocumentWords::Text* found = words.find(hashOf("invoice.pdf"));
+        ASSERT_TRUE(found);
+        EXPECT_NE(found->folded.find("harbor bakery"), std::string::npos);
+    }
+    // Closing while the bomb is read ends its renderer at once.
+    {
+        auto words = std::make_unique<DocumentWords>(
+            std::make_unique<RenderedText>(helperProgram("quillbox-render")));
+        words->want(lib, {firm});
+        QTest::qWait(100);
+        const auto start = std::chrono::steady_clock::now();
+        words.reset();
+        const auto closing = std::chrono::steady_clock::now() - start;
+        EXPECT_LT(closing, reading / 4);
     }
 }
 
