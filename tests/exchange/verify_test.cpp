@@ -116,6 +116,47 @@ TEST(VerifyExport, AnIntactPacketAndBackupVerifyReadOnlyOrAsOnAStick) {
     EXPECT_EQ(look(scratch.path()), before);
 }
 
+// Every kind of record the library accepts, exported as a packet and as a
+// backup, verifies whole: a record without a stored file lists no document,
+// whatever its hash holds.
+TEST(VerifyExport, EveryExportOfAValidBusinessVerifiesWhole) {
+    const Scratch scratch;
+    Shelf shelf(scratch / "library");
+    const auto entry = [](const char* title, std::int64_t year, const char* mode,
+                          std::string hash) {
+        Record record;
+        record.title = title;
+        record.category = "Other";
+        record.year = year;
+        record.mode = mode;
+        record.cents = mode == std::string("Record") ? 0 : 1999;
+        record.hash = std::move(hash);
+        return record;
+    };
+    const std::string digest(64, 'a');
+    shelf.firm.records.push_back(entry("No file, a digest", 2025, "Expense", digest));
+    shelf.firm.records.push_back(entry("No file, some text", 2025, "Income", "not, a \"digest\""));
+    shelf.firm.records.push_back(entry("No file, a formula", 2025, "Expense", "=1+1"));
+    shelf.firm.records.push_back(entry("Permanent, no file", 0, "Record", digest));
+    Record archived = entry("Archived, no file", 2025, "Record", "x");
+    archived.archived = true;
+    shelf.firm.records.push_back(archived);
+    Library::validate(shelf.firm);
+
+    fs::create_directories(scratch / "exports");
+    for (const std::optional<std::int64_t> year :
+         {std::optional<std::int64_t>(2025), std::optional<std::int64_t>()}) {
+        SCOPED_TRACE(year ? "packet" : "backup");
+        const fs::path folder = exportFirm(shelf.lib, shelf.firm, scratch / "exports", year);
+        const Proof proof = verifyExport(folder);
+        std::vector<Seen> expected;
+        for (const auto& record : year ? shelf.firm.report(*year) : shelf.firm.records)
+            if (!record.filename.empty())
+                expected.push_back({State::verified, "Documents/" + record.leaf()});
+        EXPECT_THAT(seen(proof), ::testing::ElementsAreArray(expected));
+    }
+}
+
 TEST(VerifyExport, NamesEveryDifference) {
     const Scratch scratch;
     spit(scratch / "outside.txt", slurp(fixtures() + "/backup/" + agreement));
