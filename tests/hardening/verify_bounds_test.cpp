@@ -124,7 +124,7 @@ TEST(VerifyBounds, ALargeIndexIsReadAsAStream) {
     }
 }
 
-TEST(VerifyBounds, MoreRowsThanABusinessHoldsAreRefused) {
+TEST(VerifyBounds, MoreThanABusinessHoldsIsRefused) {
     const Scratch scratch;
     const std::string sentence =
         "“Index.csv” lists more records than a business can hold (99,999), so the folder "
@@ -139,6 +139,20 @@ TEST(VerifyBounds, MoreRowsThanABusinessHoldsAreRefused) {
         // Blank lines are no records.
         << "\r\n\r\n";
     EXPECT_EQ(outcome([&] { verifyExport(packet.folder); }), sentence);
+
+    // As many files that nothing lists are still named; one more is refused.
+    Packet extras(scratch / "extras");
+    extras.listed("Receipt", "");
+    extras.close();
+    for (int file = 1; file < 100000; ++file)
+        put(extras.folder / "Documents" / std::to_string(file), "");
+    Proof proof;
+    EXPECT_EQ(outcome([&] { proof = verifyExport(extras.folder); }), "ok");
+    EXPECT_EQ(proof.items.size(), 100000u);
+    put(extras.folder / "Documents" / "one more", "");
+    EXPECT_EQ(outcome([&] { verifyExport(extras.folder); }),
+              "“Documents” holds more than 99,999 files that are not listed, so the folder was "
+              "not verified.");
 }
 
 TEST(VerifyBounds, RunningOutOfMemoryOnABackupIsASentence) {
