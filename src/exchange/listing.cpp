@@ -12,7 +12,6 @@
 #include <cerrno>
 #include <charconv>
 #include <climits>
-#include <cstring>
 #include <memory>
 #include <string_view>
 #include <sys/stat.h>
@@ -309,16 +308,21 @@ std::vector<Listed> readBackup(int fd, const std::filesystem::path& path, Progre
     {
         std::string text;
         struct stat info {};
+        const auto tooLarge = [] {
+            throw Problem("“Business.json” is larger than 1 GiB, so it was not verified.");
+        };
         if (files::statOf(fd, info) && info.st_size > 0) {
+            if (static_cast<std::uintmax_t>(info.st_size) > jsonLimit) {
+                tooLarge();
+            }
             // The whole text in one allocation, with room for the reader's
             // padding so that it parses in place; a file that grew since
             // takes more below.
-            text.reserve(std::min(static_cast<std::size_t>(info.st_size), jsonLimit + 1) +
-                         codec::padding);
+            text.reserve(static_cast<std::size_t>(info.st_size) + codec::padding);
         }
         blocks(fd, path, progress, [&](std::string_view bytes) {
             if (text.size() + bytes.size() > jsonLimit) {
-                throw Problem("“Business.json” is larger than 1 GiB, so it was not verified.");
+                tooLarge();
             }
             if (text.capacity() < text.size() + bytes.size() + codec::padding) {
                 text.reserve(

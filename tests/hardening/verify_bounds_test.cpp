@@ -140,6 +140,14 @@ TEST(VerifyBounds, MoreThanABusinessHoldsIsRefused) {
         << "\r\n\r\n";
     EXPECT_EQ(outcome([&] { verifyExport(packet.folder); }), sentence);
 
+    // A backup's "Business.json" is read whole, up to 1 GiB.
+    const fs::path backup = scratch / "backup";
+    fs::create_directories(backup);
+    put(backup / "Business.json", "");
+    fs::resize_file(backup / "Business.json", (std::uintmax_t{1} << 30) + 1);
+    EXPECT_EQ(outcome([&] { verifyExport(backup); }),
+              "“Business.json” is larger than 1 GiB, so it was not verified.");
+
     // As many files that nothing lists are still named; one more is refused.
     Packet extras(scratch / "extras");
     extras.listed("Receipt", "");
