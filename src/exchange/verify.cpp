@@ -1,17 +1,18 @@
 #include "exchange/verify.h"
 
-#include "exchange/packet.h"
-#include "model/codec.h"
+#include "exchange/listing.h"
 #include "model/problem.h"
-#include "model/text.h"
 #include "storage/fd.h"
 #include "storage/files.h"
-#include "storage/progress.h"
+#include "storage/sys.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <charconv>
+#include <dirent.h>
+#include <fcntl.h>
 #include <map>
+#include <memory>
+#include <new>
 #include <set>
 #include <sys/stat.h>
 
@@ -21,156 +22,8 @@ namespace {
 namespace fs = std::filesystem;
 using State = Proof::State;
 
-constexpr std::size_t indexLimit = std::size_t{1} << 30;
 constexpr std::string_view neither = "This folder is not a Quillbox tax packet or backup.";
 constexpr std::string_view prefix = "Documents/";
-
-std::string decimal(std::size_t value) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, value).ptr;
-    return std::string(digits, end);
-}
-
-[[noreturn]] void unreadableLine(std::size_t line) {
-    throw DecodeError("“Index.csv” cannot be read (line " + decimal(line) + ").");
-}
-
-// One listed document: where it should be and what its digest should be.
-struct Listing {
-    std::string name;  // as listed
-    std::string title; // the entry's title
-    std::string hash;
-};
-
-struct Row {
-    std::size_t line; // where the row starts, from 1
-    std::vector<std::string> fields;
-};
-
-// The rows of a CSV text: quoted or bare fields, CR LF or LF line ends, a
-// leading byte-order mark skipped (spreadsheets add one when they save). A
-// quote left open names the line where its field started.
-std::vector<Row> parseCsv(std::string_view text) {
-    if (text.starts_with("\xEF\xBB\xBF")) {
-        text.remove_prefix(3);
-    }
-    std::vector<Row> rows;
-    std::size_t line = 1;
-    std::size_t i = 0;
-    while (i < text.size()) {
-        Row row{line, {}};
-        for (;;) {
-            std::string field;
-            if (i < text.size() && text[i] == '"') {
-                const std::size_t opened = line;
-                ++i;
-                for (;;) {
-                    if (i >= text.size()) {
-                        unreadableLine(opened);
-                    }
-                    const char c = text[i++];
-                    if (c == '"') {
-                        if (i < text.size() && text[i] == '"') {
-                            field += '"';
-                            ++i;
-                            continue;
-                        }
-                        break;
-                    }
-                    line += c == '\n' ? 1 : 0;
-                    field += c;
-                }
-                // Only a separator or the end of the line may follow a closing quote.
-                if (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                    unreadableLine(line);
-                }
-            } else {
-                while (i < text.size() && text[i] != ',' && text[i] != '\r' && text[i] != '\n') {
-                    field += text[i++];
-                }
-            }
-            row.fields.push_back(std::move(field));
-            if (i < text.size() && text[i] == ',') {
-                ++i;
-                continue;
-            }
-            break;
-        }
-        if (i < text.size() && text[i] == '\r') {
-            ++i;
-        }
-        if (i < text.size() && text[i] == '\n') {
-            ++i;
-        }
-        ++line;
-        rows.push_back(std::move(row));
-    }
-    return rows;
-}
-
-bool hexDigest(std::string& hex) {
-    if (hex.size() != 64) {
-        return false;
-    }
-    for (char& c : hex) {
-        c = text::lowerAscii(c);
-        if (!((c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'))) {
-            return false;
-        }
-    }
-    return true;
-}
-
-// The text the export wrote, without the apostrophe it puts before a formula.
-std::string unguarded(std::string field) {
-    if (field.size() > 1 && field.front() == '\'') {
-        const std::size_t first = field.find_first_not_of(" \t", 1);
-        if (first != std::string::npos &&
-            std::string_view("=+-@").find(field[first]) != std::string_view::npos) {
-            field.erase(0, 1);
-        }
-    }
-    return field;
-}
-
-std::vector<Listing> packetListings(std::string_view text) {
-    const std::vector<Row> rows = parseCsv(text);
-    if (rows.empty() || !std::equal(rows[0].fields.begin(), rows[0].fields.end(),
-                                    indexColumns.begin(), indexColumns.end())) {
-        throw Problem(std::string(neither));
-    }
-    std::vector<Listing> listed;
-    for (std::size_t r = 1; r < rows.size(); ++r) {
-        const Row& row = rows[r];
-        if (row.fields.size() == 1 && row.fields[0].empty()) {
-            continue; // a blank line
-        }
-        if (row.fields.size() != indexColumns.size()) {
-            unreadableLine(row.line);
-        }
-        std::string copy = row.fields[8];
-        std::string hash = row.fields[9];
-        if (copy.empty() && hash.empty()) {
-            continue; // an entry without a document
-        }
-        if (!hexDigest(hash)) {
-            unreadableLine(row.line);
-        }
-        listed.push_back({std::move(copy), unguarded(row.fields[0]), std::move(hash)});
-    }
-    return listed;
-}
-
-std::vector<Listing> backupListings(const std::string& text) {
-    const Firm firm = codec::decodeFirm(text, "Business.json");
-    std::vector<Listing> listed;
-    for (const auto& record : firm.records) {
-        if (!record.filename.empty()) {
-            listed.push_back({std::string(prefix) + record.leaf(), record.title, record.hash});
-        }
-    }
-    return listed;
-}
 
 // The plain name inside "Documents" that `listed` names, or nothing when it
 // names anything else: a path leading out, an absolute path, a sub-folder.
@@ -186,9 +39,9 @@ std::optional<std::string> plainName(const std::string& listed) {
     return name;
 }
 
-// An entry of the folder that must be a regular file, read without
-// following a link.
-std::string readIndex(int folder, const fs::path& path, const char* name) {
+// The index `name` of the opened folder, opened without following a link;
+// it must be a regular file.
+Fd openIndex(int folder, const fs::path& path, const char* name) {
     struct stat info {};
     if (!files::statAt(folder, name, info)) {
         throw SystemError::of("open", path, errno);
@@ -196,11 +49,59 @@ std::string readIndex(int folder, const fs::path& path, const char* name) {
     if (S_ISLNK(info.st_mode)) {
         throw Problem(std::string("“") + name + "” is a link, so it was not opened.");
     }
-    std::optional<std::string> bytes = files::read(path, indexLimit);
-    if (!bytes) {
-        throw Problem(std::string("“") + name + "” is larger than 1 GiB, so it was not verified.");
+    // O_NONBLOCK: should the entry have become a FIFO since, the open must
+    // not wait for a writer.
+    Fd fd(sys::table().openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
+    if (!fd || !files::statOf(fd.get(), info)) {
+        throw SystemError::of("open", path, errno);
     }
-    return std::move(*bytes);
+    if (S_ISDIR(info.st_mode)) {
+        throw SystemError::of("open", path, EISDIR);
+    }
+    if (!S_ISREG(info.st_mode)) {
+        throw SystemError::of("open", path, EINVAL, "Is not a regular file");
+    }
+    return fd;
+}
+
+// The entries of "Documents" that nothing lists, by name. A listing cut short
+// is not the folder's content: a failure to read it raises SystemError.
+std::vector<std::string> extras(int documents, const fs::path& path,
+                                const std::set<std::string>& named) {
+    // The listing gets its own descriptor, so closing it leaves `documents` open.
+    const int own = sys::table().fcntl(documents, F_DUPFD_CLOEXEC, 0);
+    if (own < 0) {
+        throw SystemError::of("read", path, errno);
+    }
+    DIR* walk = sys::table().fdopendir(own);
+    if (walk == nullptr) {
+        const int code = errno;
+        sys::table().close(own);
+        throw SystemError::of("read", path, code);
+    }
+    const std::unique_ptr<DIR, int (*)(DIR*)> closing(walk, sys::table().closedir);
+    std::vector<std::string> found;
+    for (;;) {
+        errno = 0;
+        const dirent* entry = sys::table().readdir(walk);
+        if (entry == nullptr) {
+            if (errno != 0) {
+                throw SystemError::of("read", path, errno);
+            }
+            break;
+        }
+        const std::string_view name = entry->d_name;
+        if (name == "." || name == ".." || named.contains(std::string(name))) {
+            continue;
+        }
+        if (found.size() == listing::maxRecords) {
+            throw Problem("“Documents” holds more than 99,999 files that are not listed, so the "
+                          "folder was not verified.");
+        }
+        found.emplace_back(name);
+    }
+    std::sort(found.begin(), found.end());
+    return found;
 }
 
 bool present(int folder, const char* name) {
@@ -208,9 +109,7 @@ bool present(int folder, const char* name) {
     return files::statAt(folder, name, info);
 }
 
-} // namespace
-
-Proof verifyExport(const fs::path& folder, Progress* progress) {
+Proof verify(const fs::path& folder, Progress* progress) {
     Fd top = files::openFolder(folder, true);
     if (!top) {
         if (errno == ENOTDIR) {
@@ -219,13 +118,16 @@ Proof verifyExport(const fs::path& folder, Progress* progress) {
         throw SystemError::of("open", folder, errno);
     }
     Proof proof;
-    std::vector<Listing> listed;
+    std::vector<listing::Listed> listed;
     if (present(top.get(), "Business.json")) {
         proof.kind = Proof::Kind::backup;
-        listed = backupListings(readIndex(top.get(), folder / "Business.json", "Business.json"));
+        const fs::path path = folder / "Business.json";
+        listed =
+            listing::readBackup(openIndex(top.get(), path, "Business.json").get(), path, progress);
     } else if (present(top.get(), "Index.csv")) {
         proof.kind = Proof::Kind::packet;
-        listed = packetListings(readIndex(top.get(), folder / "Index.csv", "Index.csv"));
+        const fs::path path = folder / "Index.csv";
+        listed = listing::readPacket(openIndex(top.get(), path, "Index.csv").get(), path, progress);
     } else {
         throw Problem(std::string(neither));
     }
@@ -249,9 +151,18 @@ Proof verifyExport(const fs::path& folder, Progress* progress) {
     std::map<std::string, std::size_t> taskOf;
     std::set<std::string> named;
     std::vector<std::optional<std::size_t>> hashed(listed.size());
+    proof.items.reserve(listed.size());
     for (std::size_t i = 0; i < listed.size(); ++i) {
-        Proof::Item item{State::verified, listed[i].name, listed[i].title, {}};
-        const std::optional<std::string> name = plainName(listed[i].name);
+        const std::optional<std::string> name =
+            listed[i].tooLong ? std::nullopt : plainName(listed[i].name);
+        Proof::Item item{
+            State::verified, std::move(listed[i].name), std::move(listed[i].title), {}};
+        if (listed[i].tooLong) {
+            item.state = State::unreadable;
+            item.reason = reasonOf(ENAMETOOLONG);
+            proof.items.push_back(std::move(item));
+            continue;
+        }
         if (!name) {
             item.state = State::refused;
             item.reason = "This name is not inside “Documents”, so it was not opened.";
@@ -307,15 +218,21 @@ Proof verifyExport(const fs::path& folder, Progress* progress) {
     }
 
     if (documents) {
-        std::vector<std::string> entries = files::names(documents.get());
-        std::sort(entries.begin(), entries.end());
-        for (auto& entry : entries) {
-            if (!named.contains(entry)) {
-                proof.items.push_back({State::extra, std::move(entry), {}, {}});
-            }
+        for (auto& entry : extras(documents.get(), folder / "Documents", named)) {
+            proof.items.push_back({State::extra, std::move(entry), {}, {}});
         }
     }
     return proof;
+}
+
+} // namespace
+
+Proof verifyExport(const fs::path& folder, Progress* progress) {
+    try {
+        return verify(folder, progress);
+    } catch (const std::bad_alloc&) {
+        throw Problem("There is not enough memory to verify this folder.");
+    }
 }
 
 } // namespace quillbox

@@ -3,11 +3,15 @@
 // written.
 
 #include "exchange/business.h"
+#include "exchange/format.h"
+#include "exchange/listing.h"
 #include "exchange/packet.h"
 #include "exchange/support.h"
 #include "exchange/verify.h"
 #include "model/codec.h"
 #include "model/problem.h"
+#include "storage/digest.h"
+#include "storage/hashing.h"
 #include "storage/progress.h"
 
 #include <gmock/gmock.h>
@@ -114,6 +118,47 @@ TEST(VerifyExport, AnIntactPacketAndBackupVerifyReadOnlyOrAsOnAStick) {
                 ElementsAre(Seen{State::verified, invoice}, Seen{State::verified, agreement},
                             Seen{State::verified, old}));
     EXPECT_EQ(look(scratch.path()), before);
+}
+
+// Every kind of record the library accepts, exported as a packet and as a
+// backup, verifies whole: a record without a stored file lists no document,
+// whatever its hash holds.
+TEST(VerifyExport, EveryExportOfAValidBusinessVerifiesWhole) {
+    const Scratch scratch;
+    Shelf shelf(scratch / "library");
+    const auto entry = [](const char* title, std::int64_t year, const char* mode,
+                          std::string hash) {
+        Record record;
+        record.title = title;
+        record.category = "Other";
+        record.year = year;
+        record.mode = mode;
+        record.cents = mode == std::string("Record") ? 0 : 1999;
+        record.hash = std::move(hash);
+        return record;
+    };
+    const std::string digest(64, 'a');
+    shelf.firm.records.push_back(entry("No file, a digest", 2025, "Expense", digest));
+    shelf.firm.records.push_back(entry("No file, some text", 2025, "Income", "not, a \"digest\""));
+    shelf.firm.records.push_back(entry("No file, a formula", 2025, "Expense", "=1+1"));
+    shelf.firm.records.push_back(entry("Permanent, no file", 0, "Record", digest));
+    Record archived = entry("Archived, no file", 2025, "Record", "x");
+    archived.archived = true;
+    shelf.firm.records.push_back(archived);
+    Library::validate(shelf.firm);
+
+    fs::create_directories(scratch / "exports");
+    for (const std::optional<std::int64_t> year :
+         {std::optional<std::int64_t>(2025), std::optional<std::int64_t>()}) {
+        SCOPED_TRACE(year ? "packet" : "backup");
+        const fs::path folder = exportFirm(shelf.lib, shelf.firm, scratch / "exports", year);
+        const Proof proof = verifyExport(folder);
+        std::vector<Seen> expected;
+        for (const auto& record : year ? shelf.firm.report(*year) : shelf.firm.records)
+            if (!record.filename.empty())
+                expected.push_back({State::verified, "Documents/" + record.leaf()});
+        EXPECT_THAT(seen(proof), ::testing::ElementsAreArray(expected));
+    }
 }
 
 TEST(VerifyExport, NamesEveryDifference) {
@@ -254,6 +299,54 @@ TEST(VerifyExport, RefusesAFolderThatIsNeitherAndNamesWhereAnIndexBreaks) {
                 ThrowsMessage<Problem>(StrEq("“Index.csv” is a link, so it was not opened.")));
 }
 
+// "Index.csv" is read in 1 MiB blocks: a row end, a doubled quote or a
+// closing quote cut by a block's end reads as in one text.
+TEST(VerifyExport, ReadsAnIndexAcrossItsBlocksAsOneText) {
+    const Scratch scratch;
+    const std::string content = "the proved bytes";
+    const std::string name = "Documents/5B0E2C9A-7D41-4E8B-9F0A-2C6D1E3B4A57.txt";
+    const std::string head =
+        "\xEF\xBB\xBF" + csv(std::vector<std::string>(indexColumns.begin(), indexColumns.end()));
+    const auto filler = [](std::size_t length) {
+        return csv({"Rent", "2025", "", "Other", "Income", "7.50",
+                    std::string(length / 2, 'a') + "\n" + std::string(length - length / 2, 'b'), "",
+                    "", ""});
+    };
+    const std::string listed = csv({"Say \"hi\"", "2025", "", "Receipts", "Record", "", "",
+                                    "receipt.txt", name, digestOf(content)});
+    const std::size_t block = std::size_t{1} << 20;
+    const std::size_t bare = filler(0).size();
+    // The listed row starts from 2 bytes after the second block's start (the
+    // filler's CR LF cut between the blocks) to 14 bytes before it.
+    for (std::size_t start = block + 2; start > block - 15; --start) {
+        SCOPED_TRACE(start);
+        const fs::path folder = scratch / std::to_string(start);
+        fs::create_directories(folder / "Documents");
+        spit(folder / name, content);
+        const std::string index = head + filler(start - head.size() - bare) + listed;
+        ASSERT_EQ(index.find(listed), start);
+        spit(folder / "Index.csv", index);
+        const Proof proof = verifyExport(folder);
+        EXPECT_THAT(seen(proof), ElementsAre(Seen{State::verified, name}));
+        EXPECT_EQ(proof.items.at(0).title, "Say \"hi\"");
+        spit(folder / "Index.csv", index + "\"short\"\r\n");
+        EXPECT_THAT([&] { verifyExport(folder); },
+                    ThrowsMessage<DecodeError>(StrEq("“Index.csv” cannot be read (line 5).")));
+    }
+
+    // A name longer than any in a folder is not looked up, and is kept cut.
+    const fs::path folder = scratch / "long name";
+    fs::create_directories(folder / "Documents");
+    spit(folder / "Index.csv",
+         head + csv({"Long", "2025", "", "Receipts", "Record", "", "", "x.pdf",
+                     "Documents/" + std::string(400, 'x') + ".pdf", digestOf(content)}));
+    const Proof proof = verifyExport(folder);
+    ASSERT_EQ(proof.items.size(), 1u);
+    EXPECT_EQ(proof.items[0].state, State::unreadable);
+    EXPECT_EQ(proof.items[0].reason, reasonOf(ENAMETOOLONG));
+    EXPECT_EQ(proof.items[0].name, "Documents/" + std::string(255, 'x') + "…");
+}
+
 TEST(VerifyExport, StopsWhenAskedAndReportsProgress) {
     const Scratch scratch;
     const fs::path backup = copyOf(scratch, "backup");
@@ -265,6 +358,24 @@ TEST(VerifyExport, StopsWhenAskedAndReportsProgress) {
     Progress stopping;
     stopping.stop();
     EXPECT_THROW(verifyExport(backup, &stopping), Stopped);
+
+    // A stop while a large index is read ends the reading between its blocks.
+    const fs::path packet = copyOf(scratch, "packet-2025");
+    std::string index = slurp(packet / "Index.csv");
+    const std::string row =
+        csv({"Rent", "2025", "", "Other", "Income", "7.50", std::string(4000, 'n'), "", "", ""});
+    for (int i = 0; i < 1000; ++i)
+        index += row;
+    spit(packet / "Index.csv", index);
+    Progress reading;
+    int points = 0;
+    reading.onPoint = [&] {
+        if (++points == 2)
+            reading.stop();
+    };
+    EXPECT_THROW(verifyExport(packet, &reading), Stopped);
+    EXPECT_EQ(points, 2);
+    EXPECT_EQ(reading.snapshot().file, 0u) << "no document was hashed";
 }
 
 } // namespace
