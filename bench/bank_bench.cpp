@@ -1,10 +1,14 @@
 // From a chosen 10,000-transaction OFX statement to the filled preview: the
-// bounded read, the libofx parse and the duplicate check against a business
-// of 10,000 entries. Median of several runs. Prints `name: value` lines.
+// bounded read, the parse in the statement reader's own process and the
+// duplicate check against a business of 10,000 entries; and how long a stop
+// takes to end the reading of a statement nested 16,000 deep. Medians of
+// several runs. Prints `name: value` lines.
 
 #include "exchange/bank.h"
+#include "exchange/statement_reader.h"
 #include "model/dates.h"
 #include "model/firm.h"
+#include "storage/progress.h"
 
 #include <algorithm>
 #include <chrono>
@@ -14,6 +18,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <thread>
 #include <unistd.h>
 #include <vector>
 
@@ -65,18 +70,46 @@ int main() {
         entry.posted = dates::instant({2025, i % 12 + 1, i % 28 + 1, 12, 0, 0, 0});
         business.records.push_back(entry);
     }
+    const bank::StatementReader reader(QUILLBOX_STATEMENT_READER);
     std::vector<double> times;
     std::size_t rows = 0;
     for (int run = 0; run < 7; ++run) {
         const auto start = std::chrono::steady_clock::now();
         const bank::Source source = bank::load(file);
-        const auto preview = bank::mark(bank::readOfx(source.bytes), business);
+        const auto preview = bank::mark(reader.ofx(source.bytes, nullptr), business);
         times.push_back(
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
         rows = preview.size();
     }
     fs::remove(file);
+
+    // A stop asked 50 ms into the reading; the time until the reading has
+    // ended (0 when it had ended before the stop).
+    std::string nested = "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\n\r\n<OFX>";
+    for (int i = 0; i < 16'000; ++i) {
+        nested += "<STMTRS>";
+    }
+    std::vector<double> stops;
+    for (int run = 0; run < 5; ++run) {
+        Progress progress;
+        std::thread reading([&] {
+            try {
+                (void)reader.ofx(nested, &progress);
+            } catch (...) {
+            }
+        });
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        const auto asked = std::chrono::steady_clock::now();
+        progress.stop();
+        reading.join();
+        stops.push_back(
+            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - asked)
+                .count());
+    }
+    std::sort(stops.begin(), stops.end());
+    std::cout << "bank-nesting-cancel-ms: " << stops[stops.size() / 2] << "\n";
+
     std::sort(times.begin(), times.end());
     std::cout << "bank-preview-rows: " << rows << "\n";
     std::cout << "bank-preview-10k-ms: " << times[times.size() / 2] << "\n";

@@ -16,8 +16,7 @@ constexpr std::chrono::seconds timeLimit{20};
 // The most text read of one document (the words keep no more).
 constexpr std::size_t mostText = std::size_t{4} << 20;
 
-std::string pdfText(const std::filesystem::path& renderer, std::string_view bytes,
-                    Progress& stop) {
+std::string pdfText(const std::filesystem::path& renderer, std::string_view bytes, Progress& stop) {
     const Fd content = memoryCopy(bytes);
     Child child(renderer, {"words"}, content.get(), timeLimit, &stop);
     // The renderer ends its answer at the limit, after a page's line break.
@@ -29,8 +28,7 @@ std::string pdfText(const std::filesystem::path& renderer, std::string_view byte
 RenderedText::RenderedText(std::filesystem::path renderer)
     : renderer_(std::move(renderer)) {}
 
-std::string RenderedText::text(std::string_view bytes, std::string_view extension,
-                               Progress& stop) {
+std::string RenderedText::text(std::string_view bytes, std::string_view extension, Progress& stop) {
     if (extension != "pdf") {
         return words::plainText(bytes);
     }

@@ -13,8 +13,7 @@ namespace quillbox {
 class RenderedText final : public TextReader {
 public:
     explicit RenderedText(std::filesystem::path renderer);
-    std::string text(std::string_view bytes, std::string_view extension,
-                     Progress& stop) override;
+    std::string text(std::string_view bytes, std::string_view extension, Progress& stop) override;
 
 private:
     std::filesystem::path renderer_;

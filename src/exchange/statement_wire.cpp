@@ -129,7 +129,9 @@ std::string transactions(const std::vector<Transaction>& list) {
 
 std::string columns(const Columns& head) {
     Writer out;
-    out.tag('C').number(head.head.separator).number(static_cast<std::int64_t>(head.head.rows.size()));
+    out.tag('C')
+        .number(head.head.separator)
+        .number(static_cast<std::int64_t>(head.head.rows.size()));
     for (const auto& row : head.head.rows) {
         out.number(static_cast<std::int64_t>(row.size()));
         for (const std::string& cell : row) {

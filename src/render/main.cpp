@@ -29,8 +29,8 @@ using namespace quillbox::render;
 
 constexpr int documentFd = 3;
 constexpr int widest = 4096;
-constexpr int listed = 256;          // pages whose size is sent up front
-constexpr qint64 largest = 64 << 20; // bytes of one answered image
+constexpr int listed = 256;           // pages whose size is sent up front
+constexpr qint64 largest = 64 << 20;  // bytes of one answered image
 constexpr qint64 mostWords = 4 << 20; // bytes of a document's words
 
 bool send(const QByteArray& bytes) {

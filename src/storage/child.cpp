@@ -193,10 +193,9 @@ bool Child::fill(std::size_t wanted) {
             kill();
             return false;
         }
-        const auto wait =
-            std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left) +
-                         std::chrono::milliseconds(1),
-                     tick);
+        const auto wait = std::min(std::chrono::duration_cast<std::chrono::milliseconds>(left) +
+                                       std::chrono::milliseconds(1),
+                                   tick);
         pollfd watched{output_.get(), POLLIN, 0};
         ::poll(&watched, 1, static_cast<int>(wait.count()));
         try {

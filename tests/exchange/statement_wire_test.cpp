@@ -60,20 +60,20 @@ TEST(StatementWire, AnythingButOneWellFormedAnswerIsRefused) {
     const std::string cases[] = {
         "",
         "X",
-        good + "T",                                  // something after the answer
-        good.substr(0, good.size() - 1),             // cut short
-        "T1 0 4:Rent0:-100:0:0 ",                    // no space after a number
-        "T2 0 4:Rent0:-100 0:0 ",                    // fewer transactions than counted
-        "T1 0 9:Rent0:-100 0:0 ",                    // a length past the end
-        "T1 0 4:Rent0:-1000000000000 0:0 ",          // cents past 10 digits
-        "T1 0 4:Rent0:-100 0:2 ",                    // a flag other than 0 or 1
-        "T1 1 3:nan4:Rent0:-100 0:0 ",               // an instant that is no number
-        "T1 1 5:1e3004:Rent0:-100 0:0 ",             // an instant past every year
-        "T1 0 4:R\xff\xfet0:-100 0:0 ",              // a title that is not UTF-8
-        "T99999999999999999999 ",                    // a count past any statement
-        "P0:",                                       // a problem without a sentence
-        "C44 1 1 1:a-1 -1 -1 -1 -1 -1 0 59 0 ",      // a decimal mark other than . or ,
-        "C44 1 1 1:a-1 -1 -1 -1 -1 -1 3 46 0 ",      // no such date order
+        good + "T",                             // something after the answer
+        good.substr(0, good.size() - 1),        // cut short
+        "T1 0 4:Rent0:-100:0:0 ",               // no space after a number
+        "T2 0 4:Rent0:-100 0:0 ",               // fewer transactions than counted
+        "T1 0 9:Rent0:-100 0:0 ",               // a length past the end
+        "T1 0 4:Rent0:-1000000000000 0:0 ",     // cents past 10 digits
+        "T1 0 4:Rent0:-100 0:2 ",               // a flag other than 0 or 1
+        "T1 1 3:nan4:Rent0:-100 0:0 ",          // an instant that is no number
+        "T1 1 5:1e3004:Rent0:-100 0:0 ",        // an instant past every year
+        "T1 0 4:R\xff\xfet0:-100 0:0 ",         // a title that is not UTF-8
+        "T99999999999999999999 ",               // a count past any statement
+        "P0:",                                  // a problem without a sentence
+        "C44 1 1 1:a-1 -1 -1 -1 -1 -1 0 59 0 ", // a decimal mark other than . or ,
+        "C44 1 1 1:a-1 -1 -1 -1 -1 -1 3 46 0 ", // no such date order
     };
     for (const std::string& bytes : cases) {
         EXPECT_FALSE(wire::read(bytes)) << bytes;
