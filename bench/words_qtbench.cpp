@@ -6,6 +6,7 @@
 #include "desk/helpers.h"
 #include "desk/rendered_text.h"
 #include "desk/words.h"
+#include "pdf.h"
 #include "model/firm.h"
 #include "storage/library.h"
 
@@ -15,6 +16,7 @@
 #include <QPdfWriter>
 #include <QTemporaryDir>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 
 #include <algorithm>
@@ -114,6 +116,28 @@ int main(int argc, char** argv) {
         }
         theirs.push_back(seconds(start));
     }
+    // The same library with a PDF whose one page inflates to a gibibyte of
+    // drawing: its reading runs in the renderer, so the window's own peak
+    // (the whole run's, for this process) stays that of an ordinary run.
+    const QString bombPath = folder.path() + QStringLiteral("/bomb.pdf");
+    {
+        QFile bomb(bombPath);
+        bomb.open(QIODevice::WriteOnly);
+        bomb.write(hardening::contentBomb(qint64(1) << 30));
+    }
+    Library::Attached withBomb = lib.attach({bombPath.toStdString()}, kind, firm);
+    Library::finish(withBomb);
+    {
+        DocumentWords words(std::make_unique<RenderedText>(helperProgram("quillbox-render")));
+        words.want(lib, {firm});
+        while (words.total() != 0) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+        }
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    std::printf("words-bomb-window-peak-mb: %.1f\n", double(usage.ru_maxrss) / 1024.0);
+
     std::sort(ours.begin(), ours.end());
     std::sort(theirs.begin(), theirs.end());
     std::printf("document-words-text-bytes: %zu\n", characters);

@@ -5,6 +5,8 @@
 
 #include <QMetaObject>
 
+#include <algorithm>
+
 namespace quillbox {
 
 namespace {
@@ -46,8 +48,9 @@ bool hasWords(std::string_view filename) {
 DocumentWords::DocumentWords(std::unique_ptr<TextReader> reader, QObject* parent)
     : QObject(parent)
     , reader_(std::move(reader)) {
-    constexpr int readings = 2;
-    for (int i = 0; i < readings; ++i) {
+    // Half the machine's cores, two to four: the window keeps the rest.
+    const unsigned readings = std::clamp(std::thread::hardware_concurrency() / 2, 2u, 4u);
+    for (unsigned i = 0; i < readings; ++i) {
         threads_.emplace_back([this] { loop(); });
     }
 }
@@ -87,7 +90,7 @@ void DocumentWords::want(const Library& lib, const std::vector<Firm>& firms) {
         queue_.insert(queue_.end(), std::make_move_iterator(jobs.begin()),
                       std::make_move_iterator(jobs.end()));
     }
-    wake_.notify_one();
+    wake_.notify_all();
     emit progressed();
 }
 

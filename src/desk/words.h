@@ -97,8 +97,8 @@ private:
     std::deque<Job> queue_;
     bool stop_ = false;
     Progress stopper_; // asked to stop with stop_, to end a reading under way
-    // Each document is read in a process of its own; two readings at once
-    // let one helper start while another reads.
+    // Each document is read in a process of its own; a few readings at once
+    // let helpers start while others read.
     std::vector<std::thread> threads_;
 };
 
