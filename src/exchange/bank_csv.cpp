@@ -1,11 +1,13 @@
 #include "exchange/bank_csv.h"
 
+#include "model/problem.h"
 #include "model/text.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
+#include <unordered_map>
 
 namespace quillbox::bank {
 
@@ -30,21 +32,73 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
+// The bytes that sniffing the separator looks at: enough for the first 20
+// rows of any real statement, and the same small work for a huge cell.
+constexpr std::size_t sniffBytes = 64 * 1024;
+
+// `cell` cut to its last whole UTF-8 character within cellBytes, then "…".
+void cutCell(std::string& cell) {
+    std::size_t end = cell.size();
+    std::size_t lead = end;
+    while (lead > 0 && (static_cast<unsigned char>(cell[lead - 1]) & 0xC0) == 0x80) {
+        --lead;
+    }
+    if (lead > 0) {
+        const auto b = static_cast<unsigned char>(cell[lead - 1]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (lead - 1 + length > end) {
+            end = lead - 1;
+        }
+    }
+    cell.resize(end);
+    cell += "…";
+}
+
 // Splits `text` into rows of cells; a quoted cell may hold separators, quotes
-// (doubled) and line breaks.
+// (doubled) and line breaks. A cell keeps at most cellBytes; the cut ones are
+// listed in `cut` when it is given.
 std::vector<std::vector<std::string>> split(std::string_view text, char separator,
-                                            std::size_t maxRows = SIZE_MAX) {
+                                            std::size_t maxRows = SIZE_MAX,
+                                            std::vector<Table::Cell>* cut = nullptr) {
     std::vector<std::vector<std::string>> rows;
     std::vector<std::string> row;
     std::string cell;
+    std::size_t width = 0; // the previous row's cells, to size the next one at once
+    std::size_t cells = 0; // in the rows kept, each row counting as two more
     bool quoted = false;
-    bool any = false; // the row has a character, so a final line break ends it
-    auto endRow = [&] {
+    bool long_ = false; // the cell reached cellBytes
+    bool any = false;   // the row has a character, so a final line break ends it
+    auto add = [&](char c) {
+        if (cell.size() < cellBytes) {
+            cell += c;
+        } else {
+            long_ = true;
+        }
+    };
+    auto endCell = [&] {
+        if (long_) {
+            cutCell(cell);
+            if (cut) {
+                cut->push_back({rows.size(), row.size()});
+            }
+            long_ = false;
+        }
+        if (row.empty()) {
+            row.reserve(width);
+        }
+        if (cells + row.size() >= maxCells) {
+            throw Problem(std::string(tooManyCells));
+        }
         row.push_back(std::move(cell));
         cell.clear();
+    };
+    auto endRow = [&] {
+        endCell();
         const bool blank =
             std::all_of(row.begin(), row.end(), [](const std::string& c) { return c.empty(); });
         if (!blank) {
+            width = row.size();
+            cells += row.size() + 2;
             rows.push_back(std::move(row));
         }
         row.clear();
@@ -55,13 +109,19 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
         if (quoted) {
             if (c == '"') {
                 if (i + 1 < text.size() && text[i + 1] == '"') {
-                    cell += '"';
+                    add('"');
                     ++i;
                 } else {
                     quoted = false;
                 }
             } else {
-                cell += c;
+                // The run up to the next quote at once: a long quoted cell is
+                // most of the work a statement can ask for.
+                const std::size_t quote = std::min(text.find('"', i), text.size());
+                const std::size_t room = cellBytes - std::min(cell.size(), cellBytes);
+                cell.append(text.substr(i, std::min(quote - i, room)));
+                long_ = long_ || quote - i > room;
+                i = quote - 1;
             }
             continue;
         }
@@ -70,8 +130,7 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
             quoted = true;
             any = true;
         } else if (c == separator) {
-            row.push_back(std::move(cell));
-            cell.clear();
+            endCell();
             any = true;
         } else if (c == '\n' || c == '\r') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
@@ -79,7 +138,7 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
             }
             endRow();
         } else {
-            cell += c;
+            add(c);
             any = true;
         }
     }
@@ -92,10 +151,15 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
 // The separator whose first rows have the same number of cells, more than one,
 // most often.
 char separatorOf(std::string_view text) {
+    const bool whole = text.size() <= sniffBytes;
+    text = text.substr(0, sniffBytes);
     char best = ',';
     std::size_t bestScore = 0;
     for (const char candidate : {',', ';', '\t', '|'}) {
-        const auto rows = split(text, candidate, 20);
+        auto rows = split(text, candidate, 20);
+        if (!whole && rows.size() > 1 && rows.size() < 20) {
+            rows.pop_back(); // cut off by the sniffed bytes
+        }
         std::map<std::size_t, std::size_t> counts;
         for (const auto& row : rows) {
             if (row.size() > 1) {
@@ -162,6 +226,11 @@ struct Column {
 
 } // namespace
 
+bool Table::wasCut(std::size_t row, int column) const {
+    return column >= 0 &&
+           std::binary_search(cut.begin(), cut.end(), Cell{row, static_cast<std::size_t>(column)});
+}
+
 std::size_t Table::columns() const {
     std::size_t most = 0;
     for (const auto& row : rows) {
@@ -197,7 +266,7 @@ Table table(std::string_view bytes) {
     const std::string text = decode(bytes);
     Table result;
     result.separator = separatorOf(text);
-    result.rows = split(text, result.separator);
+    result.rows = split(text, result.separator, SIZE_MAX, &result.cut);
     return result;
 }
 
@@ -546,13 +615,22 @@ Mapping guess(const Table& table) {
 }
 
 std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
+    return read(table, mapping, SIZE_MAX);
+}
+
+std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::size_t limit) {
     std::vector<Transaction> result;
     Days days;
+    // The instant of each day named, remembered: each question to the C
+    // library's clock may cost a system call, and a statement names few days.
+    std::unordered_map<std::int64_t, std::optional<Instant>> instants;
     const std::size_t begin = mapping.header ? 1 : 0;
-    if (table.rows.size() > begin) {
-        result.reserve(table.rows.size() - begin);
+    const std::size_t available = table.rows.size() > begin ? table.rows.size() - begin : 0;
+    const std::size_t end = begin + std::min(available, limit);
+    if (end > begin) {
+        result.reserve(end - begin);
     }
-    for (std::size_t r = begin; r < table.rows.size(); ++r) {
+    for (std::size_t r = begin; r < end; ++r) {
         const auto& row = table.rows[r];
         auto cell = [&](int c) -> std::string_view {
             return c >= 0 && static_cast<std::size_t>(c) < row.size()
@@ -563,7 +641,12 @@ std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
         bool hasDate = false;
         if (const auto civil = parseDate(cell(mapping.date), mapping.order)) {
             hasDate = true;
-            day = dates::instant(*civil);
+            const std::int64_t key = (civil->year * 13 + civil->month) * 32 + civil->day;
+            const auto [at, added] = instants.try_emplace(key);
+            if (added) {
+                at->second = dates::instant(*civil);
+            }
+            day = at->second;
         }
         std::optional<std::int64_t> cents;
         bool tooLong = false;
@@ -583,6 +666,9 @@ std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
             make(day, cell(mapping.description), cell(mapping.memo), cents, tooLong, &days);
         if (hasDate && !day) {
             tx.refused = farDate;
+        }
+        if (table.wasCut(r, mapping.description) || table.wasCut(r, mapping.memo)) {
+            tx.shortened = true;
         }
         result.push_back(std::move(tx));
     }

@@ -1,0 +1,71 @@
+// A CSV statement holds whatever its sender wrote: one description of many
+// megabytes is cut to a cell's bound (at a whole character, ending in "…") and
+// its transaction says it was shortened; a file of more cells than a table may
+// hold is refused with its reason instead of filling the memory.
+
+#include "exchange/bank_csv.h"
+#include "model/problem.h"
+#include "model/text.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace quillbox::hardening::csv_bounds_test {
+namespace {
+
+using testing::StrEq;
+using testing::ThrowsMessage;
+
+constexpr std::size_t mib = std::size_t{1} << 20;
+
+TEST(CsvBounds, AHugeFieldIsCutAtAWholeCharacterAndItsTransactionSaysSo) {
+    struct Case {
+        const char* name;
+        std::string bytes;
+        bool memo; // the huge field is the memo, not the description
+    };
+    const std::string ascii(8 * mib, 'x');
+    std::string accented = "x"; // so the bound falls inside a two-byte character
+    for (std::size_t i = 0; i < 4 * mib; ++i) {
+        accented += "é";
+    }
+    const Case cases[] = {
+        {"quoted", "Date,Description,Amount\n2025-01-03,\"" + ascii + "\",-1.00\n", false},
+        {"bare, accented", "Date,Description,Amount\n2025-01-03," + accented + ",-1.00\n", false},
+        {"memo", "Date,Description,Memo,Amount\n2025-01-03,Rent,\"" + ascii + "\",-1.00\n", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const bank::Table cells = bank::table(c.bytes);
+        ASSERT_EQ(cells.rows.size(), 2u);
+        const std::string& cell = cells.rows[1][c.memo ? 2 : 1];
+        EXPECT_LE(cell.size(), bank::cellBytes + std::string_view("…").size());
+        EXPECT_GT(cell.size(), bank::cellBytes - 4);
+        EXPECT_TRUE(text::validUtf8(cell));
+        EXPECT_THAT(cell, testing::EndsWith("…"));
+        ASSERT_EQ(cells.cut.size(), 1u);
+        EXPECT_TRUE(cells.wasCut(1, c.memo ? 2 : 1));
+
+        const bank::Mapping mapping = bank::guess(cells);
+        EXPECT_EQ(mapping.description, 1);
+        const auto read = bank::read(cells, mapping);
+        ASSERT_EQ(read.size(), 1u);
+        EXPECT_TRUE(read[0].shortened);
+        EXPECT_EQ(read[0].refused, "");
+        EXPECT_EQ(read[0].cents, -100);
+        EXPECT_LE((c.memo ? read[0].memo : read[0].title).size(), bank::cellBytes + 3);
+    }
+}
+
+TEST(CsvBounds, MoreCellsThanATableHoldsAreRefused) {
+    // Two bytes a row: each row costs far more than its bytes in memory.
+    std::string tiny = "Date,Description,Amount\n";
+    for (std::size_t i = 0; i < bank::maxCells / 3 + 1; ++i) {
+        tiny += "a\n";
+    }
+    EXPECT_THAT([&] { (void)bank::table(tiny); },
+                ThrowsMessage<Problem>(StrEq(std::string(bank::tooManyCells))));
+}
+
+} // namespace
+} // namespace quillbox::hardening::csv_bounds_test
