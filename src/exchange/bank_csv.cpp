@@ -61,6 +61,12 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
                                             std::size_t maxRows = SIZE_MAX,
                                             std::vector<Table::Cell>* cut = nullptr) {
     std::vector<std::vector<std::string>> rows;
+    if (maxRows == SIZE_MAX) {
+        // About one row a line, so that the list is not grown by doubling.
+        rows.reserve(std::min<std::size_t>(
+            static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
+            maxCells / 3));
+    }
     std::vector<std::string> row;
     std::string cell;
     std::size_t width = 0; // the previous row's cells, to size the next one at once
@@ -263,7 +269,13 @@ std::string decode(std::string_view bytes) {
 }
 
 Table table(std::string_view bytes) {
-    const std::string text = decode(bytes);
+    // Valid UTF-8 is split where it lies; only other text is decoded into a copy.
+    std::string_view text = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+    std::string decoded;
+    if (!text::validUtf8(text)) {
+        decoded = decode(bytes);
+        text = decoded;
+    }
     Table result;
     result.separator = separatorOf(text);
     result.rows = split(text, result.separator, SIZE_MAX, &result.cut);
