@@ -54,39 +54,32 @@ void cutCell(std::string& cell) {
     cell += "…";
 }
 
-// Splits `text` into rows of cells; a quoted cell may hold separators, quotes
-// (doubled) and line breaks. A cell keeps at most cellBytes; the cut ones are
-// listed in `cut` when it is given.
-std::vector<std::vector<std::string>> split(std::string_view text, char separator,
-                                            std::size_t maxRows = SIZE_MAX,
-                                            std::vector<Table::Cell>* cut = nullptr) {
-    std::vector<std::vector<std::string>> rows;
-    if (maxRows == SIZE_MAX) {
-        // About one row a line, so that the list is not grown by doubling.
-        rows.reserve(std::min<std::size_t>(
-            static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1,
-            maxCells / 3));
-    }
+// Splits `text` into rows of cells and hands each row that is not blank to
+// `take(row, cut)` in file order, `cut` naming the columns of its cells that
+// were cut to cellBytes; `take` may move the cells away. Stops after
+// `maxRows` rows. A quoted cell may hold separators, quotes (doubled) and
+// line breaks. Raises Problem(tooManyCells) beyond maxCells.
+template <typename Take>
+void split(std::string_view text, char separator, std::size_t maxRows, Take&& take) {
     std::vector<std::string> row;
+    std::vector<std::size_t> cut;
     std::string cell;
+    std::size_t taken = 0;
     std::size_t width = 0; // the previous row's cells, to size the next one at once
-    std::size_t cells = 0; // in the rows kept, each row counting as two more
+    std::size_t cells = 0; // in the rows taken, each row counting as two more
     bool quoted = false;
     bool long_ = false; // the cell reached cellBytes
     bool any = false;   // the row has a character, so a final line break ends it
-    auto add = [&](char c) {
-        if (cell.size() < cellBytes) {
-            cell += c;
-        } else {
-            long_ = true;
-        }
+    // Appends text.substr(at, length), or what of it fits within cellBytes.
+    auto append = [&](std::size_t at, std::size_t length) {
+        const std::size_t room = cellBytes - std::min(cell.size(), cellBytes);
+        cell.append(text.substr(at, std::min(length, room)));
+        long_ = long_ || length > room;
     };
     auto endCell = [&] {
         if (long_) {
             cutCell(cell);
-            if (cut) {
-                cut->push_back({rows.size(), row.size()});
-            }
+            cut.push_back(row.size());
             long_ = false;
         }
         if (row.empty()) {
@@ -105,17 +98,19 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
         if (!blank) {
             width = row.size();
             cells += row.size() + 2;
-            rows.push_back(std::move(row));
+            ++taken;
+            take(row, cut);
         }
         row.clear();
+        cut.clear();
         any = false;
     };
-    for (std::size_t i = 0; i < text.size() && rows.size() < maxRows; ++i) {
+    for (std::size_t i = 0; i < text.size() && taken < maxRows; ++i) {
         const char c = text[i];
         if (quoted) {
             if (c == '"') {
                 if (i + 1 < text.size() && text[i + 1] == '"') {
-                    add('"');
+                    append(i, 1);
                     ++i;
                 } else {
                     quoted = false;
@@ -124,9 +119,7 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
                 // The run up to the next quote at once: a long quoted cell is
                 // most of the work a statement can ask for.
                 const std::size_t quote = std::min(text.find('"', i), text.size());
-                const std::size_t room = cellBytes - std::min(cell.size(), cellBytes);
-                cell.append(text.substr(i, std::min(quote - i, room)));
-                long_ = long_ || quote - i > room;
+                append(i, quote - i);
                 i = quote - 1;
             }
             continue;
@@ -144,14 +137,27 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
             }
             endRow();
         } else {
-            add(c);
+            // The run of plain characters at once.
+            std::size_t next = i + 1;
+            while (next < text.size() && text[next] != separator && text[next] != '"' &&
+                   text[next] != '\n' && text[next] != '\r') {
+                ++next;
+            }
+            append(i, next - i);
+            i = next - 1;
             any = true;
         }
     }
-    if (any && rows.size() < maxRows) {
+    if (any && taken < maxRows) {
         endRow();
     }
-    return rows;
+}
+
+// About one row a line, for sizing a list of rows at once; no more than rows
+// of three cells may count, so that rows of fewer grow the list instead.
+std::size_t rowsIn(std::string_view text) {
+    return std::min<std::size_t>(
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, maxCells / 5);
 }
 
 // The separator whose first rows have the same number of cells, more than one,
@@ -162,14 +168,18 @@ char separatorOf(std::string_view text) {
     char best = ',';
     std::size_t bestScore = 0;
     for (const char candidate : {',', ';', '\t', '|'}) {
-        auto rows = split(text, candidate, 20);
-        if (!whole && rows.size() > 1 && rows.size() < 20) {
-            rows.pop_back(); // cut off by the sniffed bytes
+        std::vector<std::size_t> widths;
+        split(text, candidate, 20,
+              [&](const std::vector<std::string>& row, const std::vector<std::size_t>&) {
+                  widths.push_back(row.size());
+              });
+        if (!whole && widths.size() > 1 && widths.size() < 20) {
+            widths.pop_back(); // cut off by the sniffed bytes
         }
         std::map<std::size_t, std::size_t> counts;
-        for (const auto& row : rows) {
-            if (row.size() > 1) {
-                ++counts[row.size()];
+        for (const std::size_t width : widths) {
+            if (width > 1) {
+                ++counts[width];
             }
         }
         for (const auto& [width, count] : counts) {
@@ -181,6 +191,17 @@ char separatorOf(std::string_view text) {
         }
     }
     return best;
+}
+
+// The statement's text as UTF-8: `bytes` itself (without a byte-order mark)
+// when valid, else their decoding, kept in `decoded`.
+std::string_view textOf(std::string_view bytes, std::string& decoded) {
+    const std::string_view text = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+    if (text::validUtf8(text)) {
+        return text;
+    }
+    decoded = decode(bytes);
+    return decoded;
 }
 
 bool digit(char c) {
@@ -269,16 +290,22 @@ std::string decode(std::string_view bytes) {
 }
 
 Table table(std::string_view bytes) {
-    // Valid UTF-8 is split where it lies; only other text is decoded into a copy.
-    std::string_view text = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+    return table(bytes, SIZE_MAX);
+}
+
+Table table(std::string_view bytes, std::size_t rows) {
     std::string decoded;
-    if (!text::validUtf8(text)) {
-        decoded = decode(bytes);
-        text = decoded;
-    }
+    const std::string_view text = textOf(bytes, decoded);
     Table result;
     result.separator = separatorOf(text);
-    result.rows = split(text, result.separator, SIZE_MAX, &result.cut);
+    result.rows.reserve(std::min(rows, rowsIn(text)));
+    split(text, result.separator, rows,
+          [&](std::vector<std::string>& row, const std::vector<std::size_t>& cut) {
+              for (const std::size_t column : cut) {
+                  result.cut.push_back({result.rows.size(), column});
+              }
+              result.rows.push_back(std::move(row));
+          });
     return result;
 }
 
@@ -286,9 +313,10 @@ std::optional<dates::Civil> parseDate(std::string_view cell, DateOrder order) {
     const std::string trimmed = text::trim(cell);
     std::string_view s = trimmed;
     // Up to three fields: runs of digits or of letters.
-    std::vector<std::string_view> fields;
+    std::array<std::string_view, 3> field;
+    std::size_t count = 0;
     std::size_t i = 0;
-    while (i < s.size() && fields.size() < 3) {
+    while (i < s.size() && count < 3) {
         const std::size_t start = i;
         if (digit(s[i])) {
             while (i < s.size() && digit(s[i])) {
@@ -301,8 +329,8 @@ std::optional<dates::Civil> parseDate(std::string_view cell, DateOrder order) {
         } else {
             return std::nullopt;
         }
-        fields.push_back(s.substr(start, i - start));
-        if (fields.size() == 3) {
+        field[count++] = s.substr(start, i - start);
+        if (count == 3) {
             break;
         }
         // One separator between fields ("3 Jan, 2025" allows a comma and space).
@@ -322,23 +350,24 @@ std::optional<dates::Civil> parseDate(std::string_view cell, DateOrder order) {
             return std::nullopt;
         }
     }
-    if (fields.size() == 1 && fields[0].size() == 8 && order == DateOrder::ymd) {
-        const std::string_view f = fields[0];
-        fields = {f.substr(0, 4), f.substr(4, 2), f.substr(6, 2)};
+    if (count == 1 && field[0].size() == 8 && order == DateOrder::ymd) {
+        const std::string_view f = field[0];
+        field = {f.substr(0, 4), f.substr(4, 2), f.substr(6, 2)};
+        count = 3;
     }
-    if (fields.size() != 3) {
+    if (count != 3) {
         return std::nullopt;
     }
     std::string_view y, m, d;
     switch (order) {
     case DateOrder::dmy:
-        d = fields[0], m = fields[1], y = fields[2];
+        d = field[0], m = field[1], y = field[2];
         break;
     case DateOrder::mdy:
-        m = fields[0], d = fields[1], y = fields[2];
+        m = field[0], d = field[1], y = field[2];
         break;
     case DateOrder::ymd:
-        y = fields[0], m = fields[1], d = fields[2];
+        y = field[0], m = field[1], d = field[2];
         break;
     }
     auto number = [](std::string_view f, std::int64_t& out) {
@@ -626,24 +655,18 @@ Mapping guess(const Table& table) {
     return mapping;
 }
 
-std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
-    return read(table, mapping, SIZE_MAX);
-}
+namespace {
 
-std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::size_t limit) {
-    std::vector<Transaction> result;
-    Days days;
-    // The instant of each day named, remembered: each question to the C
-    // library's clock may cost a system call, and a statement names few days.
-    std::unordered_map<std::int64_t, std::optional<Instant>> instants;
-    const std::size_t begin = mapping.header ? 1 : 0;
-    const std::size_t available = table.rows.size() > begin ? table.rows.size() - begin : 0;
-    const std::size_t end = begin + std::min(available, limit);
-    if (end > begin) {
-        result.reserve(end - begin);
-    }
-    for (std::size_t r = begin; r < end; ++r) {
-        const auto& row = table.rows[r];
+// Rows made transactions by one mapping, with the days named remembered: each
+// question to the C library's clock may cost a system call, and a statement
+// names few days.
+class Rows {
+public:
+    explicit Rows(const Mapping& mapping)
+        : mapping_(mapping) {}
+
+    // `shortened` when the row's description or memo was cut.
+    Transaction read(const std::vector<std::string>& row, bool shortened) {
         auto cell = [&](int c) -> std::string_view {
             return c >= 0 && static_cast<std::size_t>(c) < row.size()
                        ? std::string_view(row[static_cast<std::size_t>(c)])
@@ -651,10 +674,10 @@ std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::s
         };
         std::optional<Instant> day;
         bool hasDate = false;
-        if (const auto civil = parseDate(cell(mapping.date), mapping.order)) {
+        if (const auto civil = parseDate(cell(mapping_.date), mapping_.order)) {
             hasDate = true;
             const std::int64_t key = (civil->year * 13 + civil->month) * 32 + civil->day;
-            const auto [at, added] = instants.try_emplace(key);
+            const auto [at, added] = instants_.try_emplace(key);
             if (added) {
                 at->second = dates::instant(*civil);
             }
@@ -662,12 +685,12 @@ std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::s
         }
         std::optional<std::int64_t> cents;
         bool tooLong = false;
-        if (mapping.amount >= 0) {
-            cents = parseMoney(cell(mapping.amount), mapping.decimal, tooLong);
+        if (mapping_.amount >= 0) {
+            cents = parseMoney(cell(mapping_.amount), mapping_.decimal, tooLong);
         } else {
             bool longDebit = false, longCredit = false;
-            const auto debit = parseMoney(cell(mapping.debit), mapping.decimal, longDebit);
-            const auto credit = parseMoney(cell(mapping.credit), mapping.decimal, longCredit);
+            const auto debit = parseMoney(cell(mapping_.debit), mapping_.decimal, longDebit);
+            const auto credit = parseMoney(cell(mapping_.credit), mapping_.decimal, longCredit);
             tooLong = longDebit || longCredit;
             if (debit || credit) {
                 // Each column holds a magnitude, whatever sign the bank wrote.
@@ -675,15 +698,61 @@ std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::s
             }
         }
         Transaction tx =
-            make(day, cell(mapping.description), cell(mapping.memo), cents, tooLong, &days);
+            make(day, cell(mapping_.description), cell(mapping_.memo), cents, tooLong, &days_);
         if (hasDate && !day) {
             tx.refused = farDate;
         }
-        if (table.wasCut(r, mapping.description) || table.wasCut(r, mapping.memo)) {
+        if (shortened) {
             tx.shortened = true;
         }
-        result.push_back(std::move(tx));
+        return tx;
     }
+
+private:
+    const Mapping& mapping_;
+    Days days_;
+    std::unordered_map<std::int64_t, std::optional<Instant>> instants_;
+};
+
+} // namespace
+
+std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
+    return read(table, mapping, SIZE_MAX);
+}
+
+std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::size_t limit) {
+    std::vector<Transaction> result;
+    Rows rows(mapping);
+    const std::size_t begin = mapping.header ? 1 : 0;
+    const std::size_t available = table.rows.size() > begin ? table.rows.size() - begin : 0;
+    const std::size_t end = begin + std::min(available, limit);
+    result.reserve(end - begin);
+    for (std::size_t r = begin; r < end; ++r) {
+        result.push_back(rows.read(table.rows[r], table.wasCut(r, mapping.description) ||
+                                                      table.wasCut(r, mapping.memo)));
+    }
+    return result;
+}
+
+std::vector<Transaction> readCsv(std::string_view bytes, const Mapping& mapping) {
+    std::string decoded;
+    const std::string_view text = textOf(bytes, decoded);
+    std::vector<Transaction> result;
+    result.reserve(rowsIn(text));
+    Rows rows(mapping);
+    bool header = mapping.header;
+    split(text, separatorOf(text), SIZE_MAX,
+          [&](const std::vector<std::string>& row, const std::vector<std::size_t>& cut) {
+              if (header) {
+                  header = false;
+                  return;
+              }
+              auto wasCut = [&](int column) {
+                  return column >= 0 && std::find(cut.begin(), cut.end(),
+                                                  static_cast<std::size_t>(column)) != cut.end();
+              };
+              result.push_back(rows.read(row, wasCut(mapping.description) || wasCut(mapping.memo)));
+          });
     return result;
 }
 

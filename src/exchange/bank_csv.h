@@ -43,6 +43,11 @@ struct Table {
     bool wasCut(std::size_t row, int column) const;
 };
 Table table(std::string_view bytes);
+// The rows `guess` looks at: a header and 200 more.
+inline constexpr std::size_t guessRows = 201;
+// The same for the first `rows` rows only, which take as long however long
+// the file is.
+Table table(std::string_view bytes, std::size_t rows);
 // Decodes statement text to UTF-8 as `table` does.
 std::string decode(std::string_view bytes);
 
@@ -83,5 +88,8 @@ std::optional<std::int64_t> parseMoney(std::string_view cell, char decimal, bool
 std::vector<Transaction> read(const Table& table, const Mapping& mapping);
 // The same for the first `limit` rows after the header only.
 std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::size_t limit);
+// What read(table(bytes), mapping) gives, without holding the table: memory
+// for the text and the transactions only. Raises as `table` does.
+std::vector<Transaction> readCsv(std::string_view bytes, const Mapping& mapping);
 
 } // namespace quillbox::bank

@@ -54,6 +54,11 @@ TEST(CsvBounds, AHugeFieldIsCutAtAWholeCharacterAndItsTransactionSaysSo) {
         EXPECT_EQ(read[0].refused, "");
         EXPECT_EQ(read[0].cents, -100);
         EXPECT_LE((c.memo ? read[0].memo : read[0].title).size(), bank::cellBytes + 3);
+        const auto direct = bank::readCsv(c.bytes, mapping);
+        ASSERT_EQ(direct.size(), 1u);
+        EXPECT_TRUE(direct[0].shortened);
+        EXPECT_EQ(direct[0].title, read[0].title);
+        EXPECT_EQ(direct[0].memo, read[0].memo);
     }
 }
 
@@ -64,6 +69,10 @@ TEST(CsvBounds, MoreCellsThanATableHoldsAreRefused) {
         tiny += "a\n";
     }
     EXPECT_THAT([&] { (void)bank::table(tiny); },
+                ThrowsMessage<Problem>(StrEq(std::string(bank::tooManyCells))));
+    bank::Mapping mapping;
+    mapping.description = 0;
+    EXPECT_THAT([&] { (void)bank::readCsv(tiny, mapping); },
                 ThrowsMessage<Problem>(StrEq(std::string(bank::tooManyCells))));
 }
 
