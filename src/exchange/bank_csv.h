@@ -3,6 +3,7 @@
 #include "exchange/bank.h"
 #include "model/dates.h"
 
+#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -26,10 +27,10 @@ inline constexpr std::string_view tooManyCells =
 // The cells of a CSV file as UTF-8: the text is read as UTF-8 (a leading
 // byte-order mark skipped) or, when it is not valid UTF-8, as Windows-1252.
 // Fields are separated by the comma, semicolon, tab or bar that splits the
-// first lines most evenly, and may be quoted with double quotes (doubled
-// inside). Rows whose cells are all empty are left out. A cell longer than
-// cellBytes is cut and listed in `cut`. Raises Problem(tooManyCells) beyond
-// maxCells.
+// first lines (at most 64 KiB) most evenly, and may be quoted with double
+// quotes (doubled inside). Rows whose cells are all empty are left out. A cell
+// longer than cellBytes is cut and listed in `cut`. Raises
+// Problem(tooManyCells) beyond maxCells.
 struct Table {
     struct Cell {
         std::size_t row = 0;
@@ -45,8 +46,8 @@ struct Table {
 Table table(std::string_view bytes);
 // The rows `guess` looks at: a header and 200 more.
 inline constexpr std::size_t guessRows = 201;
-// The same for the first `rows` rows only, which take as long however long
-// the file is.
+// The same for the first `rows` rows only: beyond checking the encoding, the
+// work does not grow with the file.
 Table table(std::string_view bytes, std::size_t rows);
 // Decodes statement text to UTF-8 as `table` does.
 std::string decode(std::string_view bytes);

@@ -63,17 +63,23 @@ TEST(CsvBounds, AHugeFieldIsCutAtAWholeCharacterAndItsTransactionSaysSo) {
 }
 
 TEST(CsvBounds, MoreCellsThanATableHoldsAreRefused) {
-    // Two bytes a row: each row costs far more than its bytes in memory.
-    std::string tiny = "Date,Description,Amount\n";
-    for (std::size_t i = 0; i < bank::maxCells / 3 + 1; ++i) {
-        tiny += "a\n";
+    // Rows of a thousand cells, nearly all empty: each costs far more memory
+    // than its one byte.
+    const std::string row = "a" + std::string(999, ',') + "\n";
+    std::string wide = "Date,Description,Amount\n";
+    for (std::size_t cells = 0; cells <= bank::maxCells; cells += 1'000 + 2) {
+        wide += row;
     }
-    EXPECT_THAT([&] { (void)bank::table(tiny); },
+    EXPECT_THAT([&] { (void)bank::table(wide); },
                 ThrowsMessage<Problem>(StrEq(std::string(bank::tooManyCells))));
     bank::Mapping mapping;
     mapping.description = 0;
-    EXPECT_THAT([&] { (void)bank::readCsv(tiny, mapping); },
+    mapping.header = true;
+    EXPECT_THAT([&] { (void)bank::readCsv(wide, mapping); },
                 ThrowsMessage<Problem>(StrEq(std::string(bank::tooManyCells))));
+    // Without its last row the statement is within the bound and read whole.
+    wide.resize(wide.size() - row.size());
+    EXPECT_EQ(bank::readCsv(wide, mapping).size(), wide.size() / row.size());
 }
 
 } // namespace
