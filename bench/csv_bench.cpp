@@ -23,7 +23,9 @@ namespace {
 using Clock = std::chrono::steady_clock;
 
 std::string oneField() {
-    return "Date,Description,Amount\n2025-01-03,\"" + std::string(60'000'000, 'x') + "\",-1.00\n";
+    std::string out = "Date,Description,Amount\n2025-01-03,\"";
+    out.append(60'000'000, 'x');
+    return out + "\",-1.00\n";
 }
 
 std::string manyRows() {

@@ -3,7 +3,6 @@
 #include "exchange/bank.h"
 #include "model/dates.h"
 
-#include <compare>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -35,7 +34,9 @@ struct Table {
     struct Cell {
         std::size_t row = 0;
         std::size_t column = 0;
-        auto operator<=>(const Cell&) const = default;
+        bool operator<(const Cell& other) const {
+            return row != other.row ? row < other.row : column < other.column;
+        }
     };
     std::vector<std::vector<std::string>> rows;
     char separator = ',';
