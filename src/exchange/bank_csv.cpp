@@ -58,7 +58,7 @@ void cutCell(std::string& cell) {
 // `take(row, cut)` in file order, `cut` naming the columns of its cells that
 // were cut to cellBytes; `take` may move the cells away. Stops after
 // `maxRows` rows. A quoted cell may hold separators, quotes (doubled) and
-// line breaks. Raises Problem(tooManyCells) beyond maxCells.
+// line breaks. Raises as `table` does.
 template <typename Take>
 void split(std::string_view text, char separator, std::size_t maxRows, Take&& take) {
     std::vector<std::string> row;
@@ -84,6 +84,12 @@ void split(std::string_view text, char separator, std::size_t maxRows, Take&& ta
         }
         if (row.empty()) {
             row.reserve(width);
+        }
+        if (row.size() >= maxColumns) {
+            if (!cell.empty()) {
+                throw Problem(std::string(tooManyColumns));
+            }
+            return;
         }
         if (cells + row.size() >= maxCells) {
             throw Problem(std::string(tooManyCells));

@@ -22,6 +22,11 @@ inline constexpr std::size_t cellBytes = 4096;
 inline constexpr std::size_t maxCells = std::size_t{12} << 20;
 inline constexpr std::string_view tooManyCells =
     "This bank statement has too many rows and cells to read.";
+// The most columns a row may fill; empty cells after them are left out, as
+// spreadsheets pad rows with them.
+inline constexpr std::size_t maxColumns = 256;
+inline constexpr std::string_view tooManyColumns =
+    "This bank statement has a row of more than 256 columns.";
 
 // The cells of a CSV file as UTF-8: the text is read as UTF-8 (a leading
 // byte-order mark skipped) or, when it is not valid UTF-8, as Windows-1252.
@@ -29,7 +34,8 @@ inline constexpr std::string_view tooManyCells =
 // first lines (at most 64 KiB) most evenly, and may be quoted with double
 // quotes (doubled inside). Rows whose cells are all empty are left out. A cell
 // longer than cellBytes is cut and listed in `cut`. Raises
-// Problem(tooManyCells) beyond maxCells.
+// Problem(tooManyCells) beyond maxCells and Problem(tooManyColumns) for a cell
+// filled beyond maxColumns.
 struct Table {
     struct Cell {
         std::size_t row = 0;

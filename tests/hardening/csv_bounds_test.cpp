@@ -1,7 +1,7 @@
 // A CSV statement holds whatever its sender wrote: one description of many
 // megabytes is cut to a cell's bound (at a whole character, ending in "…") and
-// its transaction says it was shortened; a file of more cells than a table may
-// hold is refused with its reason instead of filling the memory.
+// its transaction says it was shortened; a file of more cells or columns than
+// a table may hold is refused with its reason instead of filling the memory.
 
 #include "exchange/bank_csv.h"
 #include "model/problem.h"
@@ -62,12 +62,12 @@ TEST(CsvBounds, AHugeFieldIsCutAtAWholeCharacterAndItsTransactionSaysSo) {
     }
 }
 
-TEST(CsvBounds, MoreCellsThanATableHoldsAreRefused) {
-    // Rows of a thousand cells, nearly all empty: each costs far more memory
-    // than its one byte.
-    const std::string row = "a" + std::string(999, ',') + "\n";
+TEST(CsvBounds, MoreCellsOrColumnsThanATableHoldsAreRefused) {
+    // Rows of as many cells as a row may fill, nearly all empty: each costs
+    // far more memory than its one byte.
+    const std::string row = "a" + std::string(bank::maxColumns - 1, ',') + "\n";
     std::string wide = "Date,Description,Amount\n";
-    for (std::size_t cells = 0; cells <= bank::maxCells; cells += 1'000 + 2) {
+    for (std::size_t cells = 0; cells <= bank::maxCells; cells += bank::maxColumns + 2) {
         wide += row;
     }
     EXPECT_THAT([&] { (void)bank::table(wide); },
@@ -80,6 +80,13 @@ TEST(CsvBounds, MoreCellsThanATableHoldsAreRefused) {
     // Without its last row the statement is within the bound and read whole.
     wide.resize(wide.size() - row.size());
     EXPECT_EQ(bank::readCsv(wide, mapping).size(), wide.size() / row.size());
+
+    // Empty cells past the last column a row may fill are padding; a filled one
+    // refuses the statement.
+    const std::string padded = "2025-01-03,Rent,-1.00" + std::string(10'000, ',') + "\n";
+    EXPECT_EQ(bank::table(padded).columns(), bank::maxColumns);
+    EXPECT_THAT([&] { (void)bank::table(padded + padded.substr(0, padded.size() - 1) + "x\n"); },
+                ThrowsMessage<Problem>(StrEq(std::string(bank::tooManyColumns))));
 }
 
 } // namespace
