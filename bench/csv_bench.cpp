@@ -25,7 +25,8 @@ using Clock = std::chrono::steady_clock;
 std::string oneField() {
     std::string out = "Date,Description,Amount\n2025-01-03,\"";
     out.append(60'000'000, 'x');
-    return out + "\",-1.00\n";
+    out += "\",-1.00\n";
+    return out;
 }
 
 std::string manyRows() {
