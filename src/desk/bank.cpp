@@ -6,6 +6,7 @@
 #include "model/problem.h"
 #include "model/tables.h"
 #include "model/text.h"
+#include "storage/library.h"
 #include "storage/progress.h"
 
 #include <algorithm>
@@ -17,6 +18,15 @@ namespace {
 // Statements are parsed only by the statement reader, in a process of its own.
 bank::StatementReader statementReader() {
     return bank::StatementReader(helperProgram("quillbox-statement"));
+}
+
+// A count with its thousands grouped by commas, as the desk's sentences write it.
+std::string grouped(std::size_t count) {
+    std::string digits = std::to_string(count);
+    for (std::size_t at = digits.size(); at > 3; at -= 3) {
+        digits.insert(at - 3, 1, ',');
+    }
+    return digits;
 }
 
 bool acceptedType(std::string_view name) {
@@ -32,6 +42,36 @@ std::size_t BankImport::chosen() const {
         count += checked[i] && rows[i].tx.refused.empty() ? 1 : 0;
     }
     return count;
+}
+
+BankImport::Room BankImport::room(std::size_t records) const {
+    Room room;
+    room.chosen = chosen();
+    std::size_t left = records < Library::maxRecords ? Library::maxRecords - records : 0;
+    if (keep && keepRefused.empty()) {
+        room.keepFits = left > 0;
+        left -= room.keepFits ? 1 : 0;
+    }
+    room.fitting = std::min(room.chosen, left);
+    return room;
+}
+
+std::string roomProblem(const BankImport::Room& room) {
+    if (room.enough()) {
+        return {};
+    }
+    const std::string why =
+        ": a business holds at most " + grouped(Library::maxRecords) + " entries and documents.";
+    if (room.fitting == room.chosen) {
+        return "The statement file does not fit" + why;
+    }
+    if (room.fitting == 0) {
+        return room.chosen == 1
+                   ? "This transaction does not fit" + why
+                   : "None of these " + grouped(room.chosen) + " transactions fit" + why;
+    }
+    return "Only " + grouped(room.fitting) + " of these " + grouped(room.chosen) +
+           " transactions fit" + why;
 }
 
 void Desk::importStatement() {
@@ -155,6 +195,12 @@ void Desk::saveStatement() {
     std::vector<Record> made = bank::entries(import.rows, import.checked, import.category);
     if (made.empty() && !keep) {
         throw Problem("Check the transactions to import, or keep the statement file.");
+    }
+    // More than the business has room for is refused here with its reason,
+    // not by the library's validation of the save.
+    if (std::string problem = roomProblem(import.room(selected->records.size()));
+        !problem.empty()) {
+        throw Problem(std::move(problem));
     }
     const std::optional<std::int64_t> last = bank::lastYear(import.rows);
     Record document;

@@ -31,6 +31,22 @@ struct BankImport {
 
     // The number of rows that will become entries.
     std::size_t chosen() const;
+
+    // What of the chosen rows and the kept statement fits into a business of
+    // `records` records: a business holds at most Library::maxRecords, and
+    // the kept statement is one of them.
+    struct Room {
+        std::size_t chosen = 0;  // rows that will become entries
+        std::size_t fitting = 0; // of them, how many fit
+        bool keepFits = true;    // the kept statement fits (true when not kept)
+        bool enough() const { return fitting == chosen && keepFits; }
+    };
+    Room room(std::size_t records) const;
 };
+
+// Why `room` is not enough, as the save refuses it: "Only 1,204 of these 3,000
+// transactions fit: a business holds at most 99,999 entries and documents.";
+// empty when it is enough.
+std::string roomProblem(const BankImport::Room& room);
 
 } // namespace quillbox

@@ -1,11 +1,13 @@
 #include "exchange/bank_csv.h"
 
+#include "model/problem.h"
 #include "model/text.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <map>
+#include <unordered_map>
 
 namespace quillbox::bank {
 
@@ -30,38 +32,101 @@ void appendUtf8(std::string& out, char32_t c) {
     }
 }
 
-// Splits `text` into rows of cells; a quoted cell may hold separators, quotes
-// (doubled) and line breaks.
-std::vector<std::vector<std::string>> split(std::string_view text, char separator,
-                                            std::size_t maxRows = SIZE_MAX) {
-    std::vector<std::vector<std::string>> rows;
+// The bytes that sniffing the separator looks at: enough for the first 20
+// rows of any real statement, and the same small work for a huge cell.
+constexpr std::size_t sniffBytes = 64 * 1024;
+
+// `cell` cut to its last whole UTF-8 character within cellBytes, then "…".
+void cutCell(std::string& cell) {
+    std::size_t end = cell.size();
+    std::size_t lead = end;
+    while (lead > 0 && (static_cast<unsigned char>(cell[lead - 1]) & 0xC0) == 0x80) {
+        --lead;
+    }
+    if (lead > 0) {
+        const auto b = static_cast<unsigned char>(cell[lead - 1]);
+        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
+        if (lead - 1 + length > end) {
+            end = lead - 1;
+        }
+    }
+    cell.resize(end);
+    cell += "…";
+}
+
+// Splits `text` into rows of cells and hands each row that is not blank to
+// `take(row, cut)` in file order, `cut` naming the columns of its cells that
+// were cut to cellBytes; `take` may move the cells away. Stops after
+// `maxRows` rows. A quoted cell may hold separators, quotes (doubled) and
+// line breaks. Raises as `table` does.
+template <typename Take>
+void split(std::string_view text, char separator, std::size_t maxRows, Take&& take) {
     std::vector<std::string> row;
+    std::vector<std::size_t> cut;
     std::string cell;
+    std::size_t taken = 0;
+    std::size_t width = 0; // the previous row's cells, to size the next one at once
+    std::size_t cells = 0; // in the rows taken, each row counting as two more
     bool quoted = false;
-    bool any = false; // the row has a character, so a final line break ends it
-    auto endRow = [&] {
+    bool long_ = false; // the cell reached cellBytes
+    bool any = false;   // the row has a character, so a final line break ends it
+    // Appends text.substr(at, length), or what of it fits within cellBytes.
+    auto append = [&](std::size_t at, std::size_t length) {
+        const std::size_t room = cellBytes - std::min(cell.size(), cellBytes);
+        cell.append(text.substr(at, std::min(length, room)));
+        long_ = long_ || length > room;
+    };
+    auto endCell = [&] {
+        if (long_) {
+            cutCell(cell);
+            cut.push_back(row.size());
+            long_ = false;
+        }
+        if (row.empty()) {
+            row.reserve(width);
+        }
+        if (row.size() >= maxColumns) {
+            if (!cell.empty()) {
+                throw Problem(std::string(tooManyColumns));
+            }
+            return;
+        }
+        if (cells + row.size() >= maxCells) {
+            throw Problem(std::string(tooManyCells));
+        }
         row.push_back(std::move(cell));
         cell.clear();
+    };
+    auto endRow = [&] {
+        endCell();
         const bool blank =
             std::all_of(row.begin(), row.end(), [](const std::string& c) { return c.empty(); });
         if (!blank) {
-            rows.push_back(std::move(row));
+            width = row.size();
+            cells += row.size() + 2;
+            ++taken;
+            take(row, cut);
         }
         row.clear();
+        cut.clear();
         any = false;
     };
-    for (std::size_t i = 0; i < text.size() && rows.size() < maxRows; ++i) {
+    for (std::size_t i = 0; i < text.size() && taken < maxRows; ++i) {
         const char c = text[i];
         if (quoted) {
             if (c == '"') {
                 if (i + 1 < text.size() && text[i + 1] == '"') {
-                    cell += '"';
+                    append(i, 1);
                     ++i;
                 } else {
                     quoted = false;
                 }
             } else {
-                cell += c;
+                // The run up to the next quote at once: a long quoted cell is
+                // most of the work a statement can ask for.
+                const std::size_t quote = std::min(text.find('"', i), text.size());
+                append(i, quote - i);
+                i = quote - 1;
             }
             continue;
         }
@@ -70,8 +135,7 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
             quoted = true;
             any = true;
         } else if (c == separator) {
-            row.push_back(std::move(cell));
-            cell.clear();
+            endCell();
             any = true;
         } else if (c == '\n' || c == '\r') {
             if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
@@ -79,27 +143,49 @@ std::vector<std::vector<std::string>> split(std::string_view text, char separato
             }
             endRow();
         } else {
-            cell += c;
+            // The run of plain characters at once.
+            std::size_t next = i + 1;
+            while (next < text.size() && text[next] != separator && text[next] != '"' &&
+                   text[next] != '\n' && text[next] != '\r') {
+                ++next;
+            }
+            append(i, next - i);
+            i = next - 1;
             any = true;
         }
     }
-    if (any && rows.size() < maxRows) {
+    if (any && taken < maxRows) {
         endRow();
     }
-    return rows;
+}
+
+// About one row a line, for sizing a list of rows at once; no more than rows
+// of three cells may count, so that rows of fewer grow the list instead.
+std::size_t rowsIn(std::string_view text) {
+    return std::min<std::size_t>(
+        static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n')) + 1, maxCells / 5);
 }
 
 // The separator whose first rows have the same number of cells, more than one,
 // most often.
 char separatorOf(std::string_view text) {
+    const bool whole = text.size() <= sniffBytes;
+    text = text.substr(0, sniffBytes);
     char best = ',';
     std::size_t bestScore = 0;
     for (const char candidate : {',', ';', '\t', '|'}) {
-        const auto rows = split(text, candidate, 20);
+        std::vector<std::size_t> widths;
+        split(text, candidate, 20,
+              [&](const std::vector<std::string>& row, const std::vector<std::size_t>&) {
+                  widths.push_back(row.size());
+              });
+        if (!whole && widths.size() > 1 && widths.size() < 20) {
+            widths.pop_back(); // cut off by the sniffed bytes
+        }
         std::map<std::size_t, std::size_t> counts;
-        for (const auto& row : rows) {
-            if (row.size() > 1) {
-                ++counts[row.size()];
+        for (const std::size_t width : widths) {
+            if (width > 1) {
+                ++counts[width];
             }
         }
         for (const auto& [width, count] : counts) {
@@ -111,6 +197,17 @@ char separatorOf(std::string_view text) {
         }
     }
     return best;
+}
+
+// The statement's text as UTF-8: `bytes` itself (without a byte-order mark)
+// when valid, else their decoding, kept in `decoded`.
+std::string_view textOf(std::string_view bytes, std::string& decoded) {
+    const std::string_view text = bytes.substr(0, 3) == "\xEF\xBB\xBF" ? bytes.substr(3) : bytes;
+    if (text::validUtf8(text)) {
+        return text;
+    }
+    decoded = decode(bytes);
+    return decoded;
 }
 
 bool digit(char c) {
@@ -162,6 +259,11 @@ struct Column {
 
 } // namespace
 
+bool Table::wasCut(std::size_t row, int column) const {
+    return column >= 0 &&
+           std::binary_search(cut.begin(), cut.end(), Cell{row, static_cast<std::size_t>(column)});
+}
+
 std::size_t Table::columns() const {
     std::size_t most = 0;
     for (const auto& row : rows) {
@@ -194,10 +296,22 @@ std::string decode(std::string_view bytes) {
 }
 
 Table table(std::string_view bytes) {
-    const std::string text = decode(bytes);
+    return table(bytes, SIZE_MAX);
+}
+
+Table table(std::string_view bytes, std::size_t rows) {
+    std::string decoded;
+    const std::string_view text = textOf(bytes, decoded);
     Table result;
     result.separator = separatorOf(text);
-    result.rows = split(text, result.separator);
+    result.rows.reserve(std::min(rows, rowsIn(text)));
+    split(text, result.separator, rows,
+          [&](std::vector<std::string>& row, const std::vector<std::size_t>& cut) {
+              for (const std::size_t column : cut) {
+                  result.cut.push_back({result.rows.size(), column});
+              }
+              result.rows.push_back(std::move(row));
+          });
     return result;
 }
 
@@ -205,9 +319,10 @@ std::optional<dates::Civil> parseDate(std::string_view cell, DateOrder order) {
     const std::string trimmed = text::trim(cell);
     std::string_view s = trimmed;
     // Up to three fields: runs of digits or of letters.
-    std::vector<std::string_view> fields;
+    std::array<std::string_view, 3> field;
+    std::size_t count = 0;
     std::size_t i = 0;
-    while (i < s.size() && fields.size() < 3) {
+    while (i < s.size() && count < 3) {
         const std::size_t start = i;
         if (digit(s[i])) {
             while (i < s.size() && digit(s[i])) {
@@ -220,8 +335,8 @@ std::optional<dates::Civil> parseDate(std::string_view cell, DateOrder order) {
         } else {
             return std::nullopt;
         }
-        fields.push_back(s.substr(start, i - start));
-        if (fields.size() == 3) {
+        field[count++] = s.substr(start, i - start);
+        if (count == 3) {
             break;
         }
         // One separator between fields ("3 Jan, 2025" allows a comma and space).
@@ -241,23 +356,24 @@ std::optional<dates::Civil> parseDate(std::string_view cell, DateOrder order) {
             return std::nullopt;
         }
     }
-    if (fields.size() == 1 && fields[0].size() == 8 && order == DateOrder::ymd) {
-        const std::string_view f = fields[0];
-        fields = {f.substr(0, 4), f.substr(4, 2), f.substr(6, 2)};
+    if (count == 1 && field[0].size() == 8 && order == DateOrder::ymd) {
+        const std::string_view f = field[0];
+        field = {f.substr(0, 4), f.substr(4, 2), f.substr(6, 2)};
+        count = 3;
     }
-    if (fields.size() != 3) {
+    if (count != 3) {
         return std::nullopt;
     }
     std::string_view y, m, d;
     switch (order) {
     case DateOrder::dmy:
-        d = fields[0], m = fields[1], y = fields[2];
+        d = field[0], m = field[1], y = field[2];
         break;
     case DateOrder::mdy:
-        m = fields[0], d = fields[1], y = fields[2];
+        m = field[0], d = field[1], y = field[2];
         break;
     case DateOrder::ymd:
-        y = fields[0], m = fields[1], d = fields[2];
+        y = field[0], m = field[1], d = field[2];
         break;
     }
     auto number = [](std::string_view f, std::int64_t& out) {
@@ -545,15 +661,18 @@ Mapping guess(const Table& table) {
     return mapping;
 }
 
-std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
-    std::vector<Transaction> result;
-    Days days;
-    const std::size_t begin = mapping.header ? 1 : 0;
-    if (table.rows.size() > begin) {
-        result.reserve(table.rows.size() - begin);
-    }
-    for (std::size_t r = begin; r < table.rows.size(); ++r) {
-        const auto& row = table.rows[r];
+namespace {
+
+// Rows made transactions by one mapping, with the days named remembered: each
+// question to the C library's clock may cost a system call, and a statement
+// names few days.
+class Rows {
+public:
+    explicit Rows(const Mapping& mapping)
+        : mapping_(mapping) {}
+
+    // `shortened` when the row's description or memo was cut.
+    Transaction read(const std::vector<std::string>& row, bool shortened) {
         auto cell = [&](int c) -> std::string_view {
             return c >= 0 && static_cast<std::size_t>(c) < row.size()
                        ? std::string_view(row[static_cast<std::size_t>(c)])
@@ -561,18 +680,23 @@ std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
         };
         std::optional<Instant> day;
         bool hasDate = false;
-        if (const auto civil = parseDate(cell(mapping.date), mapping.order)) {
+        if (const auto civil = parseDate(cell(mapping_.date), mapping_.order)) {
             hasDate = true;
-            day = dates::instant(*civil);
+            const std::int64_t key = (civil->year * 13 + civil->month) * 32 + civil->day;
+            const auto [at, added] = instants_.try_emplace(key);
+            if (added) {
+                at->second = dates::instant(*civil);
+            }
+            day = at->second;
         }
         std::optional<std::int64_t> cents;
         bool tooLong = false;
-        if (mapping.amount >= 0) {
-            cents = parseMoney(cell(mapping.amount), mapping.decimal, tooLong);
+        if (mapping_.amount >= 0) {
+            cents = parseMoney(cell(mapping_.amount), mapping_.decimal, tooLong);
         } else {
             bool longDebit = false, longCredit = false;
-            const auto debit = parseMoney(cell(mapping.debit), mapping.decimal, longDebit);
-            const auto credit = parseMoney(cell(mapping.credit), mapping.decimal, longCredit);
+            const auto debit = parseMoney(cell(mapping_.debit), mapping_.decimal, longDebit);
+            const auto credit = parseMoney(cell(mapping_.credit), mapping_.decimal, longCredit);
             tooLong = longDebit || longCredit;
             if (debit || credit) {
                 // Each column holds a magnitude, whatever sign the bank wrote.
@@ -580,12 +704,61 @@ std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
             }
         }
         Transaction tx =
-            make(day, cell(mapping.description), cell(mapping.memo), cents, tooLong, &days);
+            make(day, cell(mapping_.description), cell(mapping_.memo), cents, tooLong, &days_);
         if (hasDate && !day) {
             tx.refused = farDate;
         }
-        result.push_back(std::move(tx));
+        if (shortened) {
+            tx.shortened = true;
+        }
+        return tx;
     }
+
+private:
+    const Mapping& mapping_;
+    Days days_;
+    std::unordered_map<std::int64_t, std::optional<Instant>> instants_;
+};
+
+} // namespace
+
+std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
+    return read(table, mapping, SIZE_MAX);
+}
+
+std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::size_t limit) {
+    std::vector<Transaction> result;
+    Rows rows(mapping);
+    const std::size_t begin = mapping.header ? 1 : 0;
+    const std::size_t available = table.rows.size() > begin ? table.rows.size() - begin : 0;
+    const std::size_t end = begin + std::min(available, limit);
+    result.reserve(end - begin);
+    for (std::size_t r = begin; r < end; ++r) {
+        result.push_back(rows.read(table.rows[r], table.wasCut(r, mapping.description) ||
+                                                      table.wasCut(r, mapping.memo)));
+    }
+    return result;
+}
+
+std::vector<Transaction> readCsv(std::string_view bytes, const Mapping& mapping) {
+    std::string decoded;
+    const std::string_view text = textOf(bytes, decoded);
+    std::vector<Transaction> result;
+    result.reserve(rowsIn(text));
+    Rows rows(mapping);
+    bool header = mapping.header;
+    split(text, separatorOf(text), SIZE_MAX,
+          [&](const std::vector<std::string>& row, const std::vector<std::size_t>& cut) {
+              if (header) {
+                  header = false;
+                  return;
+              }
+              auto wasCut = [&](int column) {
+                  return column >= 0 && std::find(cut.begin(), cut.end(),
+                                                  static_cast<std::size_t>(column)) != cut.end();
+              };
+              result.push_back(rows.read(row, wasCut(mapping.description) || wasCut(mapping.memo)));
+          });
     return result;
 }
 

@@ -60,7 +60,7 @@ std::string answer(const std::string& mode, const std::vector<std::string>& rest
         return bank::wire::transactions(bank::readOfx(bytes));
     }
     if (mode == "columns" && rest.empty()) {
-        bank::Table table = bank::table(bytes);
+        bank::Table table = bank::table(bytes, bank::guessRows);
         bank::wire::Columns head;
         head.guess = bank::guess(table);
         head.head.separator = table.separator;
@@ -72,7 +72,7 @@ std::string answer(const std::string& mode, const std::vector<std::string>& rest
     }
     if (mode == "csv") {
         if (const auto mapping = bank::wire::mapping(rest)) {
-            return bank::wire::transactions(bank::read(bank::table(bytes), *mapping));
+            return bank::wire::transactions(bank::readCsv(bytes, *mapping));
         }
     }
     return {};

@@ -35,7 +35,7 @@ namespace {
 
 using files::Place;
 
-constexpr std::size_t maxRecords = 99'999;
+constexpr std::size_t maxRecords = Library::maxRecords;
 constexpr std::int64_t maxCents = 999'999'999'999;
 
 [[noreturn]] void invalid() {

@@ -39,6 +39,10 @@ public:
     Library& operator=(Library&&) noexcept = default;
     ~Library() = default;
 
+    // The most records (entries and documents) a business may hold; validation
+    // refuses a business with more.
+    static constexpr std::size_t maxRecords = 99'999;
+
     const Path& root() const { return root_; }
     Path index() const { return root_ / "library.json"; }
 

@@ -5,6 +5,7 @@
 #include "model/dates.h"
 #include "model/tables.h"
 #include "model/text.h"
+#include "storage/library.h"
 #include "ui/colours.h"
 #include "ui/sheet_dialog.h"
 #include "ui/sheet_fields.h"
@@ -13,6 +14,7 @@
 #include <QAbstractTableModel>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDate>
 #include <QHeaderView>
 #include <QLabel>
@@ -36,6 +38,49 @@ QString dayText(const std::optional<Instant>& posted) {
 
 QString amountText(std::int64_t cents) {
     return cents < 0 ? QStringLiteral("−") + qs(usd(-cents)) : qs(usd(cents));
+}
+
+QString shortenedText() {
+    return QCoreApplication::translate("BankSheets", "Description shortened");
+}
+
+// A count in the user's locale; the C and POSIX locales read as US English.
+QString countText(std::size_t count) {
+    QLocale locale;
+    if (locale.language() == QLocale::C) {
+        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+    }
+    return locale.toString(static_cast<qulonglong>(count));
+}
+
+// Why the checked rows and the kept statement do not fit; empty when they do.
+QString roomText(const BankImport::Room& room) {
+    if (room.enough()) {
+        return {};
+    }
+    const QString most = countText(Library::maxRecords);
+    if (room.fitting == room.chosen) {
+        return QCoreApplication::translate("BankSheets",
+                                           "The statement file does not fit: a business holds "
+                                           "at most %1 entries and documents.")
+            .arg(most);
+    }
+    if (room.fitting == 0 && room.chosen == 1) {
+        return QCoreApplication::translate("BankSheets",
+                                           "This transaction does not fit: a business holds at "
+                                           "most %1 entries and documents.")
+            .arg(most);
+    }
+    if (room.fitting == 0) {
+        return QCoreApplication::translate("BankSheets",
+                                           "None of these %1 transactions fit: a business holds "
+                                           "at most %2 entries and documents.")
+            .arg(countText(room.chosen), most);
+    }
+    return QCoreApplication::translate("BankSheets",
+                                       "Only %1 of these %2 transactions fit: a business holds "
+                                       "at most %3 entries and documents.")
+        .arg(countText(room.fitting), countText(room.chosen), most);
 }
 
 // The transactions of a statement as a table: an optional check column, then
@@ -122,7 +167,13 @@ public:
                        ? QString()
                        : amountText(row->tx.cents);
         case 3:
-            return !row->tx.refused.empty() ? qs(row->tx.refused) : qs(bank::markText(row->mark));
+            if (!row->tx.refused.empty()) {
+                return qs(row->tx.refused);
+            }
+            if (row->mark != bank::Mark::none) {
+                return qs(bank::markText(row->mark));
+            }
+            return row->tx.shortened ? shortenedText() : QString();
         default:
             return {};
         }
@@ -162,6 +213,7 @@ int noteWidth(const QTableView* view) {
          {bank::markText(bank::Mark::already), bank::longAmount, bank::zeroAmount, bank::noDate}) {
         widest = std::max(widest, view->fontMetrics().horizontalAdvance(qs(text)));
     }
+    widest = std::max(widest, view->fontMetrics().horizontalAdvance(shortenedText()));
     return widest + 16;
 }
 
@@ -329,11 +381,8 @@ public:
         // The live preview: the first rows read with the columns as they stand.
         if (!(m == shownMapping_) || columnsFor_ != &s.cells || sample_.empty()) {
             shownMapping_ = m;
-            bank::Table head;
-            const std::size_t take = std::min<std::size_t>(s.cells.rows.size(), m.header ? 9 : 8);
-            head.rows.assign(s.cells.rows.begin(), s.cells.rows.begin() + static_cast<long>(take));
             sample_.clear();
-            for (auto& tx : bank::read(head, m)) {
+            for (auto& tx : bank::read(s.cells, m, 8)) {
                 sample_.push_back({std::move(tx), bank::Mark::none});
             }
             model_->reload();
@@ -421,6 +470,10 @@ public:
         row->addStretch(1);
         row->addWidget(count_);
         stack_->insertLayout(2, row);
+        room_ = new QLabel(this);
+        room_->setObjectName(QStringLiteral("roomNote"));
+        room_->setWordWrap(true);
+        stack_->insertWidget(3, room_);
 
         category_ = picker(QStringLiteral("bankCategory"), this);
         keep_ = new QCheckBox(QStringLiteral("Keep the statement file as a document"), this);
@@ -488,13 +541,20 @@ public:
         }
         keepNote_->setText(qs(s.keepRefused));
         form->setRowVisible(keepNote_, !keepable);
-        confirm()->setEnabled(chosen > 0 || (s.keep && keepable));
+        // More than the business has room for is said at once, and Import
+        // waits until few enough are checked: what is checked is what is saved.
+        const Firm* business = desk_.current();
+        const QString room = business ? roomText(s.room(business->records.size())) : QString();
+        room_->setText(room);
+        room_->setVisible(!room.isEmpty());
+        confirm()->setEnabled((chosen > 0 || (s.keep && keepable)) && room.isEmpty());
     }
 
 private:
     Transactions* model_;
     QTableView* view_;
     QLabel* count_;
+    QLabel* room_;
     QComboBox* category_;
     QCheckBox* keep_;
     QLabel* keepNote_;

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include "storage/library.h"
 #include "storage/sys.h"
 
 #include <cerrno>
@@ -162,6 +163,92 @@ TEST_F(BankImportTest, TheColumnsChosenDecideTheTransactions) {
     desk.save();
     settle();
     EXPECT_EQ(desk.issue, "Check the transactions to import, or keep the statement file.");
+}
+
+TEST(BankRoom, TellsHowManyOfTheCheckedFitBesideTheKeptStatement) {
+    constexpr std::size_t most = Library::maxRecords;
+    struct Case {
+        std::size_t records;
+        std::size_t checked;
+        bool keep;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {0, 3'000, true, ""},
+        {most - 3'000 - 1, 3'000, true, ""},
+        {most - 1'204 - 1, 3'000, true,
+         "Only 1,204 of these 3,000 transactions fit: a business holds at most 99,999 entries "
+         "and documents."},
+        {most - 1'204, 3'000, false,
+         "Only 1,204 of these 3,000 transactions fit: a business holds at most 99,999 entries "
+         "and documents."},
+        {most - 1, 2, true,
+         "None of these 2 transactions fit: a business holds at most 99,999 entries and "
+         "documents."},
+        {most - 1, 1, true,
+         "This transaction does not fit: a business holds at most 99,999 entries and documents."},
+        {most - 1, 1, false, ""},
+        {most, 0, true,
+         "The statement file does not fit: a business holds at most 99,999 entries and "
+         "documents."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.records) + " records, " + std::to_string(c.checked));
+        BankImport import;
+        import.rows.resize(c.checked + 1);
+        import.rows.back().tx.refused = bank::noDate; // checked, but no entry
+        import.checked.assign(c.checked + 1, true);
+        import.keep = c.keep;
+        const BankImport::Room room = import.room(c.records);
+        EXPECT_EQ(room.chosen, c.checked);
+        EXPECT_EQ(room.enough(), std::string(c.problem).empty());
+        EXPECT_EQ(roomProblem(room), c.problem);
+    }
+}
+
+// A business with room for two more records: the kept statement and one entry.
+class FullBusinessTest : public BankImportTest {
+protected:
+    void SetUp() override {
+        Firm full = business("Harbor Bakery");
+        for (std::size_t i = 0; i + 2 < Library::maxRecords; ++i) {
+            Record document;
+            document.title = "Receipt " + std::to_string(i);
+            document.mode = "Record";
+            full.records.push_back(std::move(document));
+        }
+        put(root / "library.json", codec::encode(std::vector<Firm>{full}));
+        desk.start(root);
+        settle(); // a library this large loads as a job
+        ASSERT_TRUE(desk.lib) << desk.trouble;
+    }
+};
+
+TEST_F(FullBusinessTest, AStatementLargerThanTheRoomLeftIsRefusedBeforeTheSave) {
+    const std::string index = slurp(root / "library.json");
+    open("utf8-bom-amount.csv");
+    desk.save(); // the columns as guessed
+    settle();
+    ASSERT_EQ(desk.modal, Sheet::bankPreview);
+    ASSERT_EQ(desk.statement->chosen(), 3u);
+    const auto room = desk.statement->room(desk.current()->records.size());
+    EXPECT_EQ(room.fitting, 1u);
+    desk.save();
+    settle();
+    EXPECT_EQ(desk.issue, "Only 1 of these 3 transactions fit: a business holds at most 99,999 "
+                          "entries and documents.");
+    EXPECT_EQ(desk.modal, Sheet::bankPreview);
+    EXPECT_TRUE(slurp(root / "library.json") == index); // unchanged (too long to print)
+
+    // Few enough checked: the save fills the business to the last record.
+    desk.issue.reset();
+    desk.checkTransaction(0, false);
+    desk.checkTransaction(2, false);
+    desk.save();
+    settle();
+    ASSERT_FALSE(desk.issue) << *desk.issue;
+    EXPECT_EQ(desk.current()->records.size(), Library::maxRecords);
+    expectSaved();
 }
 
 } // namespace

@@ -134,6 +134,18 @@ TEST(BankCsv, GuessesTheMappingFromTheFile) {
         EXPECT_EQ(got.order, c.mapping.order);
         EXPECT_EQ(got.decimal, c.mapping.decimal);
         EXPECT_EQ(got.header, c.mapping.header);
+
+        // Reading the rows straight from the bytes gives what the table gives.
+        const auto fromTable = bank::read(cells, got);
+        const auto direct = bank::readCsv(slurp(statement(c.file)), got);
+        ASSERT_EQ(direct.size(), fromTable.size());
+        for (std::size_t i = 0; i < direct.size(); ++i) {
+            EXPECT_EQ(direct[i].posted, fromTable[i].posted);
+            EXPECT_EQ(direct[i].title, fromTable[i].title);
+            EXPECT_EQ(direct[i].memo, fromTable[i].memo);
+            EXPECT_EQ(direct[i].cents, fromTable[i].cents);
+            EXPECT_EQ(direct[i].refused, fromTable[i].refused);
+        }
     }
 }
 

@@ -10,10 +10,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
+#include <QLabel>
 #include <QPalette>
 #include <QPushButton>
 #include <QTableView>
 #include <QtTest>
+
+#include <fstream>
 
 namespace test_bank_sheets {
 
@@ -56,6 +59,7 @@ private slots:
     void initTestCase();
     void columnsPreviewFollowsThePickers();
     void previewChecksReachTheDeskAndImport();
+    void previewSaysHowManyFitAndWhichAreShortened();
 };
 
 // For pictures: QUILLBOX_SHOT_POINTS sets the font size, QUILLBOX_SHOT_DARK a
@@ -138,6 +142,58 @@ void BankSheetsTest::previewChecksReachTheDeskAndImport() {
     settle(*shell.desk);
     QVERIFY(!shell.desk->modal);
     QCOMPARE(shell.desk->current()->records.size(), std::size_t(2));
+}
+
+void BankSheetsTest::previewSaysHowManyFitAndWhichAreShortened() {
+    // Room for two more records: the kept statement and one entry.
+    Firm full = Firm::init("Harbor Bakery", "Partnership", "Maine");
+    for (std::size_t i = 0; i + 2 < Library::maxRecords; ++i) {
+        Record document;
+        document.title = "Receipt " + std::to_string(i);
+        document.mode = "Record";
+        full.records.push_back(std::move(document));
+    }
+    Shell shell;
+    shell.open({full});
+    settle(*shell.desk);
+    const std::filesystem::path file = pathOf(shell.folder.path()) / "statement.csv";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "Date,Description,Amount\n2025-01-03,Rent,-900.00\n2025-01-04,\""
+            << std::string(10'000, 'x') << "\",-1.00\n2025-01-05,Client pays,1500.00\n";
+    }
+    shell.platform.answers.push_back({file});
+    shell.desk->importStatement();
+    settle(*shell.desk);
+    QCOMPARE(shell.desk->modal, std::optional<Sheet>(Sheet::bankColumns));
+    shell.desk->save();
+    settle(*shell.desk);
+    auto* sheet = shell.find<QDialog>(QStringLiteral("bankPreviewSheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->isVisible());
+    auto* view = sheet->findChild<QTableView*>(QStringLiteral("transactions"));
+    QAbstractItemModel* model = view->model();
+    QCOMPARE(column(view, 4), (QStringList{"", "Description shortened", ""}));
+    QVERIFY(model->index(1, 2).data().toString().endsWith(QStringLiteral("…")));
+
+    auto* room = sheet->findChild<QLabel*>(QStringLiteral("roomNote"));
+    auto* confirm = sheet->findChild<QPushButton*>(QStringLiteral("confirm"));
+    QVERIFY(room->isVisible());
+    QCOMPARE(room->text(), QStringLiteral("Only 1 of these 3 transactions fit: a business holds at "
+                                          "most 99,999 entries and documents."));
+    QVERIFY(!confirm->isEnabled());
+    shot(sheet, "bank-preview-room");
+
+    // Few enough checked: the note goes and the import saves them.
+    QVERIFY(model->setData(model->index(0, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(model->setData(model->index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
+    QVERIFY(!room->isVisible());
+    QVERIFY(confirm->isEnabled());
+    confirm->click();
+    settle(*shell.desk);
+    QVERIFY(!shell.desk->issue);
+    QVERIFY(!shell.desk->modal);
+    QCOMPARE(shell.desk->current()->records.size(), Library::maxRecords);
 }
 
 QUILLBOX_UI_TEST(bank_sheets, BankSheetsTest)
