@@ -301,15 +301,6 @@ private:
         throw Problem(statement_ ? std::move(sentence) : std::string(notStatement));
     }
 
-    bool inTransaction() const {
-        for (const Frame& frame : stack_) {
-            if (frame.role == Role::transaction) {
-                return true;
-            }
-        }
-        return false;
-    }
-
     Role roleOf(const std::string& name) const {
         if (stack_.empty()) {
             return Role::ofx;
@@ -395,9 +386,6 @@ private:
             if (syntax_ == Syntax::xml && (top.text || field(top.role))) {
                 fail(std::string(damaged));
             }
-        }
-        if (name == "STMTTRN" && inTransaction()) {
-            fail(endsEarly(out_.size())); // the transaction before lacks its end
         }
         if (stack_.size() >= maxDepth) {
             throw Problem(std::string(tooDeep));
