@@ -83,8 +83,10 @@ bool looksCsv(std::string_view bytes) {
 // What a title never keeps as it is: controls (C0, DEL, C1), the line and
 // paragraph separators and every white space but the plain space.
 bool separator(UChar32 c) {
-    return c < 0x20 || c == 0x7F || (c >= 0x80 && c < 0xA0) || c == 0x2028 || c == 0x2029 ||
-           u_isUWhiteSpace(c);
+    if (c < 0x80) {
+        return c < 0x20 || c == 0x7F;
+    }
+    return c < 0xA0 || c == 0x2028 || c == 0x2029 || u_isUWhiteSpace(c);
 }
 
 // `title` cut to titleLimit user-perceived characters, the last of them "…";
@@ -174,6 +176,17 @@ std::string cleanTitle(std::string_view title) {
     int32_t i = 0;
     while (i < length) {
         const int32_t start = i;
+        // Printable ASCII other than the space is copied a run at a time.
+        while (i < length && s[i] > 0x20 && s[i] < 0x7F) {
+            ++i;
+        }
+        if (i > start) {
+            out.append(collapse ? std::size_t{1} : spaces, ' ');
+            spaces = 0;
+            collapse = false;
+            out.append(title, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+            continue;
+        }
         UChar32 c;
         U8_NEXT(s, i, length, c);
         if (c == ' ') {
@@ -181,11 +194,7 @@ std::string cleanTitle(std::string_view title) {
         } else if (c >= 0 && separator(c)) {
             collapse = true;
         } else {
-            if (collapse) {
-                out += ' ';
-            } else {
-                out.append(spaces, ' ');
-            }
+            out.append(collapse ? std::size_t{1} : spaces, ' ');
             spaces = 0;
             collapse = false;
             if (c < 0) {

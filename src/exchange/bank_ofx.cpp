@@ -519,8 +519,10 @@ private:
         const std::optional<std::int64_t> cents = amount ? amount->cents : std::nullopt;
         // Some banks leave the payee empty and describe the transaction in
         // the memo.
-        Transaction tx = cleanTitle(name).empty() ? make(day, memo, "", cents, tooLong, &days_)
-                                                  : make(day, name, memo, cents, tooLong, &days_);
+        Transaction tx = make(day, name, memo, cents, tooLong, &days_);
+        if (tx.title.empty()) {
+            tx = make(day, memo, "", cents, tooLong, &days_);
+        }
         if (fields_.twice) {
             tx.refused = givenTwice;
         } else if (tx.refused == noDate && !dateWhy.empty()) {

@@ -193,11 +193,18 @@ void Charset::decode(std::string_view bytes, std::string& out) const {
     case Kind::cp1252:
         break;
     }
-    for (const char c : bytes) {
-        const auto b = static_cast<unsigned char>(c);
-        if (b < 0x80) {
-            out += c;
-        } else if (kind_ == Kind::ascii) {
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const std::size_t start = i;
+        while (i < bytes.size() && static_cast<unsigned char>(bytes[i]) < 0x80) {
+            ++i;
+        }
+        out.append(bytes, start, i - start);
+        if (i == bytes.size()) {
+            break;
+        }
+        const auto b = static_cast<unsigned char>(bytes[i++]);
+        if (kind_ == Kind::ascii) {
             out += replacement;
         } else if (kind_ == Kind::cp1252 && b < 0xA0) {
             const char16_t wide = cp1252High[b - 0x80];
