@@ -82,7 +82,9 @@ std::optional<Amount> parseAmount(std::string_view text) {
     if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
         ++i;
         for (; i < text.size() && digit(text[i]); ++i, ++decimals) {
-            fraction = fraction * 10 + (text[i] - '0');
+            if (decimals < 2) {
+                fraction = fraction * 10 + (text[i] - '0');
+            }
         }
     }
     if (i != text.size() || digits + decimals == 0 || decimals > 2) {

@@ -345,6 +345,7 @@ TEST(BankOfx, ReadsAmountsAsDecimalTextOnly) {
         {"1e3", 0, bank::badAmount},
         {"1.015", 0, bank::badAmount},
         {"1.500", 0, bank::badAmount},
+        {"1.2222222222222222222222", 0, bank::badAmount},
         {"1 000", 0, bank::badAmount},
         {"$5", 0, bank::badAmount},
         {"5-", 0, bank::badAmount},
