@@ -1,5 +1,5 @@
 // From a chosen 10,000-transaction OFX statement to the filled preview: the
-// bounded read, the OFX read and the duplicate check against a business
+// bounded read, the libofx parse and the duplicate check against a business
 // of 10,000 entries. Median of several runs. Prints `name: value` lines.
 
 #include "exchange/bank.h"

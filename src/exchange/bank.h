@@ -56,11 +56,11 @@ inline constexpr std::string_view givenTwice = "Date, amount, name or memo given
 // One transaction as the bank wrote it, already in the entry's terms.
 struct Transaction {
     std::optional<Instant> posted; // that day at noon local time
-    std::string title;             // cleaned (see cleanTitle), at most titleLimit characters
-    std::string memo;              // cleaned as the title is, never cut
-    std::int64_t cents = 0;        // signed: a credit is positive, a debit negative
-    std::string refused;           // why it cannot be an entry; empty when it can
-    bool shortened = false;        // the bank's description was cut to titleLimit
+    std::string title;             // trimmed, line breaks and controls made spaces
+    std::string memo;
+    std::int64_t cents = 0; // signed: a credit is positive, a debit negative
+    std::string refused;    // why it cannot be an entry; empty when it can
+    bool shortened = false; // the description was cut to the longest title
 };
 
 enum class Format { ofx, csv };
