@@ -7,8 +7,14 @@
 #include "model/text.h"
 #include "storage/files.h"
 
+#include <unicode/brkiter.h>
+#include <unicode/uchar.h>
+#include <unicode/utext.h>
+#include <unicode/utf8.h>
+
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <tuple>
 #include <unordered_set>
 
@@ -74,9 +80,36 @@ bool looksCsv(std::string_view bytes) {
                        [](const auto& row) { return row.size() > 1; });
 }
 
-bool breakOrControl(char32_t c) {
-    return c < 0x20 || c == 0x7F || c == 0x85 || c == 0x2028 || c == 0x2029 ||
-           (c >= 0x80 && c < 0xA0);
+// What a title never keeps as it is: controls (C0, DEL, C1), the line and
+// paragraph separators and every white space but the plain space.
+bool separator(UChar32 c) {
+    if (c < 0x80) {
+        return c < 0x20 || c == 0x7F;
+    }
+    return c < 0xA0 || c == 0x2028 || c == 0x2029 || u_isUWhiteSpace(c);
+}
+
+// `title` cut to titleLimit user-perceived characters, the last of them "…";
+// none when it is no longer than that.
+std::optional<std::string> shortened(const std::string& title) {
+    if (title.size() <= titleLimit || text::graphemes(title) <= titleLimit) {
+        return std::nullopt;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> characters(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    UText* ut = utext_openUTF8(nullptr, title.data(), static_cast<int64_t>(title.size()), &status);
+    if (U_FAILURE(status) || !characters) {
+        utext_close(ut);
+        throw std::bad_alloc(); // ICU fails here only without memory
+    }
+    characters->setText(ut, status);
+    int32_t end = characters->first();
+    for (std::size_t kept = 0; kept + 1 < titleLimit && end != icu::BreakIterator::DONE; ++kept) {
+        end = characters->next();
+    }
+    utext_close(ut);
+    return text::trim(title.substr(0, static_cast<std::size_t>(end))) + "…";
 }
 
 struct Key {
@@ -132,31 +165,64 @@ Source load(const std::filesystem::path& file) {
 }
 
 std::string cleanTitle(std::string_view title) {
-    const std::string valid = text::toValidUtf8(title);
+    const auto* s = reinterpret_cast<const uint8_t*>(title.data());
+    const auto length = static_cast<int32_t>(title.size());
     std::string out;
-    out.reserve(valid.size());
-    bool space = false;
-    for (std::size_t i = 0; i < valid.size();) {
-        const auto b = static_cast<unsigned char>(valid[i]);
-        const std::size_t length = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
-        char32_t c = b;
-        if (length == 2) {
-            c = ((b & 0x1F) << 6) | (valid[i + 1] & 0x3F);
-        } else if (length == 3) {
-            c = ((b & 0x0F) << 12) | ((valid[i + 1] & 0x3F) << 6) | (valid[i + 2] & 0x3F);
+    out.reserve(title.size());
+    // A run of plain spaces waits in `spaces` until it is known whether the
+    // run also holds another kind of white space or a control.
+    std::size_t spaces = 0;
+    bool collapse = false;
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        // Printable ASCII other than the space is copied a run at a time.
+        while (i < length && s[i] > 0x20 && s[i] < 0x7F) {
+            ++i;
         }
-        if (length < 4 && breakOrControl(c)) {
-            space = true;
+        if (i > start) {
+            out.append(collapse ? std::size_t{1} : spaces, ' ');
+            spaces = 0;
+            collapse = false;
+            out.append(title, static_cast<std::size_t>(start), static_cast<std::size_t>(i - start));
+            continue;
+        }
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c == ' ') {
+            ++spaces;
+        } else if (c >= 0 && separator(c)) {
+            collapse = true;
         } else {
-            if (space) {
-                out += ' ';
-                space = false;
+            out.append(collapse ? std::size_t{1} : spaces, ' ');
+            spaces = 0;
+            collapse = false;
+            if (c < 0) {
+                out += "\xEF\xBF\xBD";
+            } else {
+                out.append(title, static_cast<std::size_t>(start),
+                           static_cast<std::size_t>(i - start));
             }
-            out.append(valid, i, length);
         }
-        i += length;
     }
     return text::trim(out);
+}
+
+std::string endsEarly(std::size_t transactions) {
+    if (transactions == 0) {
+        return "This bank statement ends early, before its first transaction; nothing was read "
+               "from it.";
+    }
+    std::string digits = std::to_string(transactions);
+    std::string grouped;
+    for (std::size_t i = 0; i < digits.size(); ++i) {
+        if (i > 0 && (digits.size() - i) % 3 == 0) {
+            grouped += ',';
+        }
+        grouped += digits[i];
+    }
+    return "This bank statement ends early, after " + grouped +
+           (transactions == 1 ? " transaction" : " transactions") + "; nothing was read from it.";
 }
 
 std::optional<dates::Civil> Days::local(Instant instant) {
@@ -185,7 +251,11 @@ Transaction make(std::optional<Instant> day, std::string_view title, std::string
                  std::optional<std::int64_t> cents, bool amountTooLong, Days* days) {
     Transaction tx;
     tx.title = cleanTitle(title);
-    tx.memo = text::trim(text::toValidUtf8(memo));
+    if (auto cut = shortened(tx.title)) {
+        tx.title = std::move(*cut);
+        tx.shortened = true;
+    }
+    tx.memo = cleanTitle(memo);
     if (tx.memo == tx.title) {
         tx.memo.clear();
     }

@@ -22,6 +22,24 @@ inline constexpr std::string_view notStatement =
     "This file is not a bank statement Quillbox can read (OFX, QFX or CSV).";
 inline constexpr std::string_view tooLarge = "This bank statement is larger than 64 MiB.";
 inline constexpr std::string_view noTransactions = "This bank statement holds no transactions.";
+inline constexpr std::size_t maxDepth = 32;
+inline constexpr std::string_view tooDeep =
+    "This bank statement nests its elements more than 32 levels deep; nothing was read from it.";
+inline constexpr std::string_view damaged =
+    "This bank statement’s markup is damaged; nothing was read from it.";
+inline constexpr std::string_view declares =
+    "This bank statement declares a document type or entities, which Quillbox does not read; "
+    "nothing was read from it.";
+inline constexpr std::string_view unknownCharset =
+    "This bank statement is written in a character set Quillbox cannot read; nothing was read "
+    "from it.";
+// "This bank statement ends early, after 1,504 transactions; nothing was read
+// from it."
+std::string endsEarly(std::size_t transactions);
+
+// The longest description an entry takes, in user-perceived characters; a
+// longer one is cut to this length, its last character an ellipsis.
+inline constexpr std::size_t titleLimit = 500;
 
 // Why a transaction cannot become an entry.
 inline constexpr std::string_view noDate = "No date";
@@ -30,6 +48,10 @@ inline constexpr std::string_view noAmount = "No amount";
 inline constexpr std::string_view zeroAmount = "Amount is zero";
 inline constexpr std::string_view longAmount = "Amount over 10 digits";
 inline constexpr std::string_view noTitle = "No description";
+inline constexpr std::string_view badAmount = "Amount is not a plain decimal number";
+inline constexpr std::string_view badDate = "Date is not in the OFX date form";
+inline constexpr std::string_view unrealDate = "Date is not a real day";
+inline constexpr std::string_view givenTwice = "Date, amount, name or memo given twice";
 
 // One transaction as the bank wrote it, already in the entry's terms.
 struct Transaction {
@@ -56,10 +78,20 @@ struct Source {
 // text without columns), Problem(messages::notRegular) or SystemError.
 Source load(const std::filesystem::path& file);
 
-// The transactions of an OFX or QFX statement (1.x SGML or 2.x XML), text
-// converted from the charset the file declares. Raises Problem(notStatement)
-// when libofx finds no statement in it and Problem(noTransactions) when the
-// statement lists none.
+// The transactions of an OFX or QFX file (1.x SGML or 2.x XML): every
+// STMTTRN of the BANKTRANLIST of each bank (STMTRS) and credit-card
+// (CCSTMTRS) statement, in file order, its DTPOSTED, TRNAMT, NAME (MEMO when
+// NAME is empty) and MEMO, texts converted from the charset the file declares.
+// Amounts are decimal text (a sign, digits, one '.' or ',' and at most two
+// decimals); dates are YYYYMMDD[HHMMSS[.XXX]][[offset:TZ]], and the day
+// taken is the one written. A row that breaks these rules is kept with its
+// reason (badAmount, badDate, unrealDate, givenTwice or make's reasons).
+// Raises Problem with notStatement (no OFX element or no statement in it),
+// noTransactions, endsEarly(n) (the file ends inside an element, or a
+// transaction or statement lacks its closing tag), tooDeep (more than
+// maxDepth open elements), declares (<!DOCTYPE>, <!ENTITY>), damaged or
+// unknownCharset. Time and memory are linear in the input; no file is opened
+// or written and nothing outside the bytes is read.
 std::vector<Transaction> readOfx(std::string_view bytes);
 
 // Local days of instants, remembered: a statement names few distinct days,
@@ -76,11 +108,16 @@ private:
     std::unordered_map<double, std::optional<Instant>> noon_;
 };
 
-// `title` trimmed, with every run of line breaks, tabs and other controls
-// made one space; invalid UTF-8 replaced.
+// `title` with invalid UTF-8 replaced by U+FFFD, every run of white space
+// that holds a control character (tab, line breaks, NUL, any C0 or C1
+// control), a line or paragraph separator or a white space other than the
+// plain space made one space, and trimmed. Runs of plain spaces stay as the
+// bank wrote them.
 std::string cleanTitle(std::string_view title);
-// A transaction from its parts: checks the amount's size, the date's year and
-// the title, and fills `refused` with the first reason.
+// A transaction from its parts: the title and memo cleaned, the title cut to
+// titleLimit characters at a character boundary with "…" (`shortened` set);
+// checks the amount's size, the date's year and the title, and fills
+// `refused` with the first reason.
 Transaction make(std::optional<Instant> day, std::string_view title, std::string_view memo,
                  std::optional<std::int64_t> cents, bool amountTooLong, Days* days = nullptr);
 

@@ -287,18 +287,388 @@ TEST(BankStatement, MarksDuplicatesAndMakesEntriesOfTheCheckedRows) {
 }
 
 TEST(BankStatement, CleansTitles) {
-    const std::pair<const char*, const char*> cases[] = {
+    const std::pair<std::string_view, const char*> cases[] = {
         {"  Two\r\nlines  ", "Two lines"},
         {"Tab\there", "Tab here"},
         {"Keeps  inner  spaces", "Keeps  inner  spaces"},
         {"Next\xC2\x85line\xE2\x80\xA8sep", "Next line sep"},
         {"Bad \xFF byte", "Bad \xEF\xBF\xBD byte"},
         {"\n\n", ""},
+        {std::string_view("Cut\0short", 9), "Cut short"},
+        {"a \t b", "a b"},
+        {"C1\xC2\x9C"
+         "control",
+         "C1 control"},
+        {"No\xC2\xA0"
+         "break \xE2\x80\x83"
+         "em",
+         "No break em"},
+        {"\x01Lead and trail\x7F", "Lead and trail"},
     };
     for (const auto& [in, out] : cases) {
         SCOPED_TRACE(in);
         EXPECT_EQ(bank::cleanTitle(in), out);
     }
+}
+
+// OFX files built for one rule each: the SGML header with its charset, the
+// wrapper of one bank statement, and transactions in SGML form.
+std::string ofxHeader(std::string_view encoding = "USASCII", std::string_view charset = "1252") {
+    return "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:" +
+           std::string(encoding) + "\r\nCHARSET:" + std::string(charset) +
+           "\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n";
+}
+
+const std::string bankOpen =
+    "<OFX><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STMTRS><CURDEF>USD<BANKTRANLIST>"
+    "<DTSTART>20240101<DTEND>20251231\r\n";
+const std::string bankClose = "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+
+std::string sgmlRow(std::string_view posted, std::string_view amount, std::string_view name) {
+    return "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>" + std::string(posted) + "\r\n<TRNAMT>" +
+           std::string(amount) + "\r\n<FITID>1<NAME>" + std::string(name) + "\r\n</STMTTRN>\r\n";
+}
+
+std::string sgml(const std::string& rows, const std::string& head = ofxHeader()) {
+    return head + bankOpen + rows + bankClose;
+}
+
+TEST(BankOfx, ReadsAmountsAsDecimalTextOnly) {
+    struct Case {
+        const char* text;
+        std::int64_t cents;
+        std::string_view refused;
+    };
+    const Case cases[] = {
+        {"-12.34", -1234, ""},
+        {"+7", 700, ""},
+        {"7.5", 750, ""},
+        {"12,34", 1234, ""}, // OFX allows a comma as the decimal mark
+        {"-.50", -50, ""},
+        {"5.", 500, ""},
+        {"  -1.00  ", -100, ""},
+        {"0012345678.00", 1234567800, ""},
+        {"9999999999.99", 999999999999, ""},
+        {"-0.00", 0, bank::zeroAmount},
+        {"12345678901", 0, bank::longAmount},
+        {"1,234.56", 0, bank::badAmount},
+        {"1.234,56", 0, bank::badAmount},
+        {"0x1p10", 0, bank::badAmount},
+        {"1e3", 0, bank::badAmount},
+        {"1.015", 0, bank::badAmount},
+        {"1.500", 0, bank::badAmount},
+        {"1.2222222222222222222222", 0, bank::badAmount},
+        {"1 000", 0, bank::badAmount},
+        {"$5", 0, bank::badAmount},
+        {"5-", 0, bank::badAmount},
+        {"--5", 0, bank::badAmount},
+        {"-", 0, bank::badAmount},
+        {".", 0, bank::badAmount},
+        {"", 0, bank::badAmount},
+        {"\xD9\xA5", 0, bank::badAmount}, // an Arabic-Indic five
+    };
+    std::string rows;
+    for (const auto& c : cases) {
+        rows += sgmlRow("20250103", c.text, "Shop");
+    }
+    rows += "<STMTTRN><DTPOSTED>20250103<NAME>No amount</STMTTRN>";
+    const auto got = bank::readOfx(sgml(rows, ofxHeader("UTF-8", "NONE")));
+    ASSERT_EQ(got.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(got[i].refused, cases[i].refused);
+        EXPECT_EQ(got[i].cents, cases[i].cents);
+    }
+    EXPECT_EQ(got.back().refused, bank::noAmount);
+}
+
+TEST(BankOfx, ReadsTheDayAsWritten) {
+    struct Case {
+        const char* text;
+        std::optional<std::array<int, 3>> ymd;
+        std::string_view refused;
+    };
+    const Case cases[] = {
+        {"20250103", std::array{2025, 1, 3}, ""},
+        {"20250104120000", std::array{2025, 1, 4}, ""},
+        // The day written, though it is another day in New York.
+        {"20250104235959.999[-8:PST]", std::array{2025, 1, 4}, ""},
+        {"20250104003000[+14:LINT]", std::array{2025, 1, 4}, ""},
+        {"20250104[-5:EST]", std::array{2025, 1, 4}, ""},
+        {"20250104120000.000[-5]", std::array{2025, 1, 4}, ""},
+        {"20250104120000[-3.30:NST]", std::array{2025, 1, 4}, ""},
+        {"20250104120000[0:GMT]", std::array{2025, 1, 4}, ""},
+        {"20240229", std::array{2024, 2, 29}, ""},
+        {"20000229", std::array{2000, 2, 29}, ""},
+        {"20250229", std::nullopt, bank::unrealDate},
+        {"19000229", std::nullopt, bank::unrealDate},
+        {"20241340", std::nullopt, bank::unrealDate},
+        {"20240431", std::nullopt, bank::unrealDate},
+        {"20241200", std::nullopt, bank::unrealDate},
+        {"20250104250000", std::nullopt, bank::unrealDate},
+        {"20250104126100", std::nullopt, bank::unrealDate},
+        {"00000101", std::nullopt, bank::farDate},
+        {"2025-01-04", std::nullopt, bank::badDate},
+        {"202501", std::nullopt, bank::badDate},
+        {"2025010412", std::nullopt, bank::badDate},
+        {"202501041200", std::nullopt, bank::badDate},
+        {"20250104120000.5", std::nullopt, bank::badDate},
+        {"20250104.000", std::nullopt, bank::badDate},
+        {"20250104120000[EST]", std::nullopt, bank::badDate},
+        {"20250104120000[-5:EST", std::nullopt, bank::badDate},
+        {"20250104120000[-123:X]", std::nullopt, bank::badDate},
+        {"20250104x", std::nullopt, bank::badDate},
+        {"", std::nullopt, bank::badDate},
+    };
+    std::string rows;
+    for (const auto& c : cases) {
+        rows += sgmlRow(c.text, "-1.00", "Shop");
+    }
+    rows += "<STMTTRN><TRNAMT>-1.00<NAME>No date</STMTTRN>";
+    const auto got = bank::readOfx(sgml(rows));
+    ASSERT_EQ(got.size(), std::size(cases) + 1);
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].text);
+        EXPECT_EQ(got[i].refused, cases[i].refused);
+        ASSERT_EQ(got[i].posted.has_value(), cases[i].ymd.has_value());
+        if (cases[i].ymd) {
+            const auto [y, m, d] = *cases[i].ymd;
+            EXPECT_EQ(*got[i].posted, noon(y, m, d));
+        }
+    }
+    EXPECT_EQ(got.back().refused, bank::noDate);
+}
+
+TEST(BankOfx, RefusesAStatementThatEndsEarly) {
+    const std::string one = sgmlRow("20250103", "-1.00", "One");
+    const std::string two = sgmlRow("20250104", "-2.00", "Two");
+    const std::string start = ofxHeader() + bankOpen;
+    const std::string xmlStart =
+        "<?xml version=\"1.0\"?><OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><BANKTRANLIST>";
+    const std::string xmlRow = "<STMTTRN><DTPOSTED>20250103</DTPOSTED><TRNAMT>-1.00</TRNAMT>"
+                               "<NAME>One</NAME></STMTTRN>";
+    const std::pair<std::string, std::string> cases[] = {
+        {start + one + "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>2025", bank::endsEarly(1)},
+        {start + one + two, bank::endsEarly(2)},
+        {start + one + two + "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>",
+         bank::endsEarly(2)},
+        {start + one + "<STMTT", bank::endsEarly(1)},
+        {start + one + "<STMTTRN><NAME>Cut <!-- a comm", bank::endsEarly(1)},
+        {start, bank::endsEarly(0)},
+        // A transaction that never closes, followed by the next.
+        {sgml("<STMTTRN><DTPOSTED>20250103<TRNAMT>-1.00<NAME>Open\r\n" + two), bank::endsEarly(0)},
+        {sgml(one + "<STMTTRN><DTPOSTED>20250103<TRNAMT>-1.00<NAME>Open\r\n"), bank::endsEarly(1)},
+        {xmlStart + xmlRow +
+             "<STMTTRN><NAME>Open</NAME></BANKTRANLIST></CCSTMTRS>"
+             "</CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>",
+         bank::endsEarly(1)},
+        {xmlStart + xmlRow + xmlRow, bank::endsEarly(2)},
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file.substr(start.size()));
+        EXPECT_THAT([&] { bank::readOfx(file); }, ThrowsMessage<Problem>(StrEq(message)));
+    }
+    EXPECT_EQ(
+        bank::endsEarly(1504),
+        "This bank statement ends early, after 1,504 transactions; nothing was read from it.");
+    EXPECT_EQ(bank::endsEarly(1),
+              "This bank statement ends early, after 1 transaction; nothing was read from it.");
+    EXPECT_EQ(bank::endsEarly(1234567), "This bank statement ends early, after 1,234,567 "
+                                        "transactions; nothing was read from it.");
+}
+
+// SGML with and without closing tags, XML with comments, CDATA and empty
+// elements, several statements of both kinds in one file, and transactions
+// outside a bank or card statement's list (an investment's) left alone.
+TEST(BankOfx, ReadsEveryStatementInBothSyntaxes) {
+    const std::string sgmlFile =
+        ofxHeader() +
+        "<OFX>\r\n<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST><DTSTART>20250101\r\n"
+        "<stmttrn><TRNTYPE>DEBIT<DTPOSTED>20250103</DTPOSTED><TRNAMT>-1.00</TRNAMT>"
+        "<NAME>Closed</NAME><MEMO></MEMO></stmttrn>\r\n"
+        "<STMTTRN><TRNTYPE>DEBIT<DTPOSTED>20250104<TRNAMT>-2.00<NAME><MEMO>Memo instead\r\n"
+        "</STMTTRN>\r\n"
+        "<STMTTRN><DTPOSTED>20250105<TRNAMT>-3.00<PAYEE><NAME>Payee's own<ADDR1>1 Main St"
+        "</PAYEE><NAME>A < B\r\n</STMTTRN>\r\n"
+        "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n"
+        "<CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS><BANKTRANLIST>\r\n"
+        "<STMTTRN><DTPOSTED>20250106<TRNAMT>4.00<NAME>Card refund</STMTTRN>\r\n"
+        "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1>\r\n"
+        "<INVSTMTMSGSRSV1><INVSTMTTRNRS><INVSTMTRS><INVTRANLIST><INVBANKTRAN>"
+        "<STMTTRN><DTPOSTED>20250107<TRNAMT>5.00<NAME>Brokerage</STMTTRN>"
+        "</INVBANKTRAN></INVTRANLIST></INVSTMTRS></INVSTMTTRNRS></INVSTMTMSGSRSV1>\r\n"
+        "<BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>\r\n"
+        "<STMTTRN><DTPOSTED>20250108<TRNAMT>-6.00<NAME>Savings fee</STMTTRN>\r\n"
+        "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1>\r\n</OFX>\r\n";
+    expectTransactions(bank::readOfx(sgmlFile), {{noon(2025, 1, 3), "Closed", "", -100, ""},
+                                                 {noon(2025, 1, 4), "Memo instead", "", -200, ""},
+                                                 {noon(2025, 1, 5), "A < B", "", -300, ""},
+                                                 {noon(2025, 1, 6), "Card refund", "", 400, ""},
+                                                 {noon(2025, 1, 8), "Savings fee", "", -600, ""}});
+
+    const std::string xmlFile =
+        "\xEF\xBB\xBF<?xml version='1.0' encoding='utf-8'?>\n<?OFX OFXHEADER=\"200\"?>\n"
+        "<!-- exported <STMTTRN> -->\n<OFX><CREDITCARDMSGSRSV1><CCSTMTTRNRS><CCSTMTRS>"
+        "<BANKTRANLIST>\n"
+        "<STMTTRN><DTPOSTED>20250214</DTPOSTED><TRNAMT>-45.10</TRNAMT>"
+        "<NAME><![CDATA[Fish & <Chips>]]></NAME><MEMO/></STMTTRN>\n"
+        "<STMTTRN><DTPOSTED>20250215</DTPOSTED><!-- note --><TRNAMT>-1,50</TRNAMT>"
+        "<NAME>Caf&#233; &amp; &#xE9;clair</NAME><MEMO>Table &lt;4&gt;</MEMO></STMTTRN>\n"
+        "</BANKTRANLIST></CCSTMTRS></CCSTMTTRNRS></CREDITCARDMSGSRSV1></OFX>\n\n";
+    expectTransactions(bank::readOfx(xmlFile),
+                       {{noon(2025, 2, 14), "Fish & <Chips>", "", -4510, ""},
+                        {noon(2025, 2, 15), "Café & éclair", "Table <4>", -150, ""}});
+
+    // A bare OFX element without any header reads as SGML in UTF-8.
+    expectTransactions(
+        bank::readOfx(bankOpen + sgmlRow("20250103", "-1.00", "Caf\xC3\xA9") + bankClose),
+        {{noon(2025, 1, 3), "Café", "", -100, ""}});
+}
+
+TEST(BankOfx, ConvertsTheDeclaredCharsetAndReferences) {
+    struct Case {
+        std::string head;
+        std::string name;
+        const char* title;
+    };
+    const Case cases[] = {
+        {ofxHeader("USASCII", "1252"), "\x80 \x96 \xE9 \x81", "€ – é \xEF\xBF\xBD"},
+        {ofxHeader("USASCII", "ISO-8859-1"), "\xE9t\xE9\x96x", "été x"},
+        {ofxHeader("USASCII", "NONE"), "Caf\xC3\xA9", "Caf\xEF\xBF\xBD\xEF\xBF\xBD"},
+        {ofxHeader("UTF-8", "CSUNICODE"), "Caf\xC3\xA9 \xC3", "Café \xEF\xBF\xBD"},
+        {ofxHeader("USASCII", "1252"), "&amp;&lt;&gt;&quot;&apos; &#233;&#xE9;&#X1F600; AT&T &c",
+         "&<>\"' éé\xF0\x9F\x98\x80 AT&T &c"},
+        // Never expanded: an entity not predefined, or a number that is no
+        // character, becomes U+FFFD.
+        {ofxHeader("USASCII", "1252"), "a&xxe;b&#0;c&#xD800;d&#1114112;e&#12f&#;g",
+         "a\xEF\xBF\xBD"
+         "b\xEF\xBF\xBD"
+         "c\xEF\xBF\xBD"
+         "d\xEF\xBF\xBD"
+         "e\xEF\xBF\xBD"
+         "f\xEF\xBF\xBD"
+         "g"},
+        {ofxHeader("USASCII", "1252"), "tab&#9;break&#10;end", "tab break end"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        const auto got = bank::readOfx(sgml(sgmlRow("20250103", "-1.00", c.name), c.head));
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].title, c.title);
+    }
+    // XML's encoding names the charset; ICU reads the ones OFX does not name.
+    const Case xml[] = {
+        {"windows-1252", "\x80 \xE9", "€ é"},
+        {"ISO-8859-15", "\xA4 \xE9", "€ é"},
+        {"US-ASCII", "\x80 \xE9", "\xEF\xBF\xBD \xEF\xBF\xBD"},
+    };
+    for (const auto& c : xml) {
+        SCOPED_TRACE(c.head);
+        const auto got = bank::readOfx(
+            "<?xml version=\"1.0\" encoding=\"" + c.head +
+            "\"?><OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST><STMTTRN>"
+            "<DTPOSTED>20250103</DTPOSTED><TRNAMT>-1</TRNAMT><NAME>" +
+            c.name + "</NAME></STMTTRN></BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>");
+        ASSERT_EQ(got.size(), 1u);
+        EXPECT_EQ(got[0].title, c.title);
+    }
+}
+
+// Markup that cannot be read exactly refuses the whole file; nothing is ever
+// expanded, fetched or nested without bound.
+TEST(BankOfx, RefusesMarkupItCannotReadExactly) {
+    const std::string row = "<STMTTRN><DTPOSTED>20250103</DTPOSTED><TRNAMT>-1</TRNAMT>"
+                            "<NAME>&lol9;</NAME></STMTTRN>";
+    const std::string list = "<OFX><BANKMSGSRSV1><STMTTRNRS><STMTRS><BANKTRANLIST>";
+    const std::string end = "</BANKTRANLIST></STMTRS></STMTTRNRS></BANKMSGSRSV1></OFX>";
+    std::string bomb = "<?xml version=\"1.0\"?>\n<!DOCTYPE OFX [\n<!ENTITY lol \"lol\">\n";
+    for (int i = 1; i <= 9; ++i) {
+        bomb += "<!ENTITY lol" + std::to_string(i) + " \"" + std::string(10, '&') + "\">\n";
+    }
+    bomb += "]>\n" + list + row + end;
+    std::string deep = ofxHeader() + "<OFX>";
+    for (int i = 0; i < 40; ++i) {
+        deep += "<BANKMSGSRSV1>";
+    }
+    std::string deepest = ofxHeader() + "<OFX>"; // exactly the bound: read
+    for (std::size_t i = 1; i + 5 < bank::maxDepth; ++i) {
+        deepest += "<WRAP>";
+    }
+    deepest += "<STMTRS><BANKTRANLIST>" + sgmlRow("20250103", "-1.00", "Deep") +
+               "</BANKTRANLIST></STMTRS>";
+    for (std::size_t i = 1; i + 5 < bank::maxDepth; ++i) {
+        deepest += "</WRAP>";
+    }
+    deepest += "</OFX>";
+    const std::string xmlHead = "<?xml version=\"1.0\"?>";
+    const std::pair<std::string, std::string_view> cases[] = {
+        {bomb, bank::declares},
+        {xmlHead + "<!DOCTYPE OFX SYSTEM \"file:///etc/passwd\">" + list + row + end,
+         bank::declares},
+        {ofxHeader() + "<!ENTITY x SYSTEM \"/etc/passwd\">" + bankOpen + bankClose, bank::declares},
+        {deep, bank::tooDeep},
+        {xmlHead + list + "<STMTTRN><NAME>x</MEMO></STMTTRN>" + end, bank::damaged},
+        {xmlHead + list + "<STMTTRN><NAME>x<MEMO>y</MEMO></NAME></STMTTRN>" + end, bank::damaged},
+        {xmlHead + list + "<STMTTRN><NAME>x</STMTTRN>" + end, bank::damaged},
+        {xmlHead + list + "<STMTTRN><NAME>a < b</NAME></STMTTRN>" + end, bank::damaged},
+        {sgml(sgmlRow("20250103", "-1.00", "x") + "</FOO>"), bank::damaged},
+        {sgml(sgmlRow("20250103", "-1.00", "x")) + "<OFX>", bank::damaged},
+        {sgml(sgmlRow("20250103", "-1.00", "x")) + "trailing words", bank::damaged},
+        {sgml("<STMTTRN><DTPOSTED attr>20250103</STMTTRN>"), bank::damaged},
+        {ofxHeader("USASCII", "NOSUCH") + bankOpen + bankClose, bank::unknownCharset},
+        {ofxHeader("UNICODE-7", "NONE") + bankOpen + bankClose, bank::unknownCharset},
+        {"<?xml version=\"1.0\" encoding=\"UTF-16\"?>" + list + row + end, bank::unknownCharset},
+        {"<?xml version=\"1.0\" encoding=\"IBM037\"?>" + list + row + end, bank::unknownCharset},
+        {"OFXHEADER:100\r\n\r\n<HTML><BODY>Sign in</BODY></HTML>", bank::notStatement},
+        {ofxHeader() + "<OFX><SIGNONMSGSRSV1></SIGNONMSGSRSV1></OFX>", bank::notStatement},
+        {ofxHeader() + "<OFX><SIGNONMSGSRSV1><SONRS>", bank::notStatement},
+        {"just words", bank::notStatement},
+        {ofxHeader() + bankOpen + bankClose, bank::noTransactions},
+    };
+    for (const auto& [file, message] : cases) {
+        SCOPED_TRACE(file);
+        EXPECT_THAT([&] { bank::readOfx(file); },
+                    ThrowsMessage<Problem>(StrEq(std::string(message))));
+    }
+    const auto got = bank::readOfx(deepest);
+    ASSERT_EQ(got.size(), 1u);
+    EXPECT_EQ(got[0].title, "Deep");
+}
+
+TEST(BankOfx, RefusesATransactionThatGivesAFieldTwice) {
+    const auto got = bank::readOfx(
+        sgml("<STMTTRN><DTPOSTED>20250103<TRNAMT>-1.00<TRNAMT>-2.00<NAME>Twice</STMTTRN>" +
+             sgmlRow("20250103", "-1.00", "Once")));
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].refused, bank::givenTwice);
+    EXPECT_EQ(got[1].refused, "");
+}
+
+// A description longer than an entry's title is cut between two
+// user-perceived characters, the last one an ellipsis.
+TEST(BankStatement, CutsALongTitleAtACharacterBoundary) {
+    std::string accented;
+    for (std::size_t i = 0; i < bank::titleLimit + 20; ++i) {
+        accented += "e\xCC\x81"; // e and a combining acute: one character
+    }
+    const auto cut = bank::make(noon(2025, 1, 3), accented, "", -100, false);
+    EXPECT_TRUE(cut.shortened);
+    std::string expected;
+    for (std::size_t i = 0; i + 1 < bank::titleLimit; ++i) {
+        expected += "e\xCC\x81";
+    }
+    EXPECT_EQ(cut.title, expected + "…");
+    EXPECT_EQ(cut.refused, "");
+
+    const std::string exact(bank::titleLimit, 'x');
+    const auto kept = bank::make(noon(2025, 1, 3), exact, "", -100, false);
+    EXPECT_FALSE(kept.shortened);
+    EXPECT_EQ(kept.title, exact);
+
+    const auto fromOfx = bank::readOfx(sgml(sgmlRow("20250103", "-1.00", std::string(600, 'y'))));
+    ASSERT_EQ(fromOfx.size(), 1u);
+    EXPECT_TRUE(fromOfx[0].shortened);
+    EXPECT_EQ(fromOfx[0].title, std::string(bank::titleLimit - 1, 'y') + "…");
 }
 
 } // namespace
