@@ -15,6 +15,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <ctime>
 #include <exception>
 #include <new>
 #include <string>
@@ -82,6 +83,9 @@ std::string answer(const std::string& mode, const std::vector<std::string>& rest
 
 int main(int argc, char** argv) {
     render::limit();
+    // A transaction's day is its local day: the zone is loaded while files
+    // can still be opened.
+    ::tzset();
     render::confine();
     if (argc < 2) {
         return 2;

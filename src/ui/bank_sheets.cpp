@@ -163,7 +163,9 @@ public:
         case 1:
             return qs(row->tx.title);
         case 2:
-            return row->tx.refused == bank::noAmount || row->tx.refused == bank::longAmount
+            // A row refused for its amount has none to show.
+            return row->tx.refused == bank::noAmount || row->tx.refused == bank::longAmount ||
+                           row->tx.refused == bank::badAmount
                        ? QString()
                        : amountText(row->tx.cents);
         case 3:
