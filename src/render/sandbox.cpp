@@ -12,6 +12,7 @@
 #include <linux/filter.h>
 #include <linux/landlock.h>
 #include <linux/seccomp.h>
+#include <malloc.h>
 #include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
@@ -385,6 +386,10 @@ extern "C" const char* __asan_default_options() {
 void limit() {
 #if !defined(__SANITIZE_ADDRESS__) && !defined(__SANITIZE_THREAD__)
     cap(RLIMIT_AS, memoryLimit);
+    // One heap for all threads: each further arena reserves 64 MiB of address
+    // space, and a toolkit's image workers (one per processor) would spend
+    // the limit on reservations, failing a large page's allocation.
+    ::mallopt(M_ARENA_MAX, 1);
 #endif
     cap(RLIMIT_CPU, 60);
     // Writing to a file fails (EFBIG) rather than ending the process: the

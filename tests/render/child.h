@@ -6,8 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <chrono>
+#include <csignal>
 #include <fcntl.h>
 #include <functional>
+#include <poll.h>
 #include <string>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -24,7 +27,8 @@ struct Ended {
 
 // Runs `program` with `arguments`; `before` runs in the child just before the
 // exec (only calls that are safe after fork); `input` goes to its standard
-// input, which is then closed.
+// input, which is then closed. A child still running after a minute is
+// killed, and the test fails.
 inline Ended run(const std::string& program, const std::vector<std::string>& arguments,
                  const std::function<void()>& before = {}, const std::string& input = {}) {
     int out[2];
@@ -59,12 +63,22 @@ inline Ended run(const std::string& program, const std::vector<std::string>& arg
     }
     ::close(in[1]);
     Ended ended;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::minutes(1);
     char buffer[1 << 16];
-    for (ssize_t n; (n = ::read(out[0], buffer, sizeof buffer)) != 0;) {
+    for (;;) {
+        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+            deadline - std::chrono::steady_clock::now());
+        pollfd ready{out[0], POLLIN, 0};
+        if (left.count() <= 0 || ::poll(&ready, 1, int(left.count())) == 0) {
+            ADD_FAILURE() << program << " " << arguments.front() << " did not end within a minute";
+            ::kill(child, SIGKILL);
+            break;
+        }
+        const ssize_t n = ::read(out[0], buffer, sizeof buffer);
         if (n < 0 && errno == EINTR) {
             continue;
         }
-        if (n < 0) {
+        if (n <= 0) {
             break;
         }
         ended.output.append(buffer, std::size_t(n));

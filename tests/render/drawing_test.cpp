@@ -21,15 +21,16 @@ struct Page {
     std::string pixels; // ARGB32, premultiplied, in the machine's byte order
 };
 
-// The first page of a text document holding `text`, 612 pixels wide, as the
-// renderer answers it; nothing when it did not answer with a page.
-std::optional<Page> firstPage(const std::string& text) {
+// The first page of a document of `kind` holding `bytes`, `width` pixels
+// wide, as the renderer answers it; nothing when it did not answer with one.
+std::optional<Page> firstPage(const std::string& bytes, const char* kind = "text",
+                              int width = 612) {
     Scratch scratch;
-    std::ofstream(scratch / "notes.txt") << text;
-    const int fd = ::open((scratch / "notes.txt").c_str(), O_RDONLY);
+    std::ofstream(scratch / "document", std::ios::binary) << bytes;
+    const int fd = ::open((scratch / "document").c_str(), O_RDONLY);
     const render::Ended ended = render::run(
-        QUILLBOX_RENDERER, {"text"}, [fd] { fd == 3 ? ::fcntl(fd, F_SETFD, 0) : ::dup2(fd, 3); },
-        "page 0 612\n");
+        QUILLBOX_RENDERER, {kind}, [fd] { fd == 3 ? ::fcntl(fd, F_SETFD, 0) : ::dup2(fd, 3); },
+        "page 0 " + std::to_string(width) + "\n");
     ::close(fd);
     std::istringstream answer(ended.output);
     std::string word;
@@ -40,13 +41,12 @@ std::optional<Page> firstPage(const std::string& text) {
         ADD_FAILURE() << "the renderer answered: " << ended.output.substr(0, 200);
         return {};
     }
-    double width = 0;
-    double height = 0;
+    double points[2] = {};
     int index = -1;
     Page page;
-    answer >> width >> height >> word >> index >> page.width >> page.height;
+    answer >> points[0] >> points[1] >> word >> index >> page.width >> page.height;
     answer.get();
-    if (word != "image" || index != 0 || page.width != 612) {
+    if (word != "image" || index != 0 || page.width != width) {
         ADD_FAILURE() << "no page image: " << ended.output.substr(0, 200);
         return {};
     }
@@ -81,6 +81,20 @@ TEST(ConfinedRenderer, DrawsTextInItsOwnAndInFallbackFonts) {
     ASSERT_TRUE(hebrew && boxes);
     EXPECT_GT(ink(*hebrew), 20);
     EXPECT_TRUE(hebrew->pixels != boxes->pixels) << "the Hebrew letters came out as empty boxes";
+}
+
+// A photographed receipt drawn wide: the toolkit scales it on a worker thread
+// per processor, all within the renderer's address-space limit.
+TEST(ConfinedRenderer, DrawsALargeImageWide) {
+    constexpr int side = 4000;
+    std::string image = "P6\n" + std::to_string(side) + ' ' + std::to_string(side) + "\n255\n";
+    image.reserve(image.size() + std::size_t(side) * side * 3);
+    for (int i = 0; i < side * side * 3; ++i) {
+        image += char(i * 7);
+    }
+    const std::optional<Page> page = firstPage(image, "image", 3000);
+    ASSERT_TRUE(page);
+    EXPECT_EQ(page->height, 3000);
 }
 
 } // namespace
