@@ -351,7 +351,10 @@ bool filter() {
     calls.allowWhen(SYS_kill, {{0, Filter::Test::equal, self}});
     calls.allowWhen(SYS_tgkill, {{0, Filter::Test::equal, self}});
     // Opening for reading only; Landlock decides where.
-    constexpr unsigned writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | __O_TMPFILE;
+    // O_TMPFILE's own bit: the C library's O_TMPFILE includes O_DIRECTORY,
+    // which opening a folder to list it sets as well.
+    constexpr unsigned tmpfile = 020000000;
+    constexpr unsigned writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | tmpfile;
     calls.allowWhen(SYS_open, {{1, Filter::Test::noneOf, writing}});
     calls.allowWhen(SYS_openat, {{2, Filter::Test::noneOf, writing}});
     // Reading its own limits, never setting anyone's.

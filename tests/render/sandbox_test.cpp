@@ -103,6 +103,7 @@ TEST_F(Confined, NoWayOutSucceeds) {
     }
     EXPECT_EQ(attempt("parent-memory", "-"), Outcome::refused);
     EXPECT_EQ(attempt("read", secret), Outcome::refused);
+    EXPECT_EQ(attempt("list", scratch.path()), Outcome::refused);
     EXPECT_EQ(attempt("write", scratch / "new.txt"), Outcome::refused);
     EXPECT_FALSE(fs::exists(scratch / "new.txt"));
 }
@@ -111,6 +112,7 @@ TEST_F(Confined, ThreadsOwnSignalsAndTheGivenFoldersStillWork) {
     EXPECT_EQ(attempt("thread", "-"), Outcome::done);
     EXPECT_EQ(attempt("signal-self", "-"), Outcome::done);
     EXPECT_EQ(attempt("read", allowed / "inner" / "font.ttf"), Outcome::done);
+    EXPECT_EQ(attempt("list", allowed / "inner"), Outcome::done);
 }
 
 TEST_F(Confined, WithoutLandlockTheRestStillHolds) {

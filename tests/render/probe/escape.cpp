@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <pthread.h>
 #include <sched.h>
@@ -176,6 +177,17 @@ int attempt(const std::string& name, const Prepared& p) {
     }
     if (name == "read") {
         return result(::open(p.target, O_RDONLY | O_CLOEXEC));
+    }
+    if (name == "list") {
+        DIR* folder = ::opendir(p.target);
+        if (folder == nullptr) {
+            return errno;
+        }
+        errno = 0;
+        const bool listed = ::readdir(folder) != nullptr;
+        const int error = errno;
+        ::closedir(folder);
+        return listed ? 0 : error;
     }
     if (name == "write") {
         return result(::open(p.target, O_WRONLY | O_CREAT | O_CLOEXEC, 0600));
