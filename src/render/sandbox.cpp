@@ -311,31 +311,12 @@ bool filter() {
     // Its own signals.
     calls.allow({SYS_rt_sigaction, SYS_rt_sigprocmask, SYS_rt_sigreturn, SYS_sigaltstack,
                  SYS_restart_syscall});
-    // Facts about itself and the machine.
-    calls.allow({SYS_getpid,
-                 SYS_gettid,
-                 SYS_getppid,
-                 SYS_getuid,
-                 SYS_geteuid,
-                 SYS_getgid,
-                 SYS_getegid,
-                 SYS_getresuid,
-                 SYS_getresgid,
-                 SYS_uname,
-                 SYS_sysinfo,
-                 SYS_getrusage,
-                 SYS_times,
-                 SYS_getrlimit,
-                 SYS_clock_gettime,
-                 SYS_clock_getres,
-                 SYS_gettimeofday,
-                 SYS_time,
-                 SYS_getcpu,
-                 SYS_getrandom,
-                 SYS_sched_getaffinity,
-                 SYS_sched_getparam,
-                 SYS_sched_getscheduler,
-                 SYS_sched_get_priority_min,
+    // Facts about itself, its time and the machine.
+    calls.allow({SYS_getpid, SYS_gettid, SYS_getppid, SYS_getuid, SYS_geteuid, SYS_getgid,
+                 SYS_getegid, SYS_getresuid, SYS_getresgid, SYS_getrusage, SYS_getrlimit});
+    calls.allow({SYS_clock_gettime, SYS_clock_getres, SYS_gettimeofday, SYS_time, SYS_times});
+    calls.allow({SYS_uname, SYS_sysinfo, SYS_getcpu, SYS_getrandom, SYS_sched_getaffinity});
+    calls.allow({SYS_sched_getparam, SYS_sched_getscheduler, SYS_sched_get_priority_min,
                  SYS_sched_get_priority_max});
     // The C library starts threads with clone3, whose flags a filter cannot
     // read; told it is absent, it falls back to clone.
@@ -350,9 +331,9 @@ bool filter() {
     // Signals to itself only (abort, a thread of its own).
     calls.allowWhen(SYS_kill, {{0, Filter::Test::equal, self}});
     calls.allowWhen(SYS_tgkill, {{0, Filter::Test::equal, self}});
-    // Opening for reading only; Landlock decides where.
-    // O_TMPFILE's own bit: the C library's O_TMPFILE includes O_DIRECTORY,
-    // which opening a folder to list it sets as well.
+    // Opening for reading only; Landlock decides where. O_TMPFILE by its own
+    // bit: the C library's O_TMPFILE includes O_DIRECTORY, which opening a
+    // folder to list it sets as well.
     constexpr unsigned tmpfile = 020000000;
     constexpr unsigned writing = O_WRONLY | O_RDWR | O_CREAT | O_TRUNC | O_APPEND | tmpfile;
     calls.allowWhen(SYS_open, {{1, Filter::Test::noneOf, writing}});

@@ -23,8 +23,9 @@ struct Access {
 // and no gain of privileges through exec (PR_SET_NO_NEW_PRIVS).
 void limit();
 
-// Once the helper's libraries are loaded, for the rest of its life, on all
-// of its threads:
+// Once the helper's libraries are loaded, before it starts a thread of its
+// own (Landlock binds the calling thread and those it starts later; the
+// filter binds every thread), for the rest of its life:
 // - a system-call filter that allows only what reading, drawing and threads
 //   need: no new process (a clone must make a thread), no signal to another
 //   process, no socket, no exec, no file opened for writing, no change of
