@@ -13,10 +13,15 @@
 #include "render/pages.h"
 #include "render/sandbox.h"
 
+#include <QBuffer>
 #include <QCoreApplication>
+#include <QDir>
 #include <QFontDatabase>
 #include <QGuiApplication>
+#include <QImageReader>
+#include <QLibraryInfo>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -37,12 +42,61 @@ bool send(const QByteArray& bytes) {
     return std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stdout) == size_t(bytes.size());
 }
 
+// Opens the fonts the text pages use while files can still be read freely,
+// and for an image every image-format plugin (which reading one tries in
+// turn), so that the libraries they need are loaded before confine() and
+// only fonts remain to be opened later.
+void warmUp(Kind kind) {
+    QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&scratch);
+    painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    painter.drawText(QPointF(0, 8), QStringLiteral("Aa0"));
+    if (kind == Kind::image) {
+        QBuffer nothing;
+        nothing.open(QIODevice::ReadOnly);
+        QImageReader(&nothing).canRead();
+    }
+}
+
+// What drawing text may still open once confined: fontconfig's configuration
+// and caches, the fonts of the system and of the user (a fallback font is
+// opened when a text first needs it) and Qt's plugins.
+Access drawing() {
+    const QString home = QDir::homePath();
+    const auto xdg = [&home](const char* name, const QString& otherwise) {
+        const QString set = qEnvironmentVariable(name);
+        return set.startsWith(u'/') ? set : home + otherwise;
+    };
+    const QStringList folders = {
+        QStringLiteral("/etc/fonts"),
+        QStringLiteral("/usr/share/fontconfig"),
+        QStringLiteral("/usr/share/fonts"),
+        QStringLiteral("/usr/local/share/fonts"),
+        QStringLiteral("/var/cache/fontconfig"),
+        xdg("XDG_CONFIG_HOME", QStringLiteral("/.config")) + QStringLiteral("/fontconfig"),
+        xdg("XDG_DATA_HOME", QStringLiteral("/.local/share")) + QStringLiteral("/fonts"),
+        xdg("XDG_CACHE_HOME", QStringLiteral("/.cache")) + QStringLiteral("/fontconfig"),
+        home + QStringLiteral("/.fonts"),
+        QLibraryInfo::path(QLibraryInfo::PluginsPath),
+    };
+    Access access;
+    for (const QString& folder : folders) {
+        access.readable.push_back(QFile::encodeName(folder).toStdString());
+    }
+    // Qt's pools for image work start up to a thread per processor each.
+    access.threads = 2 * QThread::idealThreadCount() + 8;
+    return access;
+}
+
 // A PDF's words, for the documents search.
 int words(char* program) {
     int toolkitArgc = 1;
     char* toolkitArgv[] = {program, nullptr};
     QCoreApplication application(toolkitArgc, toolkitArgv);
-    confine();
+    // The PDF engine may look for system fonts while it reads the text.
+    if (!confine(drawing())) {
+        return 1;
+    }
     const std::unique_ptr<Pages> pages = open(Kind::pdf, documentFd);
     if (!pages) {
         return 1;
@@ -58,14 +112,6 @@ int words(char* program) {
         sent += text.size();
     }
     return std::fflush(stdout) == 0 ? 0 : 1;
-}
-
-// Opens the fonts the text pages use while files can still be read freely.
-void warmUp() {
-    QImage scratch(8, 8, QImage::Format_ARGB32_Premultiplied);
-    QPainter painter(&scratch);
-    painter.setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
-    painter.drawText(QPointF(0, 8), QStringLiteral("Aa0"));
 }
 
 } // namespace
@@ -93,8 +139,11 @@ int main(int argc, char** argv) {
     int toolkitArgc = 1;
     char* toolkitArgv[] = {argv[0], nullptr};
     QGuiApplication application(toolkitArgc, toolkitArgv);
-    warmUp();
-    confine();
+    warmUp(kind);
+    if (!confine(drawing())) {
+        send("failed\n");
+        return 1;
+    }
 
     const std::unique_ptr<Pages> pages = open(kind, documentFd);
     if (!pages) {

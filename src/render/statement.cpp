@@ -86,7 +86,10 @@ int main(int argc, char** argv) {
     // A transaction's day is its local day: the zone is loaded while files
     // can still be opened.
     ::tzset();
-    render::confine();
+    // The statement is the only thing it reads: no file may be opened.
+    if (!render::confine({})) {
+        return 2;
+    }
     if (argc < 2) {
         return 2;
     }
