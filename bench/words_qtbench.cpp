@@ -6,8 +6,8 @@
 #include "desk/helpers.h"
 #include "desk/rendered_text.h"
 #include "desk/words.h"
-#include "pdf.h"
 #include "model/firm.h"
+#include "pdf.h"
 #include "storage/library.h"
 
 #include <QFile>
