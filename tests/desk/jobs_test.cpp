@@ -46,7 +46,7 @@ protected:
     void importSheet(const std::vector<fs::path>& files) {
         platform.answers.push_back(files);
         desk.beginRecord(true);
-        ASSERT_EQ(desk.modal, Sheet::record);
+        ASSERT_EQ(desk.state().modal, Sheet::record);
     }
 };
 
@@ -77,15 +77,15 @@ TEST_F(Jobs, TheEventLoopTurnsWhileASourceIsHeld) {
     // An open request waits for the job, then follows the usual rules: the
     // import has closed the entry sheet, so the plan's sheet opens.
     desk.openRequest(QUrl::fromLocalFile(QString::fromStdString(scratch / "Bakery.quillboxplan")));
-    EXPECT_EQ(desk.modal, Sheet::record);
+    EXPECT_EQ(desk.state().modal, Sheet::record);
 
     held.release();
     settle();
-    EXPECT_FALSE(desk.issue);
+    EXPECT_FALSE(desk.state().issue);
     EXPECT_EQ(desk.current()->records.size(), 1u);
-    EXPECT_EQ(desk.banner, "Saved 1 verified copies. Your originals are unchanged.");
-    EXPECT_EQ(desk.modal, Sheet::firm);
-    EXPECT_EQ(desk.firm.structure, "Corporation");
+    EXPECT_EQ(desk.state().banner, "Saved 1 verified copies. Your originals are unchanged.");
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
+    EXPECT_EQ(desk.state().firm.structure, "Corporation");
     EXPECT_FALSE(desk.busy());
     expectSaved();
 }
@@ -103,9 +103,9 @@ TEST_F(Jobs, AStopBeforeTheIndexIsReplacedUnwindsWithoutAlert) {
     EXPECT_TRUE(desk.job()->progress->snapshot().stopping);
     held.release();
     settle();
-    EXPECT_FALSE(desk.issue);
-    EXPECT_EQ(desk.modal, Sheet::record);
-    EXPECT_EQ(desk.inputs.size(), 2u);
+    EXPECT_FALSE(desk.state().issue);
+    EXPECT_EQ(desk.state().modal, Sheet::record);
+    EXPECT_EQ(desk.state().inputs.size(), 2u);
     EXPECT_EQ(slurp(root / "library.json"), index);
     EXPECT_THAT(listing(root), ::testing::ElementsAre(".lock", "library.json"));
 }
@@ -134,7 +134,7 @@ TEST_F(Jobs, OutcomesOfTheWork) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desk.issue.reset();
+        DeskDoor::state(desk).issue.reset();
         bool done = false;
         int changes = 0;
         const auto connection = QObject::connect(&desk, &Desk::changed, [&] { ++changes; });
@@ -150,7 +150,7 @@ TEST_F(Jobs, OutcomesOfTheWork) {
         QObject::disconnect(connection);
         EXPECT_EQ(changes, 2);
         EXPECT_EQ(done, c.done);
-        EXPECT_EQ(desk.issue, c.issue ? std::optional<std::string>(c.issue) : std::nullopt);
+        EXPECT_EQ(desk.state().issue, c.issue ? std::optional<std::string>(c.issue) : std::nullopt);
         EXPECT_FALSE(desk.busy());
     }
 }
@@ -164,7 +164,7 @@ TEST_F(Jobs, WaitAppliesTheOutcomeAtOnce) {
     EXPECT_FALSE(desk.working());
     // The queued outcome finds the job gone.
     QCoreApplication::processEvents();
-    EXPECT_FALSE(desk.issue);
+    EXPECT_FALSE(desk.state().issue);
 }
 
 // A library whose index is larger than what is read and saved in passing.
@@ -197,14 +197,14 @@ TEST_F(LargeLibrary, OpensAndSavesThroughJobs) {
     desk.start(root);
     ASSERT_TRUE(desk.working());
     EXPECT_EQ(desk.job()->title, "Opening the library");
-    EXPECT_FALSE(desk.lib);
+    EXPECT_FALSE(desk.state().lib);
     settle();
-    ASSERT_TRUE(desk.lib) << desk.trouble << desk.issue.value_or("");
-    EXPECT_EQ(desk.trouble, "");
-    ASSERT_EQ(desk.firms.size(), 1u);
-    EXPECT_EQ(desk.firms[0].records.size(), 30'000u);
+    ASSERT_TRUE(desk.state().lib) << desk.state().trouble << desk.state().issue.value_or("");
+    EXPECT_EQ(desk.state().trouble, "");
+    ASSERT_EQ(desk.firms().size(), 1u);
+    EXPECT_EQ(desk.firms()[0].records.size(), 30'000u);
     // The request held since before start-up was handled once the library was open.
-    EXPECT_EQ(desk.modal, Sheet::firm);
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
     desk.dismiss();
 
     // What follows a save waits for it, as it followed the blocking save.
@@ -212,12 +212,12 @@ TEST_F(LargeLibrary, OpensAndSavesThroughJobs) {
     desk.removeTask(step);
     ASSERT_TRUE(desk.working());
     EXPECT_EQ(desk.job()->title, "Saving");
-    EXPECT_FALSE(desk.removed);
-    EXPECT_EQ(desk.firms[0].steps.front().id, step.id);
+    EXPECT_FALSE(desk.state().removed);
+    EXPECT_EQ(desk.firms()[0].steps.front().id, step.id);
     settle();
-    ASSERT_TRUE(desk.removed);
-    EXPECT_EQ(desk.removed->id, step.id);
-    EXPECT_FALSE(desk.issue);
+    ASSERT_TRUE(desk.state().removed);
+    EXPECT_EQ(desk.state().removed->id, step.id);
+    EXPECT_FALSE(desk.state().issue);
     expectSaved();
 }
 
@@ -228,12 +228,12 @@ TEST_F(LargeLibrary, ASavedBusinessReplacesTheOneItWasMadeFrom) {
         codec::encode(std::vector<Firm>{crowded("Harbor Bakery"), business("Corner Books")}));
     desk.start(root);
     settle();
-    ASSERT_EQ(desk.firms.size(), 2u);
-    const std::vector<Firm> before = desk.firms;
+    ASSERT_EQ(desk.firms().size(), 2u);
+    const std::vector<Firm> before = desk.firms();
     // A change of the checklist alone, and one of a record.
     const std::function<void()> actions[] = {
-        [&] { desk.toggleTask(desk.firms[0].steps.front().id); },
-        [&] { desk.toggleArchive(desk.firms[0].records.back()); },
+        [&] { desk.toggleTask(desk.firms()[0].steps.front().id); },
+        [&] { desk.toggleArchive(desk.firms()[0].records.back()); },
     };
     for (const auto& action : actions) {
         desk.select(0);
@@ -241,16 +241,16 @@ TEST_F(LargeLibrary, ASavedBusinessReplacesTheOneItWasMadeFrom) {
         ASSERT_TRUE(desk.working());
         desk.select(1);
         settle();
-        EXPECT_FALSE(desk.issue);
-        EXPECT_EQ(desk.pos, 1);
-        ASSERT_EQ(desk.firms.size(), 2u);
-        EXPECT_EQ(desk.firms[1], before[1]);
+        EXPECT_FALSE(desk.state().issue);
+        EXPECT_EQ(desk.state().pos, 1);
+        ASSERT_EQ(desk.firms().size(), 2u);
+        EXPECT_EQ(desk.firms()[1], before[1]);
         expectSaved();
     }
-    EXPECT_NE(desk.firms[0].steps.front().done, before[0].steps.front().done);
-    EXPECT_NE(desk.firms[0].records.back().archived, before[0].records.back().archived);
+    EXPECT_NE(desk.firms()[0].steps.front().done, before[0].steps.front().done);
+    EXPECT_NE(desk.firms()[0].records.back().archived, before[0].records.back().archived);
     EXPECT_TRUE(std::equal(before[0].records.begin(), before[0].records.end() - 1,
-                           desk.firms[0].records.begin()));
+                           desk.firms()[0].records.begin()));
 }
 
 TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
@@ -260,10 +260,11 @@ TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
     desk.start(root);
     ASSERT_TRUE(desk.working());
     settle();
-    EXPECT_FALSE(desk.lib);
-    EXPECT_THAT(desk.trouble, ::testing::StartsWith("Could not open the library. Your existing "
-                                                    "files were left untouched. "));
-    EXPECT_FALSE(desk.issue);
+    EXPECT_FALSE(desk.state().lib);
+    EXPECT_THAT(desk.state().trouble,
+                ::testing::StartsWith("Could not open the library. Your existing "
+                                      "files were left untouched. "));
+    EXPECT_FALSE(desk.state().issue);
 }
 
 } // namespace
