@@ -252,7 +252,7 @@ public:
     void setRecordCategory(const std::string& category);
     void setRecordYear(std::int64_t taxYear);
     void setRecordMode(const std::string& mode);
-    void setRecordPosted(Instant posted);
+    void setRecordPosted(std::optional<Instant> posted);
     void setRecordNote(const std::string& note);
     void setAmount(const std::string& typed);
     void setStatementCategory(const std::string& category); // without a statement: nothing

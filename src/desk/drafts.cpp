@@ -58,7 +58,7 @@ void Desk::setRecordMode(const std::string& mode) {
     rec.mode = mode;
 }
 
-void Desk::setRecordPosted(Instant posted) {
+void Desk::setRecordPosted(std::optional<Instant> posted) {
     Change change(*this);
     rec.posted = posted;
 }

@@ -46,7 +46,7 @@ TEST_F(BankImportTest, SavesTheCheckedEntriesAndKeepsTheStatementInOneSave) {
     desk.checkTransaction(2, false);
     desk.checkTransaction(4, true); // refused rows cannot be checked
     EXPECT_EQ(desk.state().statement->chosen(), 2u);
-    DeskDoor::state(desk).statement->category = "Sales";
+    desk.setStatementCategory("Sales");
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
@@ -113,7 +113,7 @@ TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
     EXPECT_EQ(slurp(root / "library.json"), index);
     expectSaved();
 
-    DeskDoor::state(desk).issue.reset();
+    desk.clearIssue();
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
@@ -128,7 +128,7 @@ TEST_F(BankImportTest, RefusesWhatIsNoStatementAndAFileThatChangedBeforeTheSave)
     settle();
     EXPECT_EQ(desk.state().issue, std::string(bank::notStatement));
     EXPECT_FALSE(desk.state().modal);
-    DeskDoor::state(desk).issue.reset();
+    desk.clearIssue();
 
     // A statement rewritten between reading and saving is not kept in its new form.
     const std::string index = slurp(root / "library.json");
@@ -160,7 +160,7 @@ TEST_F(BankImportTest, TheColumnsChosenDecideTheTransactions) {
     EXPECT_EQ(rows[0].tx.refused, bank::noAmount);
     EXPECT_EQ(rows[2].tx.refused, bank::noDate);
     EXPECT_EQ(desk.state().statement->chosen(), 0u);
-    DeskDoor::state(desk).statement->keep = false;
+    desk.setStatementKeep(false);
     desk.save();
     settle();
     EXPECT_EQ(desk.state().issue, "Check the transactions to import, or keep the statement file.");
@@ -243,7 +243,7 @@ TEST_F(FullBusinessTest, AStatementLargerThanTheRoomLeftIsRefusedBeforeTheSave) 
     EXPECT_TRUE(slurp(root / "library.json") == index); // unchanged (too long to print)
 
     // Few enough checked: the save fills the business to the last record.
-    DeskDoor::state(desk).issue.reset();
+    desk.clearIssue();
     desk.checkTransaction(0, false);
     desk.checkTransaction(2, false);
     desk.save();

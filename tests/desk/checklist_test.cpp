@@ -103,7 +103,7 @@ TEST_F(Checklist, CalendarFile) {
                 ::testing::HasSubstr("SUMMARY:Harbor Bakery • File the annual report\r\n"));
 
     platform.saveAnswer = scratch / "missing" / "Quillbox.ics";
-    DeskDoor::state(desk).banner.clear();
+    desk.clearBanner();
     desk.saveCalendar();
     ASSERT_TRUE(desk.state().issue);
     EXPECT_EQ(desk.state().banner, "");

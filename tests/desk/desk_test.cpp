@@ -203,11 +203,11 @@ TEST(Primitives, ResetClearsThePageSettingsOnly) {
     Desk desk(platform);
     DeskDoor::state(desk).pos = 2;
     DeskDoor::state(desk).page = Page::tax;
-    DeskDoor::state(desk).year = 2020;
+    desk.setYear(2020);
     DeskDoor::state(desk).issue = "kept";
-    DeskDoor::state(desk).query = "bank";
-    DeskDoor::state(desk).cat = "Receipts";
-    DeskDoor::state(desk).allYears = true;
+    desk.setQuery("bank");
+    desk.setCategory("Receipts");
+    desk.setAllYears(true);
     DeskDoor::state(desk).removed = Step{};
     DeskDoor::state(desk).banner = "Entry saved.";
     desk.reset();
@@ -247,9 +247,9 @@ TEST_F(Commit, ANewBusinessIsSelectedOnACleanOverview) {
     startWith({business("A"), business("B"), business("C")});
     DeskDoor::state(desk).pos = 1;
     DeskDoor::state(desk).page = Page::tasks;
-    DeskDoor::state(desk).query = "bank";
-    DeskDoor::state(desk).cat = "Receipts";
-    DeskDoor::state(desk).allYears = true;
+    desk.setQuery("bank");
+    desk.setCategory("Receipts");
+    desk.setAllYears(true);
     DeskDoor::state(desk).removed = Step{};
     DeskDoor::state(desk).banner = "Entry saved.";
     desk.commit(business("D"), true);
@@ -294,7 +294,7 @@ TEST_F(Commit, AFailedSaveChangesNothing) {
     // Through the business sheet: the alert names the reason, the sheet and
     // its working copy stay as they were.
     desk.editFirm(*desk.current());
-    DeskDoor::state(desk).firm.name = "  A  ";
+    desk.setFirmName("  A  ");
     DeskDoor::state(desk).firm.version = 2;
     desk.save();
     settle();

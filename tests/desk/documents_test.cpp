@@ -47,12 +47,12 @@ TEST_F(Documents, PreviewProvesTheStoredCopy) {
         EXPECT_EQ(desk.state().issue, c.issue);
         EXPECT_FALSE(desk.state().modal);
         EXPECT_FALSE(desk.state().preview);
-        DeskDoor::state(desk).issue.reset();
+        desk.clearIssue();
     }
 }
 
 TEST_F(Documents, ArchiveAndRestore) {
-    DeskDoor::state(desk).query = "lease";
+    desk.setQuery("lease");
     DeskDoor::state(desk).page = Page::files;
     desk.toggleArchive(document);
     EXPECT_TRUE(desk.current()->records.front().archived);

@@ -43,7 +43,7 @@ TEST_F(Exchange, NewBusinessSheets) {
     EXPECT_EQ(desk.state().firm.location, "Texas");
     EXPECT_EQ(titles(desk.state().firm.steps),
               titles(Firm::init("", "Single-member LLC", "").steps));
-    DeskDoor::state(desk).firm.name = "Harbor Bakery";
+    desk.setFirmName("Harbor Bakery");
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue);
@@ -67,7 +67,7 @@ TEST_F(Exchange, PlansThatCannotBeRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        DeskDoor::state(desk).issue.reset();
+        desk.clearIssue();
         desk.newFirm(c.file);
         EXPECT_EQ(desk.state().issue, c.issue);
         EXPECT_FALSE(desk.state().modal);
@@ -234,7 +234,7 @@ TEST_F(Backups, RestoresThatChangeNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeskDoor::state(desk).issue.reset();
+        desk.clearIssue();
         platform.answers.push_back(c.answer);
         c.arrange();
         desk.restore();
@@ -258,7 +258,7 @@ TEST_F(Backups, ExportRunsAfterTheSheetHasClosed) {
     for (const auto& c :
          {Case{false, "Quillbox Tax packet 2024 "}, Case{true, "Quillbox Business backup "}}) {
         SCOPED_TRACE(c.prefix);
-        DeskDoor::state(desk).year = 2024;
+        desk.setYear(2024);
         desk.openExport(c.backup);
         EXPECT_EQ(desk.state().modal, Sheet::exporting);
         const std::size_t asked = platform.asked.size();
@@ -267,7 +267,7 @@ TEST_F(Backups, ExportRunsAfterTheSheetHasClosed) {
         EXPECT_FALSE(desk.state().modal);
         EXPECT_EQ(platform.asked.size(), asked);
         EXPECT_TRUE(desk.busy());
-        DeskDoor::state(desk).year = 1999; // the export keeps what was selected when it started
+        desk.setYear(1999); // the export keeps what was selected when it started
         QCoreApplication::processEvents();
         settle();
         EXPECT_FALSE(desk.busy());
@@ -304,7 +304,7 @@ TEST_F(Backups, ExportsThatWriteNothing) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeskDoor::state(desk).year = document.year;
+        desk.setYear(document.year);
         desk.openExport(false);
         c.arrange();
         desk.exportFirm();
@@ -315,7 +315,7 @@ TEST_F(Backups, ExportsThatWriteNothing) {
         EXPECT_EQ(desk.state().banner, "Earlier notice.");
         EXPECT_TRUE(platform.reveals.empty());
         EXPECT_TRUE(listing(destination).empty());
-        DeskDoor::state(desk).issue.reset();
+        desk.clearIssue();
     }
 
     // Without a selected business the sheet stays and nothing is asked.

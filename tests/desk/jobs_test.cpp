@@ -134,7 +134,7 @@ TEST_F(Jobs, OutcomesOfTheWork) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeskDoor::state(desk).issue.reset();
+        desk.clearIssue();
         bool done = false;
         int changes = 0;
         const auto connection = QObject::connect(&desk, &Desk::changed, [&] { ++changes; });

@@ -100,7 +100,7 @@ TEST_F(DeskRevisions, FollowCommitsOfRecordsOnly) {
     const std::uint64_t editedAt = desk.revisions().of(edited.id);
 
     desk.editRecord(edited);
-    DeskDoor::state(desk).rec.year = 2031;
+    desk.setRecordYear(2031);
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue);

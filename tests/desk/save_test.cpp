@@ -53,11 +53,11 @@ protected:
     void entrySheet(const std::string& title, std::string mode, std::int64_t year,
                     std::string amount = "", std::optional<Instant> posted = std::nullopt) {
         desk.beginRecord(false);
-        DeskDoor::state(desk).rec.title = title;
-        DeskDoor::state(desk).rec.mode = std::move(mode);
-        DeskDoor::state(desk).rec.year = year;
-        DeskDoor::state(desk).rec.posted = posted;
-        DeskDoor::state(desk).amount = std::move(amount);
+        desk.setRecordTitle(title);
+        desk.setRecordMode(std::move(mode));
+        desk.setRecordYear(year);
+        desk.setRecordPosted(posted);
+        desk.setAmount(std::move(amount));
     }
 };
 
@@ -73,13 +73,13 @@ TEST_F(Save, EveryRefusalKeepsTheSheetAndTheLibrary) {
         {"blank business name",
          [&] {
              desk.newFirm();
-             DeskDoor::state(desk).firm.name = " \t\n ";
+             desk.setFirmName(" \t\n ");
          },
          "Enter a business name."},
         {"blank task",
          [&] {
              desk.beginTask();
-             DeskDoor::state(desk).task.title = "  \n";
+             desk.setTaskTitle("  \n");
          },
          "Enter a task."},
         {"blank title", [&] { entrySheet(" \u00A0 ", "Record", now); }, "Give this entry a title."},
@@ -97,7 +97,7 @@ TEST_F(Save, EveryRefusalKeepsTheSheetAndTheLibrary) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeskDoor::state(desk).issue.reset();
+        desk.clearIssue();
         c.open();
         const auto sheet = desk.state().modal;
         ASSERT_TRUE(sheet);
@@ -134,7 +134,7 @@ TEST_F(Save, AmountsAndDatesOfSavedEntries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeskDoor::state(desk).year = 2019;
+        desk.setYear(2019);
         entrySheet("  Sale  ", c.mode, c.year, c.amount, c.posted);
         const Instant before = dates::now();
         desk.save();
@@ -168,12 +168,12 @@ TEST_F(Save, EditingAnEntry) {
     firm.records = {expense};
     desk.commit(firm);
 
-    DeskDoor::state(desk).query = "flour";
+    desk.setQuery("flour");
     desk.editRecord(expense);
     EXPECT_TRUE(desk.state().editing);
     EXPECT_EQ(desk.state().amount, "42.00");
     EXPECT_EQ(desk.state().modal, Sheet::record);
-    DeskDoor::state(desk).rec.mode = "Record";
+    desk.setRecordMode("Record");
     desk.save();
     settle();
     ASSERT_EQ(desk.current()->records.size(), 1u);
@@ -197,7 +197,7 @@ TEST_F(Save, EditingAnEntry) {
 
 TEST_F(Save, BusinessAndTaskSheets) {
     desk.newFirm();
-    DeskDoor::state(desk).firm.name = "  Cove Books  ";
+    desk.setFirmName("  Cove Books  ");
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue);
@@ -206,7 +206,7 @@ TEST_F(Save, BusinessAndTaskSheets) {
     EXPECT_FALSE(desk.state().modal);
 
     desk.beginTask();
-    DeskDoor::state(desk).task.title = "  Call the  bank ";
+    desk.setTaskTitle("  Call the  bank ");
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue);
@@ -218,7 +218,7 @@ TEST_F(Save, BusinessAndTaskSheets) {
     const std::size_t count = desk.current()->steps.size();
     Step first = desk.current()->steps.front();
     desk.editTask(first);
-    DeskDoor::state(desk).task.title = "Renamed";
+    desk.setTaskTitle("Renamed");
     desk.save();
     settle();
     EXPECT_EQ(desk.current()->steps.size(), count);
@@ -243,9 +243,9 @@ TEST_F(Save, NewEntryDefaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        DeskDoor::state(desk).cat = c.cat;
-        DeskDoor::state(desk).year = 2023;
-        DeskDoor::state(desk).amount = "5";
+        desk.setCategory(c.cat);
+        desk.setYear(2023);
+        desk.setAmount("5");
         DeskDoor::state(desk).editing = true;
         if (!c.files.empty()) {
             platform.answers.push_back(c.files);
@@ -345,7 +345,7 @@ TEST_F(Save, AFailedCommitTakesTheImportedCopiesOut) {
         EXPECT_EQ(slurp(root / "library.json"), index);
         expectSaved();
         desk.dismiss();
-        DeskDoor::state(desk).issue.reset();
+        desk.clearIssue();
     }
 }
 
@@ -356,8 +356,8 @@ TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
     ASSERT_NE(corporation, single);
 
     desk.newFirm();
-    DeskDoor::state(desk).firm.name = "Cove Books";
-    DeskDoor::state(desk).firm.structure = "Corporation";
+    desk.setFirmName("Cove Books");
+    desk.setFirmStructure("Corporation");
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue);
@@ -365,7 +365,7 @@ TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
 
     // Editing a business never touches its tasks.
     desk.editFirm(*desk.current());
-    DeskDoor::state(desk).firm.structure = "Single-member LLC";
+    desk.setFirmStructure("Single-member LLC");
     desk.save();
     settle();
     EXPECT_EQ(desk.current()->structure, "Single-member LLC");

@@ -52,9 +52,9 @@ private slots:
 void DropTest::droppedFilesOpenTheEntrySheet() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
-    DeskDoor::state(*shell.desk).year = 2024;
-    DeskDoor::state(*shell.desk).cat = "Receipts";
-    DeskDoor::state(*shell.desk).amount = "12";
+    shell.desk->setYear(2024);
+    shell.desk->setCategory("Receipts");
+    shell.desk->setAmount("12");
     DeskDoor::notify(*shell.desk);
     auto* area = shell.window->findChild<ui::BusinessArea*>();
     const QString one = touch(shell, QStringLiteral("March rent.pdf"));
@@ -70,7 +70,7 @@ void DropTest::droppedFilesOpenTheEntrySheet() {
     QVERIFY(shell.platform.asked.empty());
 
     shell.desk->dismiss();
-    DeskDoor::state(*shell.desk).cat = "All categories";
+    shell.desk->setCategory("All categories");
     const QString two = touch(shell, QStringLiteral("b.png"));
     QVERIFY(drop(area, {QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)}));
     QCOMPARE(shell.desk->state().inputs.size(), std::size_t(2));

@@ -185,7 +185,7 @@ void FitTest::everyTextFitsAtUsualSizes() {
         {"entry sheet, income",
          [](Shell& shell) {
              shell.desk->beginRecord(false);
-             DeskDoor::state(*shell.desk).rec.mode = "Income";
+             shell.desk->setRecordMode("Income");
              DeskDoor::notify(*shell.desk);
          }},
         {"entry sheet, one file",
@@ -199,7 +199,7 @@ void FitTest::everyTextFitsAtUsualSizes() {
         {"task sheet",
          [](Shell& shell) {
              shell.desk->beginTask();
-             DeskDoor::state(*shell.desk).task.due = 0;
+             shell.desk->setTaskDue(0);
              DeskDoor::notify(*shell.desk);
          }},
         {"packet sheet", [](Shell& shell) { shell.desk->openExport(false); }},
@@ -288,7 +288,7 @@ void FitTest::everyTextFitsAtUsualSizes() {
             // At the window's usual size and at its smallest.
             shell.window->resize(small ? shell.window->minimumSize() : QSize(1140, 760));
             shell.desk->dismiss();
-            DeskDoor::state(*shell.desk).banner.clear();
+            shell.desk->clearBanner();
             shell.desk->select(0);
             screen.show(shell);
             settle();

@@ -92,7 +92,7 @@ void FocusTest::sheetsStartInTheirFirstField() {
         {"recordSheet",
          [](Desk& desk) {
              desk.beginRecord(false);
-             DeskDoor::state(desk).rec.mode = "Income";
+             desk.setRecordMode("Income");
              DeskDoor::notify(desk);
          },
          {"title", "category", "year", "mode-Record", "mode-Income", "mode-Expense", "amount",

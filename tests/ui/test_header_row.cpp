@@ -103,7 +103,7 @@ void HeaderRowTest::yearPickerOffersTheRangeAndAStoredYear() {
         QStringList items;
     } stored[] = {{1999, offered({1999})}, {nowYear() + 5, offered({nowYear() + 5})}};
     for (const auto& s : stored) {
-        DeskDoor::state(*shell.desk).year = s.year;
+        shell.desk->setYear(s.year);
         DeskDoor::notify(*shell.desk);
         QCOMPARE(items(picker), s.items);
         QCOMPARE(picker->currentText(), QString::number(s.year));

@@ -216,7 +216,7 @@ void IntegrityTest::missingCardListsTheYearsGapsAndOpensThem() {
     shell.desk->dismiss();
 
     // Another year with nothing in it, and nothing the year before.
-    DeskDoor::state(*shell.desk).year = year + 2;
+    shell.desk->setYear(year + 2);
     DeskDoor::notify(*shell.desk);
     shell.desk->show(Page::tax);
     // The overdue task still counts.

@@ -71,7 +71,7 @@ void LooksTest::selectedSegmentStandsOut() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
     shell.desk->beginRecord(false);
-    DeskDoor::state(*shell.desk).rec.mode = "Income";
+    shell.desk->setRecordMode("Income");
     DeskDoor::notify(*shell.desk);
     QDialog* sheet = shownSheet(shell);
     QVERIFY(sheet);
@@ -95,7 +95,7 @@ void LooksTest::pickersShowTheListsDateStyle() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
     shell.desk->beginTask();
-    DeskDoor::state(*shell.desk).task.due = due;
+    shell.desk->setTaskDue(due);
     DeskDoor::notify(*shell.desk);
     auto* picker = shownSheet(shell)->findChild<QDateEdit*>(QStringLiteral("due"));
     QCOMPARE(picker->text(), ui::dueText(due));

@@ -244,7 +244,7 @@ void MenusTest::shortcutsDoWhatTheirItemsDo() {
         // Find goes to Documents and puts the cursor into its search field.
         Shell shell;
         shell.open({business()});
-        DeskDoor::state(*shell.desk).query = "rent";
+        shell.desk->setQuery("rent");
         DeskDoor::notify(*shell.desk);
         press(shell, Qt::Key_F);
         QCOMPARE(shell.desk->state().page, Page::files);

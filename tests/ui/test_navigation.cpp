@@ -22,9 +22,9 @@ std::vector<Firm> twoFirms() {
 
 // Puts filter values and a notice in place, as earlier actions would.
 void dirty(Desk& desk) {
-    DeskDoor::state(desk).query = "rent";
-    DeskDoor::state(desk).cat = "Receipts";
-    DeskDoor::state(desk).allYears = true;
+    desk.setQuery("rent");
+    desk.setCategory("Receipts");
+    desk.setAllYears(true);
     DeskDoor::state(desk).banner = "Saved 2 verified copies. Your originals are unchanged.";
     DeskDoor::notify(desk);
 }

@@ -64,7 +64,7 @@ void PacketCardTest::rowsAndExportFollowTheYearsRecords() {
         firm.records = c.records;
         DeskDoor::setFirms(*shell.desk, {firm});
         DeskDoor::state(*shell.desk).pos = 0;
-        DeskDoor::state(*shell.desk).year = 2025;
+        shell.desk->setYear(2025);
         DeskDoor::state(*shell.desk).page = Page::tax;
         DeskDoor::notify(*shell.desk);
         QCOMPARE(shownRows(shell), c.rows);
@@ -84,9 +84,9 @@ void PacketCardTest::reviewEntriesShowsAClearedDocumentsPage() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
     DeskDoor::state(*shell.desk).page = Page::tax;
-    DeskDoor::state(*shell.desk).query = "rent";
-    DeskDoor::state(*shell.desk).cat = "Receipts";
-    DeskDoor::state(*shell.desk).allYears = true;
+    shell.desk->setQuery("rent");
+    shell.desk->setCategory("Receipts");
+    shell.desk->setAllYears(true);
     DeskDoor::state(*shell.desk).banner = "Saved “Harbor Books 2025”.";
     DeskDoor::notify(*shell.desk);
     QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("reviewEntries")), Qt::LeftButton);

@@ -183,10 +183,10 @@ void RecordsListTest::filtersChooseTheListedEntries() {
     auto* empty = view.findChild<QLabel*>(QStringLiteral("emptyRecords"));
     for (const auto& c : cases) {
         DeskDoor::state(seeded.desk).page = c.page;
-        DeskDoor::state(seeded.desk).year = c.year;
-        DeskDoor::state(seeded.desk).allYears = c.allYears;
-        DeskDoor::state(seeded.desk).cat = c.cat;
-        DeskDoor::state(seeded.desk).query = c.query;
+        seeded.desk.setYear(c.year);
+        seeded.desk.setAllYears(c.allYears);
+        seeded.desk.setCategory(c.cat);
+        seeded.desk.setQuery(c.query);
         view.refresh();
         QCOMPARE_EQ(shownTitles(list), c.titles);
         QCOMPARE_EQ(empty->isHidden(), !c.titles.isEmpty());
@@ -227,7 +227,7 @@ void RecordsListTest::cardsShowTheirTextsAndButtons() {
     firm.records = {document("Articles", "articles.pdf", "", "Formation", 0), expense,
                     entry("Old bill", "Invoices", 2025, true)};
     Seeded seeded(firm);
-    DeskDoor::state(seeded.desk).year = 2025;
+    seeded.desk.setYear(2025);
     DeskDoor::state(seeded.desk).page = Page::files;
     ui::RecordsView view(seeded.desk);
     view.resize(800, 600);
@@ -307,7 +307,7 @@ void RecordsListTest::categoryPickerOffersTheTableAndAStoredValue() {
     QCOMPARE_EQ(label->buddy(), picker);
     QVERIFY(label->isHidden());
 
-    DeskDoor::state(seeded.desk).cat = "Misc";
+    seeded.desk.setCategory("Misc");
     view.refresh();
     QCOMPARE_EQ(items(), expected + QStringList{"Misc"});
     QCOMPARE_EQ(picker->currentText(), QStringLiteral("Misc"));
@@ -323,13 +323,13 @@ void RecordsListTest::modelStaysConsistent() {
                                      i % 3 ? 2025 : 0, i % 7 == 0));
     }
     Seeded seeded(firm);
-    DeskDoor::state(seeded.desk).year = 2025;
+    seeded.desk.setYear(2025);
     ui::RecordsView view(seeded.desk);
     auto* list = view.findChild<QListView*>(QStringLiteral("records"));
     QAbstractItemModelTester tester(list->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     for (const char* query : {"", "entry 1", "3", "nothing", ""}) {
-        DeskDoor::state(seeded.desk).query = query;
+        seeded.desk.setQuery(query);
         view.refresh();
     }
     DeskDoor::state(seeded.desk).page = Page::trash;
@@ -446,7 +446,7 @@ void RecordsListTest::cardsFollowEveryCommittedField() {
     };
     Seeded seeded(firm);
     DeskDoor::state(seeded.desk).page = Page::files;
-    DeskDoor::state(seeded.desk).year = 2025;
+    seeded.desk.setYear(2025);
     ui::RecordsView view(seeded.desk);
     connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
     view.resize(520, 900);

@@ -285,7 +285,7 @@ void SheetsEditorsTest::exportSheetTitles() {
          "All years, tasks, notes and archived documents for this business will be copied."},
     };
     for (const auto& c : cases) {
-        DeskDoor::state(seeded.desk).year = c.year;
+        seeded.desk.setYear(c.year);
         seeded.desk.openExport(c.backup);
         QCOMPARE_EQ(seeded.title(), QString::fromUtf8(c.title));
         QCOMPARE_EQ(seeded.subtitle(), QString::fromUtf8(c.subtitle));

@@ -172,7 +172,7 @@ int shots(const QString& folder) {
             "Backup verified and restored as a separate business.";
         DeskDoor::notify(seeded.desk);
         ok &= seeded.save(folder + QStringLiteral("/banner.png"));
-        DeskDoor::state(seeded.desk).banner.clear();
+        seeded.desk.clearBanner();
         // Each menu open over the window (the whole screen, as a menu is a
         // window of its own), then the Help and About windows.
         for (QAction* title : seeded.window.menuBar()->actions()) {
@@ -213,7 +213,7 @@ int shots(const QString& folder) {
             {"sheet-entry",
              [](Desk& desk) {
                  desk.beginRecord(false);
-                 DeskDoor::state(desk).rec.mode = "Income";
+                 desk.setRecordMode("Income");
                  DeskDoor::notify(desk);
              }},
             {"sheet-entry-file",
@@ -226,7 +226,7 @@ int shots(const QString& folder) {
             {"sheet-task",
              [](Desk& desk) {
                  desk.beginTask();
-                 DeskDoor::state(desk).task.due = dates::now();
+                 desk.setTaskDue(dates::now());
                  DeskDoor::notify(desk);
              }},
             {"sheet-packet", [](Desk& desk) { desk.openExport(false); }},
