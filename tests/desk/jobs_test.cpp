@@ -253,6 +253,42 @@ TEST_F(LargeLibrary, ASavedBusinessReplacesTheOneItWasMadeFrom) {
                            desk.firms()[0].records.begin()));
 }
 
+// A save job writes the businesses as they were when it started, however the
+// list in memory changes while it runs; the thread sanitizer build checks
+// that the job and the desk share nothing they write.
+TEST_F(LargeLibrary, ASaveJobWritesTheListAsItWasWhenItStarted) {
+    put(root / "library.json",
+        codec::encode(std::vector<Firm>{crowded("Harbor Bakery"), crowded("Corner Books")}));
+    desk.start(root);
+    settle();
+    ASSERT_EQ(desk.firms().size(), 2u);
+    // A change of the checklist alone, and one of a record.
+    const std::function<void()> actions[] = {
+        [&] { desk.toggleTask(desk.firms()[0].steps.front().id); },
+        [&] { desk.toggleArchive(desk.firms()[0].records.back()); },
+    };
+    for (const auto& action : actions) {
+        const std::vector<Firm> before = desk.firms();
+        desk.select(0);
+        action();
+        ASSERT_TRUE(desk.working());
+        // Written while the job may be reading: the other business's records.
+        for (Record& record : DeskDoor::firms(desk)[1].records) {
+            record.title = "Renamed meanwhile";
+        }
+        settle();
+        EXPECT_FALSE(desk.state().issue);
+        const std::vector<Firm> saved = onDisk();
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(saved[0], desk.firms()[0]);
+        EXPECT_NE(saved[0], before[0]);
+        EXPECT_EQ(saved[1].records.back().title, before[1].records.back().title);
+        EXPECT_TRUE(saved[1] == before[1]);
+        EXPECT_EQ(desk.firms()[1].records.front().title, "Renamed meanwhile");
+        DeskDoor::setFirms(desk, saved);
+    }
+}
+
 TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
     std::string bytes = codec::encode(std::vector<Firm>{crowded("Harbor Bakery")});
     bytes.back() = ',';
