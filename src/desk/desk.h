@@ -4,6 +4,7 @@
 #include "desk/page.h"
 #include "desk/platform.h"
 #include "desk/revisions.h"
+#include "desk/state.h"
 #include "exchange/verify.h"
 #include "model/firm.h"
 #include "model/tables.h"
@@ -27,50 +28,11 @@ namespace quillbox {
 
 class Worker;
 
-// What the screens draw from, in declaration order. The window reads it
-// through Desk::state() and changes it only through the desk's actions and
-// setters, each of which ends by emitting `changed()`.
-struct DeskState {
-    using Path = std::filesystem::path;
-
-    std::optional<Library> lib;
-    int pos = 0;
-    Page page = Page::home;
-    std::optional<Sheet> modal;
-    std::optional<std::string> issue;
-    std::int64_t year = 0;
-    // The records' filters.
-    std::string query;
-    std::string cat{allCategories};
-    bool allYears = false;
-    // The drafts the sheets edit: the business, the task, the entry (with
-    // its amount as typed and the files it imports).
-    Firm firm;
-    bool editing = false;
-    Step task;
-    Record rec;
-    std::string amount;
-    std::vector<Path> inputs;
-    bool backup = false;
-    std::optional<Path> preview;
-    // The proved copy's open descriptor, read by the preview instead of the name.
-    std::shared_ptr<Fd> previewFile;
-    std::string banner;
-    std::string trouble;
-    std::optional<Step> removed;
-    std::optional<BankImport> statement; // the bank statement being imported
-    // The last library check (one audit per business, shown by the sheet
-    // "Library check"), the records whose copies were replaced since, and
-    // the last verified export folder.
-    std::vector<Audit> audits;
-    std::vector<Uuid> replaced;
-    std::optional<Proof> proof;
-    Path proved;
-};
-
 // The one state holder of the window. Its state is its own: the screens read
-// it (state(), firms()) and are told of every change (`changed()`); they
-// change it only through the actions and setters below.
+// it (state() or the part they show, and firms()) and are told of every
+// change (`changed()`); they change it only through the actions and setters
+// below. A job never reads it: it is given what it needs when it starts (a
+// snapshot of the businesses, copies of the rest).
 class Desk final : public QObject, private DeskState {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Desk)
@@ -81,7 +43,13 @@ public:
     explicit Desk(Platform& platform, QObject* parent = nullptr);
     ~Desk() override;
 
+    // The state, whole or by the part a screen shows.
     const DeskState& state() const { return *this; }
+    const RecordsState& records() const { return *this; }
+    const ChecklistState& checklist() const { return *this; }
+    const ExchangeState& exchange() const { return *this; }
+    const BankState& bank() const { return *this; }
+    const IntegrityState& integrity() const { return *this; }
     // The businesses, in the library's order.
     const std::vector<Firm>& firms() const { return *firms_; }
 

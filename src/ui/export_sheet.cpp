@@ -30,7 +30,7 @@ public:
 
     void refresh() override {
         const QString name = businessName(desk_);
-        if (desk_.state().backup) {
+        if (desk_.exchange().backup) {
             titled(QStringLiteral("Back up ") + name,
                    QStringLiteral("All years, tasks, notes and archived documents for this "
                                   "business will be copied."));

@@ -46,13 +46,13 @@ public:
         titled(desk_.state().editing ? QStringLiteral("Edit business")
                                      : QStringLiteral("Add a business"),
                QStringLiteral("Use a name you’ll recognize. No tax ID needed."));
-        fields::setLine(name_, desk_.state().firm.name);
+        fields::setLine(name_, desk_.exchange().firm.name);
         QStringList items;
         for (const std::string_view kind : forms) {
             items << qs(kind);
         }
-        fields::setChoices(structure_, items, qs(desk_.state().firm.structure));
-        fields::setLine(location_, desk_.state().firm.location);
+        fields::setChoices(structure_, items, qs(desk_.exchange().firm.structure));
+        fields::setLine(location_, desk_.exchange().firm.location);
     }
 
 private:

@@ -156,7 +156,7 @@ Menus::Menus(Desk& desk, QMainWindow& window)
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
     add(edit, {"undo", QStringLiteral("Undo"), keys(QKeySequence::Undo),
-               [d, selected] { return selected() && d->state().removed.has_value(); },
+               [d, selected] { return selected() && d->checklist().removed.has_value(); },
                [d] { d->undoRemove(); }});
     edit->addSeparator();
     addEditItems(edit);
@@ -379,8 +379,8 @@ void Menus::refresh() {
     // is plain text: an ampersand is no mnemonic.
     QAction* undo = action(QStringLiteral("undo"));
     QString undone;
-    if (desk_.state().removed && undo->isEnabled()) {
-        undone = qs(desk_.state().removed->title);
+    if (desk_.checklist().removed && undo->isEnabled()) {
+        undone = qs(desk_.checklist().removed->title);
         if (undone.size() > 40) {
             undone = undone.left(39) + u'…';
         }

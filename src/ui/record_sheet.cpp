@@ -104,7 +104,7 @@ public:
             // The picked day keeps the stored time of day, or takes the
             // current one while nothing is stored.
             const Instant base =
-                desk_.state().rec.posted ? *desk_.state().rec.posted : dates::now();
+                desk_.records().rec.posted ? *desk_.records().rec.posted : dates::now();
             if (const auto moved = dates::onDay(base, day.year(), day.month(), day.day())) {
                 desk_.setRecordPosted(*moved);
             }
@@ -128,17 +128,17 @@ public:
     }
 
     void refresh() override {
-        const std::size_t n = desk_.state().inputs.size();
+        const std::size_t n = desk_.records().inputs.size();
         titled(desk_.state().editing ? QStringLiteral("Edit entry")
                                      : QStringLiteral("Save to ") + businessName(desk_),
                n >= 2 ? QStringLiteral("Each file keeps its name as its title.")
                       : QStringLiteral("Choose Permanent for records that belong in every tax "
                                        "year."));
-        fields::setLine(title_, desk_.state().rec.title);
+        fields::setLine(title_, desk_.records().rec.title);
         form->setRowVisible(title_, n <= 1);
 
         QStringList names;
-        for (const auto& path : desk_.state().inputs) {
+        for (const auto& path : desk_.records().inputs) {
             names << QString::fromStdString(path.filename().string());
         }
         const QString list = names.join(QStringLiteral(", "));
@@ -154,12 +154,12 @@ public:
         for (const std::string_view category : categories) {
             items << qs(category);
         }
-        fields::setChoices(category_, items, qs(desk_.state().rec.category));
-        fields::setYears(year_, fields::pickerYears(nowYear()), desk_.state().rec.year);
+        fields::setChoices(category_, items, qs(desk_.records().rec.category));
+        fields::setYears(year_, fields::pickerYears(nowYear()), desk_.records().rec.year);
 
-        const bool treatment = n <= 1 && desk_.state().rec.year != 0;
+        const bool treatment = n <= 1 && desk_.records().rec.year != 0;
         form->setRowVisible(treatment_, treatment);
-        const auto mode = std::find(modes.begin(), modes.end(), desk_.state().rec.mode);
+        const auto mode = std::find(modes.begin(), modes.end(), desk_.records().rec.mode);
         {
             const QSignalBlocker block(modes_);
             if (mode == modes.end()) {
@@ -172,12 +172,12 @@ public:
                 modes_->button(int(mode - modes.begin()))->setChecked(true);
             }
         }
-        const bool money = treatment && desk_.state().rec.mode != "Record";
-        fields::setLine(amount_, desk_.state().amount);
+        const bool money = treatment && desk_.records().rec.mode != "Record";
+        fields::setLine(amount_, desk_.records().amount);
         form->setRowVisible(amount_, money);
-        fields::setDay(posted_, desk_.state().rec.posted);
+        fields::setDay(posted_, desk_.records().rec.posted);
         form->setRowVisible(posted_, money);
-        fields::setNote(note_, desk_.state().rec.note);
+        fields::setNote(note_, desk_.records().rec.note);
     }
 
 private:

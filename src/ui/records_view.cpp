@@ -175,7 +175,7 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     p.list->setAccessibleName(QStringLiteral("Entries"));
     p.model = new RecordModel(p.list);
     p.model->setMatch([this](const Record& record) {
-        return matchedWords(*parts_->words, record, desk_.state().query);
+        return matchedWords(*parts_->words, record, desk_.records().query);
     });
     p.delegate = new RecordDelegate(p.list);
     p.list->setModel(p.model);
@@ -254,7 +254,7 @@ RecordsView::~RecordsView() = default;
 
 void RecordsView::refresh() {
     Parts& p = *parts_;
-    const QString query = qs(desk_.state().query);
+    const QString query = qs(desk_.records().query);
     if (p.search->text() != query) {
         // Not a signal blocker: the field's clear button follows its own
         // textChanged, and must go when the search is cleared from here.
@@ -269,7 +269,7 @@ void RecordsView::refresh() {
     for (const std::string_view category : categories) {
         items << qs(category);
     }
-    const QString cat = qs(desk_.state().cat);
+    const QString cat = qs(desk_.records().cat);
     if (!items.contains(cat)) {
         items << cat;
     }
@@ -285,9 +285,9 @@ void RecordsView::refresh() {
         }
         p.category->setCurrentIndex(int(items.indexOf(cat)));
     }
-    if (p.allYears->isChecked() != desk_.state().allYears) {
+    if (p.allYears->isChecked() != desk_.records().allYears) {
         const QSignalBlocker block(p.allYears);
-        p.allYears->setChecked(desk_.state().allYears);
+        p.allYears->setChecked(desk_.records().allYears);
     }
 
     // A change of the filter bar leaves every revision as it was, so the
@@ -309,10 +309,10 @@ void RecordsView::refresh() {
     }
     RecordQuery filter;
     filter.archived = desk_.state().page == Page::trash;
-    filter.allYears = desk_.state().allYears;
+    filter.allYears = desk_.records().allYears;
     filter.year = desk_.state().year;
-    filter.cat = desk_.state().cat;
-    filter.query = desk_.state().query;
+    filter.cat = desk_.records().cat;
+    filter.query = desk_.records().query;
 
     // A new business or page starts at the top; otherwise the list stays where
     // the user scrolled it.
@@ -322,11 +322,11 @@ void RecordsView::refresh() {
     const int scroll = p.list->verticalScrollBar()->value();
     const int rowsBefore = p.model->rowCount();
     const bool replaced = p.model->set(p.index.listing(), p.index.refilter(filter));
-    if (!replaced && p.shownQuery != desk_.state().query) {
+    if (!replaced && p.shownQuery != desk_.records().query) {
         // The same rows, other matched words.
         p.list->viewport()->update();
     }
-    p.shownQuery = desk_.state().query;
+    p.shownQuery = desk_.records().query;
     if (replaced && sameList && rowsBefore > 0 && p.model->rowCount() > 0) {
         p.list->doItemsLayout();
         p.list->verticalScrollBar()->setValue(scroll);

@@ -371,10 +371,10 @@ void TaskPanel::refresh() {
         });
         p.calendar->setVisible(upcoming);
     }
-    p.undo->setVisible(desk_.state().removed.has_value());
-    if (desk_.state().removed) {
+    p.undo->setVisible(desk_.checklist().removed.has_value());
+    if (desk_.checklist().removed) {
         // The title is plain text: an ampersand is no mnemonic.
-        QString title = qs(desk_.state().removed->title);
+        QString title = qs(desk_.checklist().removed->title);
         p.undo->setText(QStringLiteral("Undo removal of ") +
                         title.replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
@@ -415,7 +415,7 @@ void TaskPanel::follow(const Uuid& task, std::size_t part) {
     if (!next && p.list && !p.list->isHidden()) {
         next = p.list;
     }
-    if (!next && desk_.state().removed && desk_.state().removed->id == task) {
+    if (!next && desk_.checklist().removed && desk_.checklist().removed->id == task) {
         next = p.undo;
     }
     if (!next) {

@@ -37,11 +37,11 @@ public:
             desk_.setTaskDue(on ? std::optional<Instant>(dates::now()) : std::nullopt);
         });
         connect(due_, &QDateEdit::dateChanged, this, [this](const QDate& day) {
-            if (!desk_.state().task.due) {
+            if (!desk_.checklist().task.due) {
                 return;
             }
             if (const auto moved =
-                    dates::onDay(*desk_.state().task.due, day.year(), day.month(), day.day())) {
+                    dates::onDay(*desk_.checklist().task.due, day.year(), day.month(), day.day())) {
                 desk_.setTaskDue(*moved);
             }
         });
@@ -53,19 +53,19 @@ public:
     void refresh() override {
         titled(QStringLiteral("Task details"),
                QStringLiteral("Use an official notice or a confirmed date."));
-        fields::setLine(name_, desk_.state().task.title);
-        const bool dated = desk_.state().task.due.has_value();
+        fields::setLine(name_, desk_.checklist().task.title);
+        const bool dated = desk_.checklist().task.due.has_value();
         if (hasDue_->isChecked() != dated) {
             const QSignalBlocker block(hasDue_);
             hasDue_->setChecked(dated);
         }
         if (dated) {
-            fields::setDay(due_, desk_.state().task.due);
+            fields::setDay(due_, desk_.checklist().task.due);
         }
         form->setRowVisible(due_, dated);
-        if (repeat_->isChecked() != desk_.state().task.repeatYearly) {
+        if (repeat_->isChecked() != desk_.checklist().task.repeatYearly) {
             const QSignalBlocker block(repeat_);
-            repeat_->setChecked(desk_.state().task.repeatYearly);
+            repeat_->setChecked(desk_.checklist().task.repeatYearly);
         }
         form->setRowVisible(repeat_, dated);
     }
