@@ -75,10 +75,6 @@ public:
     using Changed = std::optional<std::vector<Uuid>>;
     void commit(Firm firm, bool isNew = false, std::function<void()> then = nullptr,
                 Changed records = std::nullopt);
-    // The same for a change of the selected business's checklist alone:
-    // `steps` becomes its checklist once saved; its records are neither
-    // copied nor changed.
-    void commitSteps(std::vector<Step> steps, std::function<void()> then = nullptr);
     static constexpr std::uintmax_t largeIndex = std::uintmax_t{4} << 20;
 
     // Start-up: opens and loads the library at `root` (default: the user's
@@ -95,7 +91,6 @@ public:
     void revealLibrary();
 
     // Editing actions.
-    std::vector<Path> chooser(bool folders, bool several);
     void beginRecord(bool import);
     // Files dropped on the window: the entry sheet for them, as the import
     // chooser opens it. Ignored without a selected business, while a sheet is
@@ -261,6 +256,12 @@ private:
         Desk& desk_;
     };
 
+    // The same as commit for a change of the selected business's checklist
+    // alone: `steps` becomes its checklist once saved; its records are
+    // neither copied nor changed.
+    void commitSteps(std::vector<Step> steps, std::function<void()> then = nullptr);
+    // The platform's chooser, the desk held busy while it runs.
+    std::vector<Path> chooser(bool folders, bool several);
     void saveFirm();
     void saveTask();
     void saveRecord();

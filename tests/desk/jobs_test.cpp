@@ -167,6 +167,29 @@ TEST_F(Jobs, WaitAppliesTheOutcomeAtOnce) {
     EXPECT_FALSE(desk.state().issue);
 }
 
+// A save of a small library runs at once; the list is then changed in place:
+// the other businesses are neither copied nor moved.
+TEST_F(DeskTest, ASaveChangesTheListInPlace) {
+    startWith({business("Harbor Bakery"), business("Corner Books")});
+    const std::function<void()> actions[] = {
+        [&] { desk.toggleTask(desk.firms()[0].steps.front().id); },
+        [&] {
+            Firm renamed = desk.firms()[0];
+            renamed.name = "Harbor Bread";
+            desk.commit(std::move(renamed));
+        },
+    };
+    for (const auto& action : actions) {
+        const Firm* other = &desk.firms()[1];
+        action();
+        EXPECT_FALSE(desk.working());
+        EXPECT_FALSE(desk.state().issue);
+        EXPECT_EQ(&desk.firms()[1], other);
+        expectSaved();
+    }
+    EXPECT_EQ(desk.firms()[0].name, "Harbor Bread");
+}
+
 // A library whose index is larger than what is read and saved in passing.
 class LargeLibrary : public DeskTest {
 protected:
@@ -237,10 +260,14 @@ TEST_F(LargeLibrary, ASavedBusinessReplacesTheOneItWasMadeFrom) {
     };
     for (const auto& action : actions) {
         desk.select(0);
+        // Once the job has let go of its snapshot, the list is changed in
+        // place: the other business is neither copied nor moved.
+        const Firm* other = &desk.firms()[1];
         action();
         ASSERT_TRUE(desk.working());
         desk.select(1);
         settle();
+        EXPECT_EQ(&desk.firms()[1], other);
         EXPECT_FALSE(desk.state().issue);
         EXPECT_EQ(desk.state().pos, 1);
         ASSERT_EQ(desk.firms().size(), 2u);
