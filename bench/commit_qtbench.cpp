@@ -48,41 +48,42 @@ int main(int argc, char** argv) {
     const fs::path root = work.path / "Quillbox";
     {
         const Library lib = Library::init(root);
-        lib.save({bench::largeBusiness()});
+        lib.save({Library::parts({bench::largeBusiness()})});
     }
     bench::Scripted platform; // no dialog is ever asked for
     Desk desk(platform);
     desk.start(root);
     desk.wait();
-    if (!desk.lib || desk.firms.size() != 1 || desk.firms[0].records.size() != 99'999) {
-        std::fprintf(stderr, "the library did not open whole: %s\n", desk.trouble.c_str());
+    if (!desk.state().lib || desk.firms().size() != 1 || desk.firms()[0].records.size() != 99'999) {
+        std::fprintf(stderr, "the library did not open whole: %s\n", desk.state().trouble.c_str());
         return 1;
     }
     desk.select(0);
     // A task without a yearly repeat: each check-off flips it and adds nothing.
-    const auto task = std::find_if(desk.firms[0].steps.begin(), desk.firms[0].steps.end(),
+    const auto task = std::find_if(desk.firms()[0].steps.begin(), desk.firms()[0].steps.end(),
                                    [](const Step& step) { return !step.repeatYearly; });
-    if (task == desk.firms[0].steps.end()) {
+    if (task == desk.firms()[0].steps.end()) {
         return 1;
     }
     const Uuid id = task->id;
-    const auto at = static_cast<std::size_t>(task - desk.firms[0].steps.begin());
+    const auto at = static_cast<std::size_t>(task - desk.firms()[0].steps.begin());
 
     std::vector<double> commit;
     std::vector<double> save;
     for (int i = 0; i < runs; ++i) {
-        const bool was = desk.firms[0].steps[at].done;
+        const bool was = desk.firms()[0].steps[at].done;
         commit.push_back(milliseconds([&] {
             desk.toggleTask(id);
             desk.wait();
         }));
-        const Step& now = desk.firms[0].steps[at];
-        if (desk.issue || now.done == was) {
+        const Step& now = desk.firms()[0].steps[at];
+        if (desk.state().issue || now.done == was) {
             std::fprintf(stderr, "the check-off was not committed: %s\n",
-                         desk.issue.value_or("").c_str());
+                         desk.state().issue.value_or("").c_str());
             return 1;
         }
-        save.push_back(milliseconds([&] { desk.lib->save(desk.firms); }));
+        save.push_back(
+            milliseconds([&] { desk.state().lib->save({Library::parts(desk.firms())}); }));
         // The outcomes queued by the jobs, already applied by wait().
         QCoreApplication::processEvents();
     }

@@ -121,7 +121,7 @@ int main() {
     std::size_t fileSize = 0;
     {
         const std::vector<Firm> firms{bench::largeBusiness()};
-        lib.save(firms);
+        lib.save({Library::parts(firms)});
         fileSize = fs::file_size(lib.index());
     }
     std::printf("index-bytes: %zu\n", fileSize);
@@ -154,7 +154,7 @@ int main() {
     std::vector<double> encode;
     std::vector<double> durable;
     for (int i = 0; i < runs; ++i) {
-        save.push_back(milliseconds([&] { lib.save(firms); }));
+        save.push_back(milliseconds([&] { lib.save({Library::parts(firms)}); }));
         raw.push_back(milliseconds([&] { plainWrite(work.path / "plain.json", bytes); }));
         // The parts of a save, to show where its time goes.
         validate.push_back(milliseconds([&] { Library::validate(firms[0]); }));

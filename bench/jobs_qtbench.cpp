@@ -36,7 +36,7 @@ namespace {
 constexpr std::size_t mib = std::size_t{1} << 20;
 
 bool saved(const Desk& desk) {
-    return desk.banner.rfind("Saved", 0) == 0 || desk.issue.has_value();
+    return desk.state().banner.rfind("Saved", 0) == 0 || desk.state().issue.has_value();
 }
 
 } // namespace
@@ -81,8 +81,8 @@ int main(int argc, char** argv) {
         platform.answers.push_back({big});
         desk.beginRecord(true);
         const double importStall = longestTurn([&] { desk.save(); }, [&] { return saved(desk); });
-        if (desk.issue) {
-            throw std::runtime_error(*desk.issue);
+        if (desk.state().issue) {
+            throw std::runtime_error(*desk.state().issue);
         }
         fs::remove(big);
 
@@ -105,8 +105,8 @@ int main(int argc, char** argv) {
         platform.answers.push_back({out});
         const double exportStall =
             longestTurn([&] { desk.exportFirm(); }, [&] { return saved(desk); });
-        if (desk.issue) {
-            throw std::runtime_error(*desk.issue);
+        if (desk.state().issue) {
+            throw std::runtime_error(*desk.state().issue);
         }
 
         std::cout << "ui-stall-import-1gib-ms: " << importStall << "\n"

@@ -51,7 +51,7 @@ double previewStall(Desk& desk, const ui::Window& window, const Record& record) 
         [&] { desk.openPreview(record); },
         [&] {
             const ui::Preview* preview = shown(window);
-            if (Clock::now() > until || desk.issue) {
+            if (Clock::now() > until || desk.state().issue) {
                 return true;
             }
             if (preview == nullptr) {
@@ -80,8 +80,8 @@ double previewStall(Desk& desk, const ui::Window& window, const Record& record) 
                 scrolled = true;
             }
         });
-    if (desk.issue) {
-        throw std::runtime_error(*desk.issue);
+    if (desk.state().issue) {
+        throw std::runtime_error(*desk.state().issue);
     }
     // How the preview ended, for the reader of the figures.
     if (const ui::Preview* preview = shown(window)) {
@@ -136,8 +136,8 @@ int main(int argc, char** argv) {
         while (desk.working()) {
             QCoreApplication::processEvents();
         }
-        if (desk.issue) {
-            throw std::runtime_error(*desk.issue);
+        if (desk.state().issue) {
+            throw std::runtime_error(*desk.state().issue);
         }
 
         const std::vector<Record> records = desk.current()->records;

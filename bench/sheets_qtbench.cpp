@@ -38,7 +38,8 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QTemporaryDir folder;
     const std::filesystem::path root = folder.filePath(QStringLiteral("Quillbox")).toStdString();
-    Library::init(root).save({Firm::init("Harbor Bakery", "Single-member LLC", "Maine")});
+    Library::init(root).save(
+        {Library::parts({Firm::init("Harbor Bakery", "Single-member LLC", "Maine")})});
     ui::QtPlatform platform;
     Desk desk(platform);
     desk.start(root);
@@ -70,8 +71,9 @@ int main(int argc, char** argv) {
     QTest::keyClick(note, Qt::Key_V, Qt::ControlModifier);
     QApplication::processEvents();
     const double paste = msSince(start);
-    if (desk.rec.note.size() < 10'000'000) {
-        std::fprintf(stderr, "the note did not reach the desk (%zu bytes)\n", desk.rec.note.size());
+    if (desk.state().rec.note.size() < 10'000'000) {
+        std::fprintf(stderr, "the note did not reach the desk (%zu bytes)\n",
+                     desk.state().rec.note.size());
         return 1;
     }
 

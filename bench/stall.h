@@ -68,7 +68,7 @@ inline double longestTurn(const std::function<void()>& action, const std::functi
 // Adds a business named `name` through the desk and waits for its save.
 inline void addBusiness(Desk& desk, const std::string& name) {
     desk.newFirm();
-    desk.firm.name = name;
+    desk.setFirmName(name);
     desk.save();
     while (desk.working()) {
         QCoreApplication::processEvents();

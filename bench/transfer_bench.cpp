@@ -153,7 +153,7 @@ double exportRatio(const fs::path& work, const Library& lib) {
     // Imported as the window imports: the copies take their final names with
     // the save that names them.
     Library::Attached attached = lib.attach(files, documentTemplate(), firm);
-    lib.save({firm}, attached);
+    lib.save({.firms = Library::parts({firm}), .attached = &attached});
     fs::remove_all(sources);
 
     // The tools copy the same stored copies that the export copies.
@@ -222,7 +222,8 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
         ours.push_back(seconds([&] {
             Progress progress;
             Library::Attached attached = lib.attach(files, documentTemplate(), firm, &progress);
-            lib.save({firm}, attached, &progress);
+            lib.save(
+                {.firms = Library::parts({firm}), .attached = &attached, .progress = &progress});
         }));
         fs::remove_all(lib.root() / firm.id.text());
 

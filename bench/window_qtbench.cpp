@@ -96,7 +96,7 @@ struct Work {
 fs::path seed(const fs::path& home, const std::vector<Firm>& firms) {
     fs::create_directories(home);
     const Library lib = Library::init(home / "Quillbox");
-    lib.save(firms);
+    lib.save({Library::parts(firms)});
     return home;
 }
 
@@ -129,8 +129,9 @@ private:
         const std::int64_t painted = monotonicNs();
         const Firm* firm = desk_.current();
         std::printf("painted %lld firms %zu records %zu trouble %d\n",
-                    static_cast<long long>(painted), desk_.firms.size(),
-                    firm ? firm->records.size() : std::size_t(0), desk_.trouble.empty() ? 0 : 1);
+                    static_cast<long long>(painted), desk_.firms().size(),
+                    firm ? firm->records.size() : std::size_t(0),
+                    desk_.state().trouble.empty() ? 0 : 1);
         std::fflush(stdout);
         // No teardown of a hundred thousand records: only the frame counts.
         std::_Exit(0);
@@ -344,7 +345,7 @@ double refilter(int argc, char** argv, const fs::path& home) {
     window.show();
     // A large library loads as a job after the first frame.
     if (!QTest::qWaitForWindowExposed(&window) ||
-        !QTest::qWaitFor([&] { return desk.firms.size() == 1 && !desk.working(); }, 60000)) {
+        !QTest::qWaitFor([&] { return desk.firms().size() == 1 && !desk.working(); }, 60000)) {
         throw std::runtime_error("the window did not open the large library");
     }
     desk.show(Page::files);
@@ -384,7 +385,7 @@ double refilter(int argc, char** argv, const fs::path& home) {
             ++held;
         }
         std::printf("refilter-documents-with-words: %zu\n", held);
-        desk.notify();
+        emit desk.changed();
     }
     search->setFocus();
     QCoreApplication::processEvents();
@@ -412,7 +413,7 @@ double refilter(int argc, char** argv, const fs::path& home) {
 
     QTest::mouseClick(allYears, Qt::LeftButton);
     QCoreApplication::processEvents();
-    if (!desk.allYears) {
+    if (!desk.state().allYears) {
         throw std::runtime_error("\"All years\" did not turn on");
     }
     typeInto(search, list, 1);

@@ -230,7 +230,8 @@ void Desk::saveStatement() {
                     throw Problem("The bank statement changed after it was read. Import it again.");
                 }
                 business.records.insert(business.records.begin(), made.begin(), made.end());
-                library->save(*next, attached, &progress);
+                library->save(
+                    {.firms = Library::parts(*next), .attached = &attached, .progress = &progress});
             } catch (...) {
                 Library::discard(attached);
                 throw;

@@ -45,10 +45,10 @@ void letGo(Firm old) noexcept {
 
 Desk::Desk(Platform& platform, QObject* parent)
     : QObject(parent)
-    , year(nowYear())
-    , firm(Firm::init("", std::string(forms.front()), ""))
-    , platform_(platform)
-    , madeWith_(firm.structure) {
+    , platform_(platform) {
+    year = nowYear();
+    firm = Firm::init("", std::string(forms.front()), "");
+    madeWith_ = firm.structure;
     rec.category = "Other";
     rec.year = year;
     rec.mode = "Record";
@@ -61,10 +61,18 @@ Desk::~Desk() {
 }
 
 const Firm* Desk::current() const {
-    if (pos < 0 || static_cast<std::size_t>(pos) >= firms.size()) {
+    if (pos < 0 || static_cast<std::size_t>(pos) >= firms_->size()) {
         return nullptr;
     }
-    return &firms[static_cast<std::size_t>(pos)];
+    return &(*firms_)[static_cast<std::size_t>(pos)];
+}
+
+std::vector<Firm>& Desk::firmsToChange() {
+    // A job's snapshot is never written: the list it holds is left to it.
+    if (firms_.use_count() > 1) {
+        firms_ = std::make_shared<std::vector<Firm>>(*firms_);
+    }
+    return *firms_;
 }
 
 void Desk::reset() {
@@ -93,7 +101,7 @@ std::vector<Firm> Desk::committed(const Firm& business, bool isNew) const {
         // The job may be writing the index: nothing else may meanwhile.
         throw Problem("Wait for the current action to finish.");
     }
-    std::vector<Firm> next = firms;
+    std::vector<Firm> next = *firms_;
     if (isNew) {
         next.push_back(business);
     } else {
@@ -108,10 +116,10 @@ std::vector<Firm> Desk::committed(const Firm& business, bool isNew) const {
 
 void Desk::adopt(std::vector<Firm> next, bool isNew) {
     const std::size_t at = isNew ? next.size() - 1 : std::size_t(pos);
-    revisions_.note(isNew ? std::vector<Record>() : firms[at].records, next[at].records);
-    firms = std::move(next);
+    revisions_.note(isNew ? std::vector<Record>() : firms()[at].records, next[at].records);
+    firms_ = std::make_shared<std::vector<Firm>>(std::move(next));
     if (isNew) {
-        pos = static_cast<int>(firms.size()) - 1;
+        pos = static_cast<int>(firms_->size()) - 1;
         reset();
         page = Page::home;
     }
@@ -125,15 +133,16 @@ void Desk::install(Firm business, bool isNew, std::size_t at, const Changed& rec
     if (records && !isNew) {
         revisions_.mark(*records);
     } else {
-        revisions_.note(isNew ? std::vector<Record>() : firms[at].records, business.records);
+        revisions_.note(isNew ? std::vector<Record>() : firms()[at].records, business.records);
     }
+    std::vector<Firm>& list = firmsToChange();
     if (isNew) {
-        firms.push_back(std::move(business));
-        pos = static_cast<int>(firms.size()) - 1;
+        list.push_back(std::move(business));
+        pos = static_cast<int>(list.size()) - 1;
         reset();
         page = Page::home;
     } else {
-        letGo(std::exchange(firms[at], std::move(business)));
+        letGo(std::exchange(list[at], std::move(business)));
     }
 }
 
@@ -149,28 +158,25 @@ void Desk::commit(Firm business, bool isNew, std::function<void()> then, Changed
     if (!isNew && !current()) {
         throw Problem("Choose a business first.");
     }
-    const std::size_t at = isNew ? firms.size() : static_cast<std::size_t>(pos);
+    const std::size_t at = isNew ? firms_->size() : static_cast<std::size_t>(pos);
     // The list as it will be, without copying it: the other businesses are
-    // read where they are, which a save job may do too, as `firms` does not
-    // change while a job runs.
+    // read in the snapshot, which nothing changes, the changed one apart.
     auto changed = std::make_shared<Firm>(std::move(business));
-    std::vector<const Firm*> next;
-    next.reserve(firms.size() + 1);
-    for (const auto& each : firms) {
-        next.push_back(&each);
-    }
-    if (isNew) {
-        next.push_back(changed.get());
-    } else {
-        next[at] = changed.get();
-    }
     const Library* library = &*lib;
-    saveThen([library, changed,
-              next = std::move(next)](Progress* progress) { library->saveEach(next, progress); },
-             [this, changed, isNew, at, records = std::move(records)] {
-                 install(std::move(*changed), isNew, at, records);
-             },
-             std::move(then));
+    saveThen(
+        [library, all = snapshot(), changed, isNew, at](Progress* progress) {
+            std::vector<codec::Part> next = Library::parts(*all);
+            if (isNew) {
+                next.push_back({changed.get()});
+            } else {
+                next[at] = {changed.get()};
+            }
+            library->save({.firms = next, .progress = progress});
+        },
+        [this, changed, isNew, at, records = std::move(records)] {
+            install(std::move(*changed), isNew, at, records);
+        },
+        std::move(then));
 }
 
 void Desk::commitSteps(std::vector<Step> steps, std::function<void()> then) {
@@ -184,19 +190,17 @@ void Desk::commitSteps(std::vector<Step> steps, std::function<void()> then) {
         throw Problem("Choose a business first.");
     }
     const auto at = static_cast<std::size_t>(pos);
-    // The records stay where they are, in `firms`, which does not change
-    // while a job runs: only the new checklist is held apart.
+    // The records are read in the snapshot, which nothing changes: only the
+    // new checklist is held apart.
     auto changed = std::make_shared<std::vector<Step>>(std::move(steps));
-    std::vector<codec::Part> next;
-    next.reserve(firms.size());
-    for (const auto& each : firms) {
-        next.push_back({&each});
-    }
-    next[at].steps = changed.get();
     const Library* library = &*lib;
-    saveThen([library, changed,
-              next = std::move(next)](Progress* progress) { library->saveEach(next, progress); },
-             [this, changed, at] { firms[at].steps = std::move(*changed); }, std::move(then));
+    saveThen(
+        [library, all = snapshot(), changed, at](Progress* progress) {
+            std::vector<codec::Part> next = Library::parts(*all);
+            next[at].steps = changed.get();
+            library->save({.firms = next, .progress = progress});
+        },
+        [this, changed, at] { firmsToChange()[at].steps = std::move(*changed); }, std::move(then));
 }
 
 void Desk::saveThen(std::function<void(Progress*)> save, std::function<void()> apply,
@@ -209,6 +213,8 @@ void Desk::saveThen(std::function<void(Progress*)> save, std::function<void()> a
     };
     if (!largeLibrary()) {
         save(nullptr);
+        // Lets go of the snapshot, so the change is made in place.
+        save = nullptr;
         done();
         return;
     }
@@ -270,7 +276,7 @@ void Desk::start(const Path& root) {
                     }
                 },
                 [this, opened, loaded] {
-                    firms = std::move(*loaded);
+                    firms_ = std::make_shared<std::vector<Firm>>(std::move(*loaded));
                     revisions_.reload();
                     lib.emplace(std::move(*opened));
                 },
@@ -279,8 +285,7 @@ void Desk::start(const Path& root) {
                 });
             return;
         }
-        std::vector<Firm> firmsRead = opened->load();
-        firms = std::move(firmsRead);
+        firms_ = std::make_shared<std::vector<Firm>>(opened->load());
         revisions_.reload();
         lib.emplace(std::move(*opened));
     } catch (const std::exception& error) {

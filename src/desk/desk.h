@@ -4,6 +4,7 @@
 #include "desk/page.h"
 #include "desk/platform.h"
 #include "desk/revisions.h"
+#include "desk/state.h"
 #include "exchange/verify.h"
 #include "model/firm.h"
 #include "model/tables.h"
@@ -27,11 +28,12 @@ namespace quillbox {
 
 class Worker;
 
-// The one state holder of the window. Fields are public and are the whole
-// truth the screens draw from; every action ends by emitting `changed()`. A
-// screen that writes a field (a text field bound to `query`, say) calls
-// `notify()` afterwards.
-class Desk final : public QObject {
+// The one state holder of the window. Its state is its own: the screens read
+// it (state() or the part they show, and firms()) and are told of every
+// change (`changed()`); they change it only through the actions and setters
+// below. A job never reads it: it is given what it needs when it starts (a
+// snapshot of the businesses, copies of the rest).
+class Desk final : public QObject, private DeskState {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Desk)
 
@@ -41,31 +43,15 @@ public:
     explicit Desk(Platform& platform, QObject* parent = nullptr);
     ~Desk() override;
 
-    // State, in declaration order.
-    std::optional<Library> lib;
-    std::vector<Firm> firms;
-    int pos = 0;
-    Page page = Page::home;
-    std::optional<Sheet> modal;
-    std::optional<std::string> issue;
-    std::int64_t year;
-    std::string query;
-    std::string cat{allCategories};
-    bool allYears = false;
-    Firm firm;
-    bool editing = false;
-    Step task;
-    Record rec;
-    std::string amount;
-    std::vector<Path> inputs;
-    bool backup = false;
-    std::optional<Path> preview;
-    // The proved copy's open descriptor, read by the preview instead of the name.
-    std::shared_ptr<Fd> previewFile;
-    std::string banner;
-    std::string trouble;
-    std::optional<Step> removed;
-    std::optional<BankImport> statement; // the bank statement being imported
+    // The state, whole or by the part a screen shows.
+    const DeskState& state() const { return *this; }
+    const RecordsState& records() const { return *this; }
+    const ChecklistState& checklist() const { return *this; }
+    const ExchangeState& exchange() const { return *this; }
+    const BankState& bank() const { return *this; }
+    const IntegrityState& integrity() const { return *this; }
+    // The businesses, in the library's order.
+    const std::vector<Firm>& firms() const { return *firms_; }
 
     // Primitives.
     // The selected business, or null when `pos` is out of range.
@@ -82,17 +68,13 @@ public:
     // `largeIndex`, the save runs as the job "Saving", and the replacement
     // and `then` follow when it has succeeded (its failure goes into
     // `issue`). The list is not copied: the job reads the other businesses
-    // in `firms`, which nothing changes while a job runs. `records` names the
+    // in a snapshot of them taken when it starts. `records` names the
     // records the action changed or added when it knows them (none for a
     // checklist change); without it each record is compared with the one it
     // replaces to tell the lists what changed.
     using Changed = std::optional<std::vector<Uuid>>;
     void commit(Firm firm, bool isNew = false, std::function<void()> then = nullptr,
                 Changed records = std::nullopt);
-    // The same for a change of the selected business's checklist alone:
-    // `steps` becomes its checklist once saved; its records are neither
-    // copied nor changed.
-    void commitSteps(std::vector<Step> steps, std::function<void()> then = nullptr);
     static constexpr std::uintmax_t largeIndex = std::uintmax_t{4} << 20;
 
     // Start-up: opens and loads the library at `root` (default: the user's
@@ -109,7 +91,6 @@ public:
     void revealLibrary();
 
     // Editing actions.
-    std::vector<Path> chooser(bool folders, bool several);
     void beginRecord(bool import);
     // Files dropped on the window: the entry sheet for them, as the import
     // chooser opens it. Ignored without a selected business, while a sheet is
@@ -134,13 +115,7 @@ public:
     // a folder and writes the packet (or backup), then reveals it.
     void exportFirm();
 
-    // Integrity and proof. The last library check (one audit per business,
-    // shown by the sheet "Library check"), the records whose copies were
-    // replaced since, and the last verified export folder.
-    std::vector<Audit> audits;
-    std::vector<Uuid> replaced;
-    std::optional<Proof> proof;
-    Path proved;
+    // Integrity and proof.
     bool canCheck() const;  // a library with businesses, no sheet, not busy
     bool canVerify() const; // a library, no sheet, not busy
     void checkLibrary();    // "Check library…": the check as a job, then its sheet
@@ -228,8 +203,32 @@ public:
     // Which records changed, for the screens' lists (never stored).
     const Revisions& revisions() const { return revisions_; }
 
-    // Emits changed(); for screens that wrote a field.
-    void notify() { emit changed(); }
+    // The drafts of the sheets, as the user types them.
+    void setFirmName(const std::string& name);
+    void setFirmStructure(const std::string& structure);
+    void setFirmLocation(const std::string& location);
+    void setTaskTitle(const std::string& title);
+    // No due date also ends the yearly repeat.
+    void setTaskDue(std::optional<Instant> due);
+    void setTaskRepeats(bool yearly);
+    void setRecordTitle(const std::string& title);
+    void setRecordCategory(const std::string& category);
+    void setRecordYear(std::int64_t taxYear);
+    void setRecordMode(const std::string& mode);
+    void setRecordPosted(std::optional<Instant> posted);
+    void setRecordNote(const std::string& note);
+    void setAmount(const std::string& typed);
+    void setStatementCategory(const std::string& category); // without a statement: nothing
+    void setStatementKeep(bool keep);                       // without a statement: nothing
+
+    // The records' filters and the tax year shown.
+    void setQuery(const std::string& text);
+    void setCategory(const std::string& category);
+    void setAllYears(bool on);
+    void setYear(std::int64_t shown);
+    // "See all" of the task panel: the tasks page, without a reset, so an
+    // offered undo stays.
+    void seeAllTasks();
 
 signals:
     void changed();
@@ -257,6 +256,12 @@ private:
         Desk& desk_;
     };
 
+    // The same as commit for a change of the selected business's checklist
+    // alone: `steps` becomes its checklist once saved; its records are
+    // neither copied nor changed.
+    void commitSteps(std::vector<Step> steps, std::function<void()> then = nullptr);
+    // The platform's chooser, the desk held busy while it runs.
+    std::vector<Path> chooser(bool folders, bool several);
     void saveFirm();
     void saveTask();
     void saveRecord();
@@ -292,6 +297,18 @@ private:
     // outcome is dropped (the desk is being destroyed).
     void halt() noexcept;
 
+    // The businesses as they are now, for a job to read: what it holds is
+    // never changed, however the desk's list changes meanwhile.
+    using Firms = std::shared_ptr<const std::vector<Firm>>;
+    Firms snapshot() const { return firms_; }
+    // The list, to be changed: first copied when a snapshot of it is held.
+    std::vector<Firm>& firmsToChange();
+
+    // Tests set up states no action reaches (a business without a save, a
+    // message) through this door; the window has none.
+    friend struct DeskDoor;
+
+    std::shared_ptr<std::vector<Firm>> firms_ = std::make_shared<std::vector<Firm>>();
     Platform& platform_;
     Revisions revisions_;
     std::shared_ptr<Running> running_;

@@ -197,7 +197,9 @@ void Desk::saveRecord() {
                 Library::Attached attached =
                     library->attach(sources, entry, (*next)[at], &progress);
                 try {
-                    library->save(*next, attached, &progress);
+                    library->save({.firms = Library::parts(*next),
+                                   .attached = &attached,
+                                   .progress = &progress});
                 } catch (...) {
                     Library::discard(attached);
                     throw;

@@ -86,7 +86,7 @@ void Desk::restore() {
         if (working()) {
             throw Problem("Wait for the current action to finish.");
         }
-        auto next = std::make_shared<std::vector<Firm>>(firms);
+        auto next = std::make_shared<std::vector<Firm>>(firms());
         const Library* library = &*lib;
         run(
             "Restoring a backup",
@@ -94,7 +94,9 @@ void Desk::restore() {
                 Library::Attached staged;
                 next->push_back(restoreFirm(*library, folder, staged, &progress));
                 try {
-                    library->save(*next, staged, &progress);
+                    library->save({.firms = Library::parts(*next),
+                                   .attached = &staged,
+                                   .progress = &progress});
                 } catch (...) {
                     // No business of the index names these copies.
                     Library::discard(staged);

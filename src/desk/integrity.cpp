@@ -13,7 +13,7 @@
 namespace quillbox {
 
 bool Desk::canCheck() const {
-    return lib.has_value() && !firms.empty() && !modal && !busy() && trouble.empty();
+    return lib.has_value() && !firms_->empty() && !modal && !busy() && trouble.empty();
 }
 
 bool Desk::canVerify() const {
@@ -30,8 +30,8 @@ void Desk::checkLibrary() {
         const Library* library = &*lib;
         run(
             "Checking the library",
-            [library, all = firms, result](Progress& progress) {
-                *result = check(*library, all, &progress);
+            [library, all = snapshot(), result](Progress& progress) {
+                *result = check(*library, *all, &progress);
             },
             [this, result] {
                 audits = std::move(*result);
@@ -47,8 +47,8 @@ void Desk::replaceCopy(const Uuid& firmId, const Uuid& recordId) {
         return;
     }
     const auto owner =
-        std::find_if(firms.begin(), firms.end(), [&](const Firm& f) { return f.id == firmId; });
-    if (owner == firms.end()) {
+        std::find_if(firms_->begin(), firms_->end(), [&](const Firm& f) { return f.id == firmId; });
+    if (owner == firms_->end()) {
         return;
     }
     const auto record = std::find_if(owner->records.begin(), owner->records.end(),

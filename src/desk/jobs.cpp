@@ -47,13 +47,16 @@ void Desk::run(std::string title, std::function<void(Progress&)> work, std::func
     running->failed = std::move(failed);
     // The task keeps what it uses alive on its own. The desk outlives the
     // call that queues the outcome: its destructor waits for `ended`.
-    worker_->post([this, running, work = std::move(work)] {
+    worker_->post([this, running, work = std::move(work)]() mutable {
         std::exception_ptr error;
         try {
             work(*running->job.progress);
         } catch (...) {
             error = std::current_exception();
         }
+        // What the work captured (a snapshot of the businesses, say) is let
+        // go before its end is told, so the outcome finds it released.
+        work = nullptr;
         QMetaObject::invokeMethod(
             this, [this, id = running->id] { complete(id); }, Qt::QueuedConnection);
         {

@@ -26,7 +26,6 @@
 #include <sys/mman.h>
 #include <system_error>
 #include <thread>
-#include <type_traits>
 #include <unistd.h>
 #include <unordered_set>
 
@@ -305,19 +304,6 @@ void dropPending(const Library::Attached& attached, int folder) noexcept {
     sys::table().unlinkat(AT_FDCWD, attached.pending.c_str(), 0);
 }
 
-template <typename List> std::vector<codec::Part> parts(const List& firms) {
-    std::vector<codec::Part> list;
-    list.reserve(firms.size());
-    for (const auto& firm : firms) {
-        if constexpr (std::is_pointer_v<std::decay_t<decltype(firm)>>) {
-            list.push_back({firm});
-        } else {
-            list.push_back({&firm});
-        }
-    }
-    return list;
-}
-
 } // namespace
 
 // The index text of `firms`, refused when it is too large to be read again.
@@ -402,32 +388,25 @@ void Library::validate(const Firm& firm) {
     validateWith(firm, firm.steps);
 }
 
-void Library::save(const std::vector<Firm>& firms, Progress* progress) const {
-    saveEach(parts(firms), progress);
+std::vector<codec::Part> Library::parts(const std::vector<Firm>& firms) {
+    std::vector<codec::Part> list;
+    list.reserve(firms.size());
+    for (const auto& firm : firms) {
+        list.push_back({&firm});
+    }
+    return list;
 }
 
-void Library::saveEach(std::span<const Firm* const> firms, Progress* progress) const {
-    saveEach(parts(firms), progress);
-}
-
-void Library::saveEach(std::span<const codec::Part> firms, Progress* progress) const {
-    std::string bytes = indexBytes(firms);
-    files::write(index(), bytes, Place::library, progress);
-    keep(std::move(bytes));
-}
-
-void Library::save(const std::vector<Firm>& firms, Attached& attached, Progress* progress) const {
-    saveEach(parts(firms), attached, progress);
-}
-
-void Library::saveEach(std::span<const Firm* const> firms, Attached& attached,
-                       Progress* progress) const {
-    saveEach(parts(firms), attached, progress);
-}
-
-void Library::saveEach(std::span<const codec::Part> firms, Attached& attached,
-                       Progress* progress) const {
-    std::string bytes = indexBytes(firms);
+void Library::save(const Save& request) const {
+    std::string bytes = indexBytes(request.firms);
+    if (!request.attached) {
+        files::write(index(), bytes, Place::library, request.progress);
+        keep(std::move(bytes));
+        return;
+    }
+    Attached& attached = *request.attached;
+    const std::span<const codec::Part> firms = request.firms;
+    Progress* const progress = request.progress;
     // The new names appear only once the index that names them is on the
     // disk under its temporary name, so between the two renames there is as
     // little as can be; the pending record, durable before the first of

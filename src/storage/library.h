@@ -60,33 +60,32 @@ public:
     // Raises Problem(messages::invalidLibrary) when `firm` may not be stored.
     static void validate(const Firm& firm);
 
+    struct Attached;
+    // What one save writes: the businesses in file order, each read where
+    // it is (a business's checklist may be given apart from it, so that a
+    // change of the checklist alone is saved without a copy of the records),
+    // and, after an import or a restore, what `attached` wrote under
+    // temporary names. They are only read, and must not change until the
+    // call has returned.
+    struct Save {
+        std::span<const codec::Part> firms;
+        Attached* attached = nullptr;
+        Progress* progress = nullptr;
+    };
+    // The parts that save a whole list of businesses.
+    static std::vector<codec::Part> parts(const std::vector<Firm>& firms);
+
     // Validates every business, then replaces the index atomically and
     // durably. On failure the old index is left byte for byte. With
     // `progress`, the index rename is the commit point (files::write).
-    void save(const std::vector<Firm>& firms, Progress* progress = nullptr) const;
-    // The same for the businesses pointed to, in that order, so that a list
-    // with one business replaced or added is saved without a copy of it.
-    // They are only read, and must not change until the call has returned.
-    void saveEach(std::span<const Firm* const> firms, Progress* progress = nullptr) const;
-    // The same with a business's checklist given apart from it (a change of
-    // the checklist alone is saved without a copy of the records).
-    void saveEach(std::span<const codec::Part> firms, Progress* progress = nullptr) const;
-
-    struct Attached;
-    // The same for an index that names what `attached` wrote under temporary
-    // names: past the commit point, once the new index is written and
-    // synced, a pending record naming them is written durably in the root,
-    // `finish(attached)` gives them their final names, and the index takes
-    // its own; then the record goes. A kill in between leaves the record for
-    // the next load to settle. A failure anywhere leaves the old index; the
-    // caller then takes the copies (and the record) out with
-    // `discard(attached)`.
-    void save(const std::vector<Firm>& firms, Attached& attached,
-              Progress* progress = nullptr) const;
-    void saveEach(std::span<const Firm* const> firms, Attached& attached,
-                  Progress* progress = nullptr) const;
-    void saveEach(std::span<const codec::Part> firms, Attached& attached,
-                  Progress* progress = nullptr) const;
+    // With `attached`: past the commit point, once the new index is written
+    // and synced, a pending record naming what it wrote is written durably
+    // in the root, `finish(attached)` gives the copies their final names,
+    // and the index takes its own; then the record goes. A kill in between
+    // leaves the record for the next load to settle. A failure anywhere
+    // leaves the old index; the caller then takes the copies (and the
+    // record) out with `discard(attached)`.
+    void save(const Save& request) const;
 
     // Path of a record's stored copy: root / firm id / leaf. No file access.
     Path file(const Firm& firm, const Record& record) const;

@@ -51,11 +51,11 @@ void IssueAlert::close() {
 }
 
 void IssueAlert::follow(bool wanted, QWidget* parent) {
-    if (!wanted || !desk_.issue) {
+    if (!wanted || !desk_.state().issue) {
         close();
         return;
     }
-    const QString text = qs(*desk_.issue);
+    const QString text = qs(*desk_.state().issue);
     if (box_) {
         if (box_->text() != text) {
             box_->setText(text);

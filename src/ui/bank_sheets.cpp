@@ -297,10 +297,10 @@ public:
         stack_->insertWidget(2, view_);
 
         auto edit = [this](const std::function<void(bank::Mapping&)>& change) {
-            if (!desk_.statement) {
+            if (!desk_.bank().statement) {
                 return;
             }
-            bank::Mapping mapping = desk_.statement->mapping;
+            bank::Mapping mapping = desk_.bank().statement->mapping;
             change(mapping);
             desk_.mapStatement(mapping);
         };
@@ -318,7 +318,7 @@ public:
         connect(amounts_, &QComboBox::currentIndexChanged, this, [this, edit](int) {
             const bool split = amounts_->currentData().toInt() == 1;
             edit([&](bank::Mapping& m) {
-                const auto width = static_cast<int>(desk_.statement->cells.columns());
+                const auto width = static_cast<int>(desk_.bank().statement->cells.columns());
                 if (split && m.amount >= 0) {
                     m.debit = m.amount;
                     m.credit = m.amount + 1 < width ? m.amount + 1 : -1;
@@ -350,10 +350,10 @@ public:
     }
 
     void refresh() override {
-        if (!desk_.statement) {
+        if (!desk_.bank().statement) {
             return;
         }
-        const BankImport& s = *desk_.statement;
+        const BankImport& s = *desk_.bank().statement;
         titled(QStringLiteral("Bank statement columns"),
                QStringLiteral("Check which column holds what in “%1”. The first transactions "
                               "show how it will be read.")
@@ -446,10 +446,10 @@ public:
         setObjectName(QStringLiteral("bankPreviewSheet"));
         model_ = new Transactions(
             [this]() -> const std::vector<bank::Row>* {
-                return desk_.statement ? &desk_.statement->rows : nullptr;
+                return desk_.bank().statement ? &desk_.bank().statement->rows : nullptr;
             },
             [this]() -> const std::vector<bool>* {
-                return desk_.statement ? &desk_.statement->checked : nullptr;
+                return desk_.bank().statement ? &desk_.bank().statement->checked : nullptr;
             },
             [this](int row, bool on) { desk_.checkTransaction(static_cast<std::size_t>(row), on); },
             this);
@@ -492,25 +492,19 @@ public:
         connect(all, &QPushButton::clicked, this, [this] { desk_.checkAllTransactions(true); });
         connect(none, &QPushButton::clicked, this, [this] { desk_.checkAllTransactions(false); });
         connect(category_, &QComboBox::currentIndexChanged, this, [this](int index) {
-            if (index >= 0 && desk_.statement) {
-                desk_.statement->category = str(category_->itemText(index));
-                desk_.notify();
+            if (index >= 0) {
+                desk_.setStatementCategory(str(category_->itemText(index)));
             }
         });
-        connect(keep_, &QCheckBox::toggled, this, [this](bool on) {
-            if (desk_.statement) {
-                desk_.statement->keep = on;
-                desk_.notify();
-            }
-        });
+        connect(keep_, &QCheckBox::toggled, this, [this](bool on) { desk_.setStatementKeep(on); });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
     }
 
     void refresh() override {
-        if (!desk_.statement) {
+        if (!desk_.bank().statement) {
             return;
         }
-        const BankImport& s = *desk_.statement;
+        const BankImport& s = *desk_.bank().statement;
         titled(QStringLiteral("Import bank statement"),
                QStringLiteral("Checked transactions become income and expense entries. "
                               "Duplicates and rows that cannot be entries start unchecked."));

@@ -147,8 +147,7 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     stack->addLayout(headerRow);
     connect(years_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0) {
-            desk_.year = years_->itemData(index).toLongLong();
-            desk_.notify();
+            desk_.setYear(years_->itemData(index).toLongLong());
         }
     });
     connect(importBank_, &QPushButton::clicked, this, [this] { desk_.importStatement(); });
@@ -210,7 +209,7 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
 }
 
 void BusinessArea::refreshYears() {
-    const std::vector<std::int64_t> years = yearsFor(desk_.year);
+    const std::vector<std::int64_t> years = yearsFor(desk_.state().year);
     const QSignalBlocker blocker(years_);
     bool same = years_->count() == int(years.size());
     for (int i = 0; same && i < years_->count(); ++i) {
@@ -222,7 +221,7 @@ void BusinessArea::refreshYears() {
             years_->addItem(QString::number(year), QVariant::fromValue<qlonglong>(year));
         }
     }
-    const int index = years_->findData(QVariant::fromValue<qlonglong>(desk_.year));
+    const int index = years_->findData(QVariant::fromValue<qlonglong>(desk_.state().year));
     if (years_->currentIndex() != index) {
         years_->setCurrentIndex(index);
     }
@@ -233,7 +232,7 @@ void BusinessArea::refresh() {
     if (!firm) {
         return;
     }
-    const Page page = desk_.page;
+    const Page page = desk_.state().page;
     if (page == Page::home) {
         header_->set(qs(firm->name), subtitleOf(*firm));
     } else {
@@ -256,10 +255,10 @@ void BusinessArea::refresh() {
     addFiles_->setVisible(entryShown);
     refreshYears();
 
-    if (bannerText_->text() != qs(desk_.banner)) {
-        bannerText_->setText(qs(desk_.banner));
+    if (bannerText_->text() != qs(desk_.state().banner)) {
+        bannerText_->setText(qs(desk_.state().banner));
     }
-    notice_->setVisible(!desk_.banner.empty());
+    notice_->setVisible(!desk_.state().banner.empty());
 
     switch (page) {
     case Page::home:
@@ -277,7 +276,7 @@ void BusinessArea::refresh() {
         break;
     case Page::tax:
         pages_->setCurrentIndex(3);
-        taxSummary_->refresh(*firm, desk_.year);
+        taxSummary_->refresh(*firm, desk_.state().year);
         missing_->refresh();
         packet_->refresh();
         break;
@@ -286,8 +285,8 @@ void BusinessArea::refresh() {
 
 std::vector<std::filesystem::path> BusinessArea::droppable(const QMimeData* mime) const {
     std::vector<std::filesystem::path> files;
-    if (!mime || !mime->hasUrls() || !desk_.current() || !desk_.lib || desk_.modal ||
-        desk_.busy() || !desk_.trouble.empty()) {
+    if (!mime || !mime->hasUrls() || !desk_.current() || !desk_.state().lib ||
+        desk_.state().modal || desk_.busy() || !desk_.state().trouble.empty()) {
         return files;
     }
     for (const QUrl& url : mime->urls()) {

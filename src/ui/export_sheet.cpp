@@ -30,12 +30,12 @@ public:
 
     void refresh() override {
         const QString name = businessName(desk_);
-        if (desk_.backup) {
+        if (desk_.exchange().backup) {
             titled(QStringLiteral("Back up ") + name,
                    QStringLiteral("All years, tasks, notes and archived documents for this "
                                   "business will be copied."));
         } else {
-            titled(QStringLiteral("Export ") + QString::number(desk_.year) +
+            titled(QStringLiteral("Export ") + QString::number(desk_.state().year) +
                        QStringLiteral(" tax packet"),
                    QStringLiteral("Only active records for this year and permanent entries for ") +
                        name + QStringLiteral(" will be copied."));

@@ -30,18 +30,12 @@ public:
         form->addRow(label(QStringLiteral("Structure"), structure_, this), structure_);
         form->addRow(label(QStringLiteral("City and state (optional)"), location_, this),
                      location_);
-        fields::bindLine(name_, [this](const std::string& text) {
-            desk_.firm.name = text;
-            desk_.notify();
-        });
-        fields::bindLine(location_, [this](const std::string& text) {
-            desk_.firm.location = text;
-            desk_.notify();
-        });
+        fields::bindLine(name_, [this](const std::string& text) { desk_.setFirmName(text); });
+        fields::bindLine(location_,
+                         [this](const std::string& text) { desk_.setFirmLocation(text); });
         connect(structure_, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) {
-                desk_.firm.structure = str(structure_->itemText(index));
-                desk_.notify();
+                desk_.setFirmStructure(str(structure_->itemText(index)));
             }
         });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
@@ -49,15 +43,16 @@ public:
     }
 
     void refresh() override {
-        titled(desk_.editing ? QStringLiteral("Edit business") : QStringLiteral("Add a business"),
+        titled(desk_.state().editing ? QStringLiteral("Edit business")
+                                     : QStringLiteral("Add a business"),
                QStringLiteral("Use a name you’ll recognize. No tax ID needed."));
-        fields::setLine(name_, desk_.firm.name);
+        fields::setLine(name_, desk_.exchange().firm.name);
         QStringList items;
         for (const std::string_view kind : forms) {
             items << qs(kind);
         }
-        fields::setChoices(structure_, items, qs(desk_.firm.structure));
-        fields::setLine(location_, desk_.firm.location);
+        fields::setChoices(structure_, items, qs(desk_.exchange().firm.structure));
+        fields::setLine(location_, desk_.exchange().firm.location);
     }
 
 private:

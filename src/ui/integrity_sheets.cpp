@@ -158,7 +158,7 @@ public:
         std::size_t copies = 0;
         std::size_t verified = 0;
         bool clean = true;
-        for (const auto& audit : desk_.audits) {
+        for (const auto& audit : desk_.integrity().audits) {
             copies += audit.copies;
             verified += audit.verified + fixedIn(audit);
             clean = clean && std::all_of(audit.findings.begin(), audit.findings.end(),
@@ -169,7 +169,7 @@ public:
         rebuild();
         // Texts follow the replaced copies; the rows and the selection stay.
         int row = 0;
-        for (const auto& audit : desk_.audits) {
+        for (const auto& audit : desk_.integrity().audits) {
             const Firm* firm = audit.library ? nullptr : firmOf(audit.firm);
             setText(row++, audit.library
                                ? QCoreApplication::translate(
@@ -185,13 +185,14 @@ public:
 
 private:
     const Firm* firmOf(const Uuid& id) const {
-        const auto it = std::find_if(desk_.firms.begin(), desk_.firms.end(),
+        const auto it = std::find_if(desk_.firms().begin(), desk_.firms().end(),
                                      [&](const Firm& f) { return f.id == id; });
-        return it == desk_.firms.end() ? nullptr : &*it;
+        return it == desk_.firms().end() ? nullptr : &*it;
     }
     bool fixed(const Finding& finding) const {
-        return replaceable(finding.kind) && std::find(desk_.replaced.begin(), desk_.replaced.end(),
-                                                      finding.record) != desk_.replaced.end();
+        return replaceable(finding.kind) &&
+               std::find(desk_.integrity().replaced.begin(), desk_.integrity().replaced.end(),
+                         finding.record) != desk_.integrity().replaced.end();
     }
     std::size_t fixedIn(const Audit& audit) const {
         return static_cast<std::size_t>(std::count_if(audit.findings.begin(), audit.findings.end(),
@@ -230,7 +231,7 @@ private:
     // Makes one row per business and per finding when the check changed.
     void rebuild() {
         std::vector<std::tuple<std::string, std::string, int>> identity;
-        for (const auto& audit : desk_.audits) {
+        for (const auto& audit : desk_.integrity().audits) {
             identity.emplace_back(audit.firm.text(), std::string(), -1);
             for (const auto& finding : audit.findings) {
                 identity.emplace_back(finding.record.text(), finding.name,
@@ -242,7 +243,7 @@ private:
         }
         shown_ = std::move(identity);
         list_->clear();
-        for (const auto& audit : desk_.audits) {
+        for (const auto& audit : desk_.integrity().audits) {
             auto* head = new QListWidgetItem(list_);
             QFont bold = head->font();
             bold.setBold(true);
@@ -267,7 +268,7 @@ private:
         if (!firmId) {
             return nullptr;
         }
-        for (const auto& audit : desk_.audits) {
+        for (const auto& audit : desk_.integrity().audits) {
             if (audit.firm != *firmId) {
                 continue;
             }
@@ -346,11 +347,11 @@ public:
     }
 
     void refresh() override {
-        if (!desk_.proof) {
+        if (!desk_.integrity().proof) {
             titled(QStringLiteral("Verify an exported folder"), QString());
             return;
         }
-        const Proof& proof = *desk_.proof;
+        const Proof& proof = *desk_.integrity().proof;
         std::array<std::size_t, 6> counts{};
         for (const auto& item : proof.items) {
             ++counts[static_cast<std::size_t>(item.state)];
@@ -380,7 +381,7 @@ public:
                            ? QStringLiteral(" 1 extra file.")
                            : QStringLiteral(" %1 extra files.").arg(count(State::extra));
         }
-        titled(qs(desk_.proved.filename().string()), summary);
+        titled(qs(desk_.integrity().proved.filename().string()), summary);
         if (shownFor_ == &proof && shownSize_ == proof.items.size()) {
             return;
         }

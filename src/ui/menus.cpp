@@ -72,7 +72,9 @@ Menus::Menus(Desk& desk, QMainWindow& window)
     Desk* d = &desk;
     // The desk can start an action: the library is open, no sheet or dialog
     // is up and no job runs.
-    const auto idle = [d] { return d->lib && d->trouble.empty() && !d->modal && !d->busy(); };
+    const auto idle = [d] {
+        return d->state().lib && d->state().trouble.empty() && !d->state().modal && !d->busy();
+    };
     // ...and a business is selected.
     const auto selected = [d, idle] { return idle() && d->current() != nullptr; };
 
@@ -87,26 +89,31 @@ Menus::Menus(Desk& desk, QMainWindow& window)
                [d] { d->newFirm(); }});
     add(file, {"openPlan", QStringLiteral("Open a starter plan…"), keys(QKeySequence::Open), idle,
                [d] { d->openPlan(); }});
-    add(file,
-        {"addFiles",
-         QStringLiteral("Add files…"),
-         {QKeySequence(Qt::CTRL | Qt::Key_I)},
-         // Where the button is: the Overview and Documents pages.
-         [d, selected] { return selected() && (d->page == Page::home || d->page == Page::files); },
-         [d] { d->beginRecord(true); }});
-    add(file,
-        {"importBank",
-         QStringLiteral("Import bank statement…"),
-         {},
-         [d, selected] { return selected() && (d->page == Page::home || d->page == Page::files); },
-         [d] { d->importStatement(); }});
-    file->addSeparator();
-    add(file, {"exportPacket",
-               QStringLiteral("Export tax packet…"),
+    add(file, {"addFiles",
+               QStringLiteral("Add files…"),
+               {QKeySequence(Qt::CTRL | Qt::Key_I)},
+               // Where the button is: the Overview and Documents pages.
+               [d, selected] {
+                   return selected() &&
+                          (d->state().page == Page::home || d->state().page == Page::files);
+               },
+               [d] { d->beginRecord(true); }});
+    add(file, {"importBank",
+               QStringLiteral("Import bank statement…"),
                {},
-               // No packet without records, as on the Tax packet page.
-               [d, selected] { return selected() && !d->current()->report(d->year).empty(); },
-               [d] { d->openExport(false); }});
+               [d, selected] {
+                   return selected() &&
+                          (d->state().page == Page::home || d->state().page == Page::files);
+               },
+               [d] { d->importStatement(); }});
+    file->addSeparator();
+    add(file,
+        {"exportPacket",
+         QStringLiteral("Export tax packet…"),
+         {},
+         // No packet without records, as on the Tax packet page.
+         [d, selected] { return selected() && !d->current()->report(d->state().year).empty(); },
+         [d] { d->openExport(false); }});
     add(file, {"backupBusiness", QStringLiteral("Back up this business…"), {}, selected, [d] {
                    d->openExport(true);
                }});
@@ -148,15 +155,15 @@ Menus::Menus(Desk& desk, QMainWindow& window)
     // Edit.
     QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
-    add(edit,
-        {"undo", QStringLiteral("Undo"), keys(QKeySequence::Undo),
-         [d, selected] { return selected() && d->removed.has_value(); }, [d] { d->undoRemove(); }});
+    add(edit, {"undo", QStringLiteral("Undo"), keys(QKeySequence::Undo),
+               [d, selected] { return selected() && d->checklist().removed.has_value(); },
+               [d] { d->undoRemove(); }});
     edit->addSeparator();
     addEditItems(edit);
     edit->addSeparator();
     add(edit, {"find", QStringLiteral("Find"), keys(QKeySequence::Find), selected, [this, d] {
                    // The search field is on the Documents and Archive pages.
-                   if (d->page != Page::files && d->page != Page::trash) {
+                   if (d->state().page != Page::files && d->state().page != Page::trash) {
                        d->show(Page::files);
                    }
                    for (auto* search : window_.findChildren<QLineEdit*>(QStringLiteral("search"))) {
@@ -366,14 +373,14 @@ void Menus::refresh() {
         item.action->setEnabled(item.available());
     }
     for (std::size_t i = 0; i < pages_.size(); ++i) {
-        pages_[i]->setChecked(desk_.current() && desk_.page == allPages[i]);
+        pages_[i]->setChecked(desk_.current() && desk_.state().page == allPages[i]);
     }
     // Undo says what it brings back, as the offer on the page does. The title
     // is plain text: an ampersand is no mnemonic.
     QAction* undo = action(QStringLiteral("undo"));
     QString undone;
-    if (desk_.removed && undo->isEnabled()) {
-        undone = qs(desk_.removed->title);
+    if (desk_.checklist().removed && undo->isEnabled()) {
+        undone = qs(desk_.checklist().removed->title);
         if (undone.size() > 40) {
             undone = undone.left(39) + u'…';
         }

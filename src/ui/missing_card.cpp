@@ -44,7 +44,7 @@ void MissingCard::refresh() {
     if (!firm) {
         return;
     }
-    const std::vector<Gap> found = gaps(*firm, desk_.year, dates::now());
+    const std::vector<Gap> found = gaps(*firm, desk_.state().year, dates::now());
     std::vector<const Gap*> actions;
     std::vector<const Gap*> quiet;
     for (const auto& gap : found) {
@@ -69,7 +69,7 @@ void MissingCard::refresh() {
             if (!current || index >= rows_.size()) {
                 return;
             }
-            const std::vector<Gap> now = gaps(*current, desk_.year, dates::now());
+            const std::vector<Gap> now = gaps(*current, desk_.state().year, dates::now());
             std::vector<const Gap*> acting;
             for (const auto& gap : now) {
                 if (gap.kind != Gap::Kind::category) {
@@ -106,7 +106,7 @@ void MissingCard::refresh() {
             }
         }
         rows_[i]->setVisible(i < shown);
-        rows_[i]->setEnabled(i < shown && !desk_.busy() && !desk_.modal);
+        rows_[i]->setEnabled(i < shown && !desk_.busy() && !desk_.state().modal);
     }
     while (quiet_.size() < quiet.size()) {
         auto* line = new QLabel(this);

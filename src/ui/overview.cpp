@@ -42,7 +42,7 @@ Overview::Overview(Desk& desk, QWidget* parent)
 
 void Overview::refresh() {
     if (const Firm* firm = desk_.current()) {
-        summary_->refresh(*firm, desk_.year);
+        summary_->refresh(*firm, desk_.state().year);
     }
     tasks_->refresh();
 }

@@ -84,11 +84,11 @@ void PacketCard::refresh() {
         QStringLiteral("A summary, a spreadsheet-compatible index and copies of every active "
                        "document for %1, including permanent records. Entries and notes are "
                        "included. Archived files and other businesses stay out.")
-            .arg(desk_.year);
+            .arg(desk_.state().year);
     if (text_->text() != text) {
         text_->setText(text);
     }
-    const std::vector<Record> packet = firm->report(desk_.year);
+    const std::vector<Record> packet = firm->report(desk_.state().year);
     for (std::size_t i = 0; i < categories.size(); ++i) {
         const auto count = std::count_if(packet.begin(), packet.end(), [&](const Record& record) {
             return record.category == categories[i];

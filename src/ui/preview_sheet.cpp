@@ -26,13 +26,13 @@ public:
     void refresh() override {
         // The stored copy's name is its id; the sheet is simply the preview.
         titled(QStringLiteral("Preview"), QString());
-        if (desk_.preview != shown_) {
-            shown_ = desk_.preview;
+        if (desk_.records().preview != shown_) {
+            shown_ = desk_.records().preview;
             if (shown_) {
-                preview_->setFile(*shown_, desk_.previewFile);
+                preview_->setFile(*shown_, desk_.records().previewFile);
             }
         }
-        form->setRowVisible(preview_, desk_.preview.has_value());
+        form->setRowVisible(preview_, desk_.records().preview.has_value());
     }
 
 private:

@@ -81,44 +81,32 @@ public:
         form->addRow(label(QStringLiteral("Notes (included in exports)"), note_, this), note_);
         form->setLabelAlignment(Qt::AlignRight | Qt::AlignTop);
 
-        fields::bindLine(title_, [this](const std::string& text) {
-            desk_.rec.title = text;
-            desk_.notify();
-        });
-        fields::bindLine(amount_, [this](const std::string& text) {
-            desk_.amount = text;
-            desk_.notify();
-        });
-        fields::bindNote(note_, [this](const std::string& text) {
-            desk_.rec.note = text;
-            desk_.notify();
-        });
+        fields::bindLine(title_, [this](const std::string& text) { desk_.setRecordTitle(text); });
+        fields::bindLine(amount_, [this](const std::string& text) { desk_.setAmount(text); });
+        fields::bindNote(note_, [this](const std::string& text) { desk_.setRecordNote(text); });
         connect(category_, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) {
-                desk_.rec.category = str(category_->itemText(index));
-                desk_.notify();
+                desk_.setRecordCategory(str(category_->itemText(index)));
             }
         });
         connect(year_, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) {
-                desk_.rec.year = year_->itemData(index).toLongLong();
-                desk_.notify();
+                desk_.setRecordYear(year_->itemData(index).toLongLong());
             }
         });
         // Any way of checking a segment reaches the desk; refresh blocks it.
         connect(modes_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
             if (on && id >= 0 && std::size_t(id) < modes.size()) {
-                desk_.rec.mode = std::string(modes[std::size_t(id)]);
-                desk_.notify();
+                desk_.setRecordMode(std::string(modes[std::size_t(id)]));
             }
         });
         connect(posted_, &QDateEdit::dateChanged, this, [this](const QDate& day) {
             // The picked day keeps the stored time of day, or takes the
             // current one while nothing is stored.
-            const Instant base = desk_.rec.posted ? *desk_.rec.posted : dates::now();
+            const Instant base =
+                desk_.records().rec.posted ? *desk_.records().rec.posted : dates::now();
             if (const auto moved = dates::onDay(base, day.year(), day.month(), day.day())) {
-                desk_.rec.posted = *moved;
-                desk_.notify();
+                desk_.setRecordPosted(*moved);
             }
         });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
@@ -140,17 +128,17 @@ public:
     }
 
     void refresh() override {
-        const std::size_t n = desk_.inputs.size();
-        titled(desk_.editing ? QStringLiteral("Edit entry")
-                             : QStringLiteral("Save to ") + businessName(desk_),
+        const std::size_t n = desk_.records().inputs.size();
+        titled(desk_.state().editing ? QStringLiteral("Edit entry")
+                                     : QStringLiteral("Save to ") + businessName(desk_),
                n >= 2 ? QStringLiteral("Each file keeps its name as its title.")
                       : QStringLiteral("Choose Permanent for records that belong in every tax "
                                        "year."));
-        fields::setLine(title_, desk_.rec.title);
+        fields::setLine(title_, desk_.records().rec.title);
         form->setRowVisible(title_, n <= 1);
 
         QStringList names;
-        for (const auto& path : desk_.inputs) {
+        for (const auto& path : desk_.records().inputs) {
             names << QString::fromStdString(path.filename().string());
         }
         const QString list = names.join(QStringLiteral(", "));
@@ -166,12 +154,12 @@ public:
         for (const std::string_view category : categories) {
             items << qs(category);
         }
-        fields::setChoices(category_, items, qs(desk_.rec.category));
-        fields::setYears(year_, fields::pickerYears(nowYear()), desk_.rec.year);
+        fields::setChoices(category_, items, qs(desk_.records().rec.category));
+        fields::setYears(year_, fields::pickerYears(nowYear()), desk_.records().rec.year);
 
-        const bool treatment = n <= 1 && desk_.rec.year != 0;
+        const bool treatment = n <= 1 && desk_.records().rec.year != 0;
         form->setRowVisible(treatment_, treatment);
-        const auto mode = std::find(modes.begin(), modes.end(), desk_.rec.mode);
+        const auto mode = std::find(modes.begin(), modes.end(), desk_.records().rec.mode);
         {
             const QSignalBlocker block(modes_);
             if (mode == modes.end()) {
@@ -184,12 +172,12 @@ public:
                 modes_->button(int(mode - modes.begin()))->setChecked(true);
             }
         }
-        const bool money = treatment && desk_.rec.mode != "Record";
-        fields::setLine(amount_, desk_.amount);
+        const bool money = treatment && desk_.records().rec.mode != "Record";
+        fields::setLine(amount_, desk_.records().amount);
         form->setRowVisible(amount_, money);
-        fields::setDay(posted_, desk_.rec.posted);
+        fields::setDay(posted_, desk_.records().rec.posted);
         form->setRowVisible(posted_, money);
-        fields::setNote(note_, desk_.rec.note);
+        fields::setNote(note_, desk_.records().rec.note);
     }
 
 private:

@@ -174,8 +174,9 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     p.list->setObjectName(QStringLiteral("records"));
     p.list->setAccessibleName(QStringLiteral("Entries"));
     p.model = new RecordModel(p.list);
-    p.model->setMatch(
-        [this](const Record& record) { return matchedWords(*parts_->words, record, desk_.query); });
+    p.model->setMatch([this](const Record& record) {
+        return matchedWords(*parts_->words, record, desk_.records().query);
+    });
     p.delegate = new RecordDelegate(p.list);
     p.list->setModel(p.model);
     p.list->setItemDelegate(p.delegate);
@@ -203,19 +204,14 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
         if (parts_->settingQuery) {
             return;
         }
-        desk_.query = str(text);
-        desk_.notify();
+        desk_.setQuery(str(text));
     });
     connect(p.category, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {
-            desk_.cat = str(parts_->category->itemText(index));
-            desk_.notify();
+            desk_.setCategory(str(parts_->category->itemText(index)));
         }
     });
-    connect(p.allYears, &QCheckBox::toggled, this, [this](bool on) {
-        desk_.allYears = on;
-        desk_.notify();
-    });
+    connect(p.allYears, &QCheckBox::toggled, this, [this](bool on) { desk_.setAllYears(on); });
     // A card's action acts on the entry as the card shows it now.
     const auto act = [this](RecordAction action, const QModelIndex& index) {
         const Record* entry = parts_->model->record(index);
@@ -258,7 +254,7 @@ RecordsView::~RecordsView() = default;
 
 void RecordsView::refresh() {
     Parts& p = *parts_;
-    const QString query = qs(desk_.query);
+    const QString query = qs(desk_.records().query);
     if (p.search->text() != query) {
         // Not a signal blocker: the field's clear button follows its own
         // textChanged, and must go when the search is cleared from here.
@@ -273,7 +269,7 @@ void RecordsView::refresh() {
     for (const std::string_view category : categories) {
         items << qs(category);
     }
-    const QString cat = qs(desk_.cat);
+    const QString cat = qs(desk_.records().cat);
     if (!items.contains(cat)) {
         items << cat;
     }
@@ -289,9 +285,9 @@ void RecordsView::refresh() {
         }
         p.category->setCurrentIndex(int(items.indexOf(cat)));
     }
-    if (p.allYears->isChecked() != desk_.allYears) {
+    if (p.allYears->isChecked() != desk_.records().allYears) {
         const QSignalBlocker block(p.allYears);
-        p.allYears->setChecked(desk_.allYears);
+        p.allYears->setChecked(desk_.records().allYears);
     }
 
     // A change of the filter bar leaves every revision as it was, so the
@@ -299,9 +295,9 @@ void RecordsView::refresh() {
     const Firm* firm = desk_.current();
     if (!firm) {
         p.index.clear();
-    } else if (p.index.update(firm->id, firm->records, desk_.revisions()) && desk_.lib) {
+    } else if (p.index.update(firm->id, firm->records, desk_.revisions()) && desk_.state().lib) {
         // After start-up and after each import: the new documents' words.
-        p.words->want(*desk_.lib, desk_.firms);
+        p.words->want(*desk_.state().lib, desk_.firms());
     }
     p.index.updateWords(*p.words);
     const QString prompt = p.words->total() > 0 ? QStringLiteral("Reading documents… %1 of %2")
@@ -312,11 +308,11 @@ void RecordsView::refresh() {
         p.search->setPlaceholderText(prompt);
     }
     RecordQuery filter;
-    filter.archived = desk_.page == Page::trash;
-    filter.allYears = desk_.allYears;
-    filter.year = desk_.year;
-    filter.cat = desk_.cat;
-    filter.query = desk_.query;
+    filter.archived = desk_.state().page == Page::trash;
+    filter.allYears = desk_.records().allYears;
+    filter.year = desk_.state().year;
+    filter.cat = desk_.records().cat;
+    filter.query = desk_.records().query;
 
     // A new business or page starts at the top; otherwise the list stays where
     // the user scrolled it.
@@ -326,11 +322,11 @@ void RecordsView::refresh() {
     const int scroll = p.list->verticalScrollBar()->value();
     const int rowsBefore = p.model->rowCount();
     const bool replaced = p.model->set(p.index.listing(), p.index.refilter(filter));
-    if (!replaced && p.shownQuery != desk_.query) {
+    if (!replaced && p.shownQuery != desk_.records().query) {
         // The same rows, other matched words.
         p.list->viewport()->update();
     }
-    p.shownQuery = desk_.query;
+    p.shownQuery = desk_.records().query;
     if (replaced && sameList && rowsBefore > 0 && p.model->rowCount() > 0) {
         p.list->doItemsLayout();
         p.list->verticalScrollBar()->setValue(scroll);

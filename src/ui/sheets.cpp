@@ -72,7 +72,7 @@ Sheets::~Sheets() {
 
 void Sheets::refresh() {
     Parts& p = *parts_;
-    if (p.dialog && p.kind != desk_.modal) {
+    if (p.dialog && p.kind != desk_.state().modal) {
         p.alert.close();
         SheetDialog* old = p.dialog;
         p.dialog = nullptr;
@@ -82,12 +82,12 @@ void Sheets::refresh() {
         old->closeFromDesk();
         old->deleteLater();
     }
-    if (!desk_.modal) {
+    if (!desk_.state().modal) {
         return;
     }
     if (!p.dialog) {
-        p.dialog = make(*desk_.modal, desk_, p.window);
-        p.kind = desk_.modal;
+        p.dialog = make(*desk_.state().modal, desk_, p.window);
+        p.kind = desk_.state().modal;
         p.dialog->refresh();
         p.dialog->fit();
         p.dialog->focusFirst();

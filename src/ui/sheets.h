@@ -13,7 +13,7 @@ class Desk;
 
 namespace quillbox::ui {
 
-// Presents the editor sheet of `desk.modal` as a window-modal dialog over
+// Presents the editor sheet of `desk.state().modal` as a window-modal dialog over
 // `window` (business, entry, task, export, preview), bound to the desk's
 // working values, with its own error alert while a sheet is open.
 class Sheets final : public QObject {

@@ -99,7 +99,7 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
         // tool's toggle) goes to the desk; refresh blocks these signals. A
         // current page that is unchecked is shown afresh, which checks it again.
         connect(button, &QPushButton::toggled, this, [this, page](bool on) {
-            if (on || desk_.page == page) {
+            if (on || desk_.state().page == page) {
                 desk_.show(page);
             }
         });
@@ -149,12 +149,12 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
 void Sidebar::refresh() {
     {
         const QSignalBlocker blocker(picker_);
-        const int count = int(desk_.firms.size());
+        const int count = int(desk_.firms().size());
         while (picker_->count() > count) {
             picker_->removeItem(picker_->count() - 1);
         }
         for (int i = 0; i < count; ++i) {
-            const QString text = qs(desk_.firms[std::size_t(i)].name);
+            const QString text = qs(desk_.firms()[std::size_t(i)].name);
             if (i < picker_->count()) {
                 if (picker_->itemText(i) != text) {
                     picker_->setItemText(i, text);
@@ -163,13 +163,13 @@ void Sidebar::refresh() {
                 picker_->addItem(text);
             }
         }
-        if (picker_->currentIndex() != desk_.pos) {
-            picker_->setCurrentIndex(desk_.pos < count ? desk_.pos : -1);
+        if (picker_->currentIndex() != desk_.state().pos) {
+            picker_->setCurrentIndex(desk_.state().pos < count ? desk_.state().pos : -1);
         }
     }
     for (std::size_t i = 0; i < allPages.size(); ++i) {
         const QSignalBlocker blocker(pages_[i]);
-        pages_[i]->setChecked(allPages[i] == desk_.page);
+        pages_[i]->setChecked(allPages[i] == desk_.state().page);
     }
 }
 

@@ -194,11 +194,7 @@ TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
         p.seeAll = new QPushButton(QStringLiteral("See all"), this);
         p.seeAll->setObjectName(QStringLiteral("seeAll"));
         header->addWidget(p.seeAll);
-        connect(p.seeAll, &QPushButton::clicked, this, [this] {
-            // The page changes without a reset, so an offered undo stays.
-            desk_.page = Page::tasks;
-            desk_.notify();
-        });
+        connect(p.seeAll, &QPushButton::clicked, this, [this] { desk_.seeAllTasks(); });
     }
     p.add = new QPushButton(QStringLiteral("Add task"), this);
     p.add->setObjectName(QStringLiteral("addTask"));
@@ -375,10 +371,10 @@ void TaskPanel::refresh() {
         });
         p.calendar->setVisible(upcoming);
     }
-    p.undo->setVisible(desk_.removed.has_value());
-    if (desk_.removed) {
+    p.undo->setVisible(desk_.checklist().removed.has_value());
+    if (desk_.checklist().removed) {
         // The title is plain text: an ampersand is no mnemonic.
-        QString title = qs(desk_.removed->title);
+        QString title = qs(desk_.checklist().removed->title);
         p.undo->setText(QStringLiteral("Undo removal of ") +
                         title.replace(QLatin1Char('&'), QStringLiteral("&&")));
     }
@@ -419,7 +415,7 @@ void TaskPanel::follow(const Uuid& task, std::size_t part) {
     if (!next && p.list && !p.list->isHidden()) {
         next = p.list;
     }
-    if (!next && desk_.removed && desk_.removed->id == task) {
+    if (!next && desk_.checklist().removed && desk_.checklist().removed->id == task) {
         next = p.undo;
     }
     if (!next) {

@@ -32,33 +32,20 @@ public:
         form->addRow(label(QStringLiteral("Due"), due_, this), due_);
         form->addRow(QString(), repeat_);
 
-        fields::bindLine(name_, [this](const std::string& text) {
-            desk_.task.title = text;
-            desk_.notify();
-        });
+        fields::bindLine(name_, [this](const std::string& text) { desk_.setTaskTitle(text); });
         connect(hasDue_, &QCheckBox::toggled, this, [this](bool on) {
-            if (on) {
-                desk_.task.due = dates::now();
-            } else {
-                desk_.task.due.reset();
-                desk_.task.repeatYearly = false;
-            }
-            desk_.notify();
+            desk_.setTaskDue(on ? std::optional<Instant>(dates::now()) : std::nullopt);
         });
         connect(due_, &QDateEdit::dateChanged, this, [this](const QDate& day) {
-            if (!desk_.task.due) {
+            if (!desk_.checklist().task.due) {
                 return;
             }
             if (const auto moved =
-                    dates::onDay(*desk_.task.due, day.year(), day.month(), day.day())) {
-                desk_.task.due = *moved;
-                desk_.notify();
+                    dates::onDay(*desk_.checklist().task.due, day.year(), day.month(), day.day())) {
+                desk_.setTaskDue(*moved);
             }
         });
-        connect(repeat_, &QCheckBox::toggled, this, [this](bool on) {
-            desk_.task.repeatYearly = on;
-            desk_.notify();
-        });
+        connect(repeat_, &QCheckBox::toggled, this, [this](bool on) { desk_.setTaskRepeats(on); });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
         ordered({name_, hasDue_, due_, repeat_});
     }
@@ -66,19 +53,19 @@ public:
     void refresh() override {
         titled(QStringLiteral("Task details"),
                QStringLiteral("Use an official notice or a confirmed date."));
-        fields::setLine(name_, desk_.task.title);
-        const bool dated = desk_.task.due.has_value();
+        fields::setLine(name_, desk_.checklist().task.title);
+        const bool dated = desk_.checklist().task.due.has_value();
         if (hasDue_->isChecked() != dated) {
             const QSignalBlocker block(hasDue_);
             hasDue_->setChecked(dated);
         }
         if (dated) {
-            fields::setDay(due_, desk_.task.due);
+            fields::setDay(due_, desk_.checklist().task.due);
         }
         form->setRowVisible(due_, dated);
-        if (repeat_->isChecked() != desk_.task.repeatYearly) {
+        if (repeat_->isChecked() != desk_.checklist().task.repeatYearly) {
             const QSignalBlocker block(repeat_);
-            repeat_->setChecked(desk_.task.repeatYearly);
+            repeat_->setChecked(desk_.checklist().task.repeatYearly);
         }
         form->setRowVisible(repeat_, dated);
     }

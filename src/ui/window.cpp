@@ -155,8 +155,8 @@ void Window::refresh() {
     // The shared buttons' states first, as the screens may move focus onto
     // one; again at the end, over what a screen set itself.
     parts_->menus->refresh();
-    if (!desk_.trouble.empty()) {
-        parts_->trouble->setText(qs(desk_.trouble));
+    if (!desk_.state().trouble.empty()) {
+        parts_->trouble->setText(qs(desk_.state().trouble));
         parts_->layouts->setCurrentWidget(parts_->troublePage);
     } else if (!desk_.current()) {
         parts_->layouts->setCurrentWidget(parts_->start);
@@ -167,7 +167,7 @@ void Window::refresh() {
     }
     parts_->sheets->refresh();
     // While a sheet is open, its own alert shows the issue.
-    parts_->alert.follow(!desk_.modal, this);
+    parts_->alert.follow(!desk_.state().modal, this);
     parts_->menus->refresh();
 }
 

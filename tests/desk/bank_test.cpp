@@ -26,8 +26,8 @@ protected:
         platform.answers.push_back({source(fixture, slurp(statement(fixture)))});
         desk.importStatement();
         settle();
-        ASSERT_FALSE(desk.issue) << *desk.issue;
-        ASSERT_TRUE(desk.statement);
+        ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
+        ASSERT_TRUE(desk.state().statement);
     }
     std::size_t entryCount() const {
         const auto& records = desk.current()->records;
@@ -38,20 +38,20 @@ protected:
 
 TEST_F(BankImportTest, SavesTheCheckedEntriesAndKeepsTheStatementInOneSave) {
     open("sgml-1252.ofx");
-    EXPECT_EQ(desk.modal, Sheet::bankPreview);
-    EXPECT_TRUE(desk.statement->keep);
+    EXPECT_EQ(desk.state().modal, Sheet::bankPreview);
+    EXPECT_TRUE(desk.state().statement->keep);
     // Three fine rows, one twice in the file and two refused; the user
     // unchecks the rent.
-    EXPECT_EQ(desk.statement->chosen(), 3u);
+    EXPECT_EQ(desk.state().statement->chosen(), 3u);
     desk.checkTransaction(2, false);
     desk.checkTransaction(4, true); // refused rows cannot be checked
-    EXPECT_EQ(desk.statement->chosen(), 2u);
-    desk.statement->category = "Sales";
+    EXPECT_EQ(desk.state().statement->chosen(), 2u);
+    desk.setStatementCategory("Sales");
     desk.save();
     settle();
-    ASSERT_FALSE(desk.issue) << *desk.issue;
-    EXPECT_FALSE(desk.modal);
-    EXPECT_FALSE(desk.statement);
+    ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
+    EXPECT_FALSE(desk.state().modal);
+    EXPECT_FALSE(desk.state().statement);
     expectSaved();
 
     const auto& records = desk.current()->records;
@@ -66,19 +66,20 @@ TEST_F(BankImportTest, SavesTheCheckedEntriesAndKeepsTheStatementInOneSave) {
     EXPECT_EQ(kept.title, "sgml-1252");
     EXPECT_EQ(kept.category, "Bank statements");
     EXPECT_EQ(kept.year, 2025);
-    EXPECT_EQ(slurp(desk.lib->file(*desk.current(), kept)), slurp(statement("sgml-1252.ofx")));
-    EXPECT_EQ(desk.page, Page::files);
-    EXPECT_EQ(desk.year, 2025);
-    EXPECT_EQ(desk.banner,
+    EXPECT_EQ(slurp(desk.state().lib->file(*desk.current(), kept)),
+              slurp(statement("sgml-1252.ofx")));
+    EXPECT_EQ(desk.state().page, Page::files);
+    EXPECT_EQ(desk.state().year, 2025);
+    EXPECT_EQ(desk.state().banner,
               "Saved 2 entries from the bank statement. The statement is kept as a verified copy.");
 
     // The same file again: its entries are in Quillbox and the file is kept.
     open("sgml-1252.ofx");
-    EXPECT_FALSE(desk.statement->keep);
-    EXPECT_EQ(desk.statement->keepRefused, "This statement is already kept as a document.");
-    EXPECT_EQ(desk.statement->rows[0].mark, bank::Mark::already);
-    EXPECT_EQ(desk.statement->rows[3].mark, bank::Mark::already);
-    EXPECT_EQ(desk.statement->chosen(), 1u); // the rent, unchecked last time
+    EXPECT_FALSE(desk.state().statement->keep);
+    EXPECT_EQ(desk.state().statement->keepRefused, "This statement is already kept as a document.");
+    EXPECT_EQ(desk.state().statement->rows[0].mark, bank::Mark::already);
+    EXPECT_EQ(desk.state().statement->rows[3].mark, bank::Mark::already);
+    EXPECT_EQ(desk.state().statement->chosen(), 1u); // the rent, unchecked last time
 }
 
 TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
@@ -87,16 +88,16 @@ TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
     const std::string index = slurp(root / "library.json");
     open("xml-utf8.qfx");
     // QFX is not a kept document type: the entries alone are saved.
-    EXPECT_FALSE(desk.statement->keep);
-    EXPECT_FALSE(desk.statement->keepRefused.empty());
+    EXPECT_FALSE(desk.state().statement->keep);
+    EXPECT_FALSE(desk.state().statement->keepRefused.empty());
     desk.dismiss();
 
     open("utf8-bom-amount.csv");
-    EXPECT_EQ(desk.modal, Sheet::bankColumns);
+    EXPECT_EQ(desk.state().modal, Sheet::bankColumns);
     desk.save();
     settle(); // the columns as guessed
-    ASSERT_EQ(desk.modal, Sheet::bankPreview);
-    ASSERT_EQ(desk.statement->rows.size(), 3u);
+    ASSERT_EQ(desk.state().modal, Sheet::bankPreview);
+    ASSERT_EQ(desk.state().statement->rows.size(), 3u);
     {
         sys::Table table = sys::table();
         table.renameat = &failRename;
@@ -104,18 +105,18 @@ TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
         desk.save();
         settle();
     }
-    ASSERT_TRUE(desk.issue);
-    EXPECT_THAT(*desk.issue, ::testing::HasSubstr("Input/output error"));
-    EXPECT_EQ(desk.modal, Sheet::bankPreview);
+    ASSERT_TRUE(desk.state().issue);
+    EXPECT_THAT(*desk.state().issue, ::testing::HasSubstr("Input/output error"));
+    EXPECT_EQ(desk.state().modal, Sheet::bankPreview);
     EXPECT_FALSE(fs::exists(folder));
     EXPECT_EQ(listing(root), before);
     EXPECT_EQ(slurp(root / "library.json"), index);
     expectSaved();
 
-    desk.issue.reset();
+    desk.clearIssue();
     desk.save();
     settle();
-    ASSERT_FALSE(desk.issue) << *desk.issue;
+    ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
     EXPECT_EQ(entryCount(), 3u);
     EXPECT_EQ(listing(folder).size(), 1u);
     expectSaved();
@@ -125,27 +126,27 @@ TEST_F(BankImportTest, RefusesWhatIsNoStatementAndAFileThatChangedBeforeTheSave)
     platform.answers.push_back({source("photo.png", std::string("\x89PNG\r\n\x1a\n\0\0", 10))});
     desk.importStatement();
     settle();
-    EXPECT_EQ(desk.issue, std::string(bank::notStatement));
-    EXPECT_FALSE(desk.modal);
-    desk.issue.reset();
+    EXPECT_EQ(desk.state().issue, std::string(bank::notStatement));
+    EXPECT_FALSE(desk.state().modal);
+    desk.clearIssue();
 
     // A statement rewritten between reading and saving is not kept in its new form.
     const std::string index = slurp(root / "library.json");
     open("no-header-ymd.csv");
     desk.save();
     settle();
-    ASSERT_EQ(desk.modal, Sheet::bankPreview);
-    put(desk.statement->file, "2025-01-03\tSomething else\t-1.00\n");
+    ASSERT_EQ(desk.state().modal, Sheet::bankPreview);
+    put(desk.state().statement->file, "2025-01-03\tSomething else\t-1.00\n");
     desk.save();
     settle();
-    EXPECT_EQ(desk.issue, "The bank statement changed after it was read. Import it again.");
+    EXPECT_EQ(desk.state().issue, "The bank statement changed after it was read. Import it again.");
     EXPECT_EQ(slurp(root / "library.json"), index);
     EXPECT_FALSE(fs::exists(root / desk.current()->id.text()));
 }
 
 TEST_F(BankImportTest, TheColumnsChosenDecideTheTransactions) {
     open("cp1252-debit-credit.csv");
-    bank::Mapping mapping = desk.statement->mapping;
+    bank::Mapping mapping = desk.state().statement->mapping;
     mapping.decimal = '.'; // "12,34" is then no amount
     mapping.debit = -1;
     mapping.credit = -1;
@@ -153,16 +154,16 @@ TEST_F(BankImportTest, TheColumnsChosenDecideTheTransactions) {
     desk.mapStatement(mapping);
     desk.save();
     settle();
-    ASSERT_EQ(desk.modal, Sheet::bankPreview);
-    const auto& rows = desk.statement->rows;
+    ASSERT_EQ(desk.state().modal, Sheet::bankPreview);
+    const auto& rows = desk.state().statement->rows;
     ASSERT_EQ(rows.size(), 3u);
     EXPECT_EQ(rows[0].tx.refused, bank::noAmount);
     EXPECT_EQ(rows[2].tx.refused, bank::noDate);
-    EXPECT_EQ(desk.statement->chosen(), 0u);
-    desk.statement->keep = false;
+    EXPECT_EQ(desk.state().statement->chosen(), 0u);
+    desk.setStatementKeep(false);
     desk.save();
     settle();
-    EXPECT_EQ(desk.issue, "Check the transactions to import, or keep the statement file.");
+    EXPECT_EQ(desk.state().issue, "Check the transactions to import, or keep the statement file.");
 }
 
 TEST(BankRoom, TellsHowManyOfTheCheckedFitBesideTheKeptStatement) {
@@ -220,7 +221,7 @@ protected:
         put(root / "library.json", codec::encode(std::vector<Firm>{full}));
         desk.start(root);
         settle(); // a library this large loads as a job
-        ASSERT_TRUE(desk.lib) << desk.trouble;
+        ASSERT_TRUE(desk.state().lib) << desk.state().trouble;
     }
 };
 
@@ -229,24 +230,25 @@ TEST_F(FullBusinessTest, AStatementLargerThanTheRoomLeftIsRefusedBeforeTheSave) 
     open("utf8-bom-amount.csv");
     desk.save(); // the columns as guessed
     settle();
-    ASSERT_EQ(desk.modal, Sheet::bankPreview);
-    ASSERT_EQ(desk.statement->chosen(), 3u);
-    const auto room = desk.statement->room(desk.current()->records.size());
+    ASSERT_EQ(desk.state().modal, Sheet::bankPreview);
+    ASSERT_EQ(desk.state().statement->chosen(), 3u);
+    const auto room = desk.state().statement->room(desk.current()->records.size());
     EXPECT_EQ(room.fitting, 1u);
     desk.save();
     settle();
-    EXPECT_EQ(desk.issue, "Only 1 of these 3 transactions fit: a business holds at most 99,999 "
-                          "entries and documents.");
-    EXPECT_EQ(desk.modal, Sheet::bankPreview);
+    EXPECT_EQ(desk.state().issue,
+              "Only 1 of these 3 transactions fit: a business holds at most 99,999 "
+              "entries and documents.");
+    EXPECT_EQ(desk.state().modal, Sheet::bankPreview);
     EXPECT_TRUE(slurp(root / "library.json") == index); // unchanged (too long to print)
 
     // Few enough checked: the save fills the business to the last record.
-    desk.issue.reset();
+    desk.clearIssue();
     desk.checkTransaction(0, false);
     desk.checkTransaction(2, false);
     desk.save();
     settle();
-    ASSERT_FALSE(desk.issue) << *desk.issue;
+    ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
     EXPECT_EQ(desk.current()->records.size(), Library::maxRecords);
     expectSaved();
 }

@@ -26,11 +26,11 @@ protected:
 TEST_F(Checklist, RemoveAndUndo) {
     const Step gone = steps().front();
     desk.removeTask(gone);
-    ASSERT_FALSE(desk.issue);
+    ASSERT_FALSE(desk.state().issue);
     ASSERT_EQ(steps().size(), 1u);
     EXPECT_EQ(steps()[0].title, "Call the bank");
-    ASSERT_TRUE(desk.removed);
-    EXPECT_EQ(desk.removed->id, gone.id);
+    ASSERT_TRUE(desk.state().removed);
+    EXPECT_EQ(desk.state().removed->id, gone.id);
     expectSaved();
 
     desk.undoRemove();
@@ -39,23 +39,23 @@ TEST_F(Checklist, RemoveAndUndo) {
     EXPECT_EQ(steps()[1].title, gone.title);
     EXPECT_EQ(steps()[1].due, gone.due);
     EXPECT_TRUE(steps()[1].repeatYearly);
-    EXPECT_FALSE(desk.removed);
+    EXPECT_FALSE(desk.state().removed);
     expectSaved();
 
     // A failed removal keeps the task and the earlier undo offer.
     desk.removeTask(steps()[0]);
-    const Step offered = *desk.removed;
-    desk.firms[0].version = 2;
+    const Step offered = *desk.state().removed;
+    DeskDoor::firms(desk)[0].version = 2;
     desk.removeTask(steps()[0]);
-    EXPECT_EQ(desk.issue, std::string(messages::invalidLibrary));
-    EXPECT_EQ(desk.removed->id, offered.id);
+    EXPECT_EQ(desk.state().issue, std::string(messages::invalidLibrary));
+    EXPECT_EQ(desk.state().removed->id, offered.id);
     EXPECT_EQ(steps().size(), 1u);
 }
 
 TEST_F(Checklist, CheckingOffAYearlyTask) {
     const Step yearly = steps().front();
     desk.toggleTask(yearly.id);
-    ASSERT_FALSE(desk.issue);
+    ASSERT_FALSE(desk.state().issue);
     ASSERT_EQ(steps().size(), 3u);
     EXPECT_TRUE(steps()[0].done);
     EXPECT_EQ(steps()[2].title, yearly.title);
@@ -64,23 +64,23 @@ TEST_F(Checklist, CheckingOffAYearlyTask) {
     expectSaved();
 
     // A failed save leaves the shown business as it was.
-    desk.firms[0].version = 2;
+    DeskDoor::firms(desk)[0].version = 2;
     desk.toggleTask(steps()[1].id);
-    EXPECT_EQ(desk.issue, std::string(messages::invalidLibrary));
+    EXPECT_EQ(desk.state().issue, std::string(messages::invalidLibrary));
     EXPECT_FALSE(steps()[1].done);
 }
 
 TEST_F(Checklist, TaskSheets) {
     desk.beginTask();
-    EXPECT_EQ(desk.modal, Sheet::task);
-    EXPECT_EQ(desk.task.title, "");
-    const Uuid fresh = desk.task.id;
+    EXPECT_EQ(desk.state().modal, Sheet::task);
+    EXPECT_EQ(desk.state().task.title, "");
+    const Uuid fresh = desk.state().task.id;
     desk.dismiss();
     desk.beginTask();
-    EXPECT_NE(desk.task.id, fresh);
+    EXPECT_NE(desk.state().task.id, fresh);
     desk.editTask(steps()[1]);
-    EXPECT_EQ(desk.task.id, steps()[1].id);
-    EXPECT_EQ(desk.modal, Sheet::task);
+    EXPECT_EQ(desk.state().task.id, steps()[1].id);
+    EXPECT_EQ(desk.state().modal, Sheet::task);
 }
 
 TEST_F(Checklist, CalendarFile) {
@@ -93,20 +93,20 @@ TEST_F(Checklist, CalendarFile) {
               "Import this snapshot once in your preferred calendar. Calendar services may sync "
               "task names. Later changes in Quillbox remain local.");
     EXPECT_TRUE(listing(file.parent_path()).empty());
-    EXPECT_EQ(desk.banner, "");
+    EXPECT_EQ(desk.state().banner, "");
 
     platform.saveAnswer = file;
     desk.saveCalendar();
-    EXPECT_FALSE(desk.issue);
-    EXPECT_EQ(desk.banner, "Calendar file saved. Open it to choose a calendar.");
+    EXPECT_FALSE(desk.state().issue);
+    EXPECT_EQ(desk.state().banner, "Calendar file saved. Open it to choose a calendar.");
     EXPECT_THAT(slurp(file),
                 ::testing::HasSubstr("SUMMARY:Harbor Bakery • File the annual report\r\n"));
 
     platform.saveAnswer = scratch / "missing" / "Quillbox.ics";
-    desk.banner.clear();
+    desk.clearBanner();
     desk.saveCalendar();
-    ASSERT_TRUE(desk.issue);
-    EXPECT_EQ(desk.banner, "");
+    ASSERT_TRUE(desk.state().issue);
+    EXPECT_EQ(desk.state().banner, "");
 }
 
 } // namespace

@@ -17,9 +17,9 @@ TEST(Start, FirstRunCreatesTheFolderAndWritesNothing) {
     Desk desk(platform);
     const fs::path root = scratch / "deep" / "Quillbox";
     desk.start(root);
-    EXPECT_EQ(desk.trouble, "");
-    ASSERT_TRUE(desk.lib);
-    EXPECT_TRUE(desk.firms.empty());
+    EXPECT_EQ(desk.state().trouble, "");
+    ASSERT_TRUE(desk.state().lib);
+    EXPECT_TRUE(desk.firms().empty());
     EXPECT_EQ(desk.current(), nullptr);
     EXPECT_TRUE(fs::is_directory(root));
     EXPECT_FALSE(fs::exists(root / "library.json"));
@@ -41,11 +41,11 @@ TEST(Start, LoadsTheIndexAndSelectsTheFirstBusiness) {
         put(root / "library.json", c.index);
         Desk desk(platform);
         desk.start(root);
-        EXPECT_EQ(desk.trouble, "");
-        ASSERT_TRUE(desk.lib);
-        EXPECT_EQ(desk.firms.size(), c.count);
-        EXPECT_EQ(desk.pos, 0);
-        EXPECT_EQ(desk.page, Page::home);
+        EXPECT_EQ(desk.state().trouble, "");
+        ASSERT_TRUE(desk.state().lib);
+        EXPECT_EQ(desk.firms().size(), c.count);
+        EXPECT_EQ(desk.state().pos, 0);
+        EXPECT_EQ(desk.state().page, Page::home);
         EXPECT_EQ(slurp(root / "library.json"), c.index);
     }
 }
@@ -75,9 +75,9 @@ TEST(Start, AFailureShowsOnlyTroubleAndTouchesNoFile) {
         }
         Desk desk(platform);
         desk.start(root);
-        EXPECT_EQ(desk.trouble, std::string(failure) + c.description);
-        EXPECT_FALSE(desk.lib);
-        EXPECT_TRUE(desk.firms.empty());
+        EXPECT_EQ(desk.state().trouble, std::string(failure) + c.description);
+        EXPECT_FALSE(desk.state().lib);
+        EXPECT_TRUE(desk.firms().empty());
         if (!c.index.empty()) {
             EXPECT_EQ(slurp(root / "library.json"), c.index);
         }
@@ -90,19 +90,20 @@ TEST(Start, ASecondDeskOnTheSameLibraryShowsTroubleAndTheFirstKeepsSaving) {
     const fs::path root = scratch / "Quillbox";
     Desk first(platform);
     first.start(root);
-    ASSERT_TRUE(first.lib);
+    ASSERT_TRUE(first.state().lib);
     first.commit(business("Harbor Bakery"), true);
     const std::string saved = slurp(root / "library.json");
 
     Desk second(platform);
     second.start(root);
-    EXPECT_EQ(second.trouble, std::string(failure) + "Another Quillbox is using this library.");
-    EXPECT_FALSE(second.lib);
+    EXPECT_EQ(second.state().trouble,
+              std::string(failure) + "Another Quillbox is using this library.");
+    EXPECT_FALSE(second.state().lib);
     EXPECT_EQ(slurp(root / "library.json"), saved);
 
     first.commit(business("Cove Books"), true);
     const Library reopened = [&] {
-        first.lib.reset(); // releases the lock
+        DeskDoor::state(first).lib.reset(); // releases the lock
         return Library::init(root);
     }();
     ASSERT_EQ(reopened.load().size(), 2u);
@@ -115,7 +116,7 @@ TEST(Start, RunsOnce) {
     desk.start(scratch / "first");
     desk.start(scratch / "second");
     desk.start();
-    EXPECT_EQ(desk.lib->root(), scratch / "first");
+    EXPECT_EQ(desk.state().lib->root(), scratch / "first");
     EXPECT_FALSE(fs::exists(scratch / "second"));
 }
 
@@ -135,37 +136,37 @@ TEST(Start, DefaultRootIsTheUserDataFolder) {
 TEST(Fields, StartValues) {
     FakePlatform platform;
     Desk desk(platform);
-    EXPECT_FALSE(desk.lib);
-    EXPECT_EQ(desk.pos, 0);
-    EXPECT_EQ(desk.page, Page::home);
-    EXPECT_FALSE(desk.modal);
-    EXPECT_FALSE(desk.issue);
-    EXPECT_EQ(desk.year, nowYear());
-    EXPECT_EQ(desk.cat, "All categories");
-    EXPECT_EQ(desk.firm.name, "");
-    EXPECT_EQ(desk.firm.structure, "Single-member LLC");
-    EXPECT_EQ(desk.firm.location, "");
-    EXPECT_EQ(desk.task.title, "");
-    EXPECT_FALSE(desk.task.due);
-    EXPECT_EQ(desk.rec.category, "Other");
-    EXPECT_EQ(desk.rec.year, nowYear());
-    EXPECT_EQ(desk.rec.mode, "Record");
-    EXPECT_EQ(desk.rec.cents, 0);
-    EXPECT_FALSE(desk.rec.posted);
-    EXPECT_NE(desk.rec.id, desk.task.id);
-    EXPECT_EQ(desk.banner, "");
-    EXPECT_EQ(desk.trouble, "");
+    EXPECT_FALSE(desk.state().lib);
+    EXPECT_EQ(desk.state().pos, 0);
+    EXPECT_EQ(desk.state().page, Page::home);
+    EXPECT_FALSE(desk.state().modal);
+    EXPECT_FALSE(desk.state().issue);
+    EXPECT_EQ(desk.state().year, nowYear());
+    EXPECT_EQ(desk.state().cat, "All categories");
+    EXPECT_EQ(desk.state().firm.name, "");
+    EXPECT_EQ(desk.state().firm.structure, "Single-member LLC");
+    EXPECT_EQ(desk.state().firm.location, "");
+    EXPECT_EQ(desk.state().task.title, "");
+    EXPECT_FALSE(desk.state().task.due);
+    EXPECT_EQ(desk.state().rec.category, "Other");
+    EXPECT_EQ(desk.state().rec.year, nowYear());
+    EXPECT_EQ(desk.state().rec.mode, "Record");
+    EXPECT_EQ(desk.state().rec.cents, 0);
+    EXPECT_FALSE(desk.state().rec.posted);
+    EXPECT_NE(desk.state().rec.id, desk.state().task.id);
+    EXPECT_EQ(desk.state().banner, "");
+    EXPECT_EQ(desk.state().trouble, "");
 }
 
 TEST(Fields, CurrentIsNothingOutOfRange) {
     FakePlatform platform;
     Desk desk(platform);
-    desk.firms = {business("A"), business("B")};
+    DeskDoor::setFirms(desk, {business("A"), business("B")});
     for (const int pos : {-1, 2, 7}) {
-        desk.pos = pos;
+        DeskDoor::state(desk).pos = pos;
         EXPECT_EQ(desk.current(), nullptr) << pos;
     }
-    desk.pos = 1;
+    DeskDoor::state(desk).pos = 1;
     ASSERT_NE(desk.current(), nullptr);
     EXPECT_EQ(desk.current()->name, "B");
 }
@@ -200,38 +201,38 @@ TEST(Fields, EveryActionSignalsOnce) {
 TEST(Primitives, ResetClearsThePageSettingsOnly) {
     FakePlatform platform;
     Desk desk(platform);
-    desk.pos = 2;
-    desk.page = Page::tax;
-    desk.year = 2020;
-    desk.issue = "kept";
-    desk.query = "bank";
-    desk.cat = "Receipts";
-    desk.allYears = true;
-    desk.removed = Step{};
-    desk.banner = "Entry saved.";
+    DeskDoor::state(desk).pos = 2;
+    DeskDoor::state(desk).page = Page::tax;
+    desk.setYear(2020);
+    DeskDoor::state(desk).issue = "kept";
+    desk.setQuery("bank");
+    desk.setCategory("Receipts");
+    desk.setAllYears(true);
+    DeskDoor::state(desk).removed = Step{};
+    DeskDoor::state(desk).banner = "Entry saved.";
     desk.reset();
-    EXPECT_EQ(desk.query, "");
-    EXPECT_EQ(desk.cat, "All categories");
-    EXPECT_FALSE(desk.allYears);
-    EXPECT_FALSE(desk.removed);
-    EXPECT_EQ(desk.banner, "");
-    EXPECT_EQ(desk.pos, 2);
-    EXPECT_EQ(desk.page, Page::tax);
-    EXPECT_EQ(desk.year, 2020);
-    EXPECT_EQ(desk.issue, "kept");
+    EXPECT_EQ(desk.state().query, "");
+    EXPECT_EQ(desk.state().cat, "All categories");
+    EXPECT_FALSE(desk.state().allYears);
+    EXPECT_FALSE(desk.state().removed);
+    EXPECT_EQ(desk.state().banner, "");
+    EXPECT_EQ(desk.state().pos, 2);
+    EXPECT_EQ(desk.state().page, Page::tax);
+    EXPECT_EQ(desk.state().year, 2020);
+    EXPECT_EQ(desk.state().issue, "kept");
 }
 
 TEST(Primitives, AttemptKeepsTheDescription) {
     FakePlatform platform;
     Desk desk(platform);
     desk.attempt([&] {
-        desk.banner = "before";
+        DeskDoor::state(desk).banner = "before";
         throw Problem("Enter a task.");
     });
-    EXPECT_EQ(desk.issue, "Enter a task.");
-    EXPECT_EQ(desk.banner, "before");
+    EXPECT_EQ(desk.state().issue, "Enter a task.");
+    EXPECT_EQ(desk.state().banner, "before");
     desk.attempt([] { throw SystemError::of("open", "/x/Business.json", ENOENT); });
-    EXPECT_EQ(desk.issue, "Could not open “Business.json”: No such file or directory.");
+    EXPECT_EQ(desk.state().issue, "Could not open “Business.json”: No such file or directory.");
 }
 
 class Commit : public DeskTest {};
@@ -239,43 +240,43 @@ class Commit : public DeskTest {};
 TEST_F(Commit, WithoutALibrary) {
     EXPECT_THAT([&] { desk.commit(business("A"), true); },
                 ::testing::ThrowsMessage<Problem>(::testing::StrEq("Library unavailable.")));
-    EXPECT_TRUE(desk.firms.empty());
+    EXPECT_TRUE(desk.firms().empty());
 }
 
 TEST_F(Commit, ANewBusinessIsSelectedOnACleanOverview) {
     startWith({business("A"), business("B"), business("C")});
-    desk.pos = 1;
-    desk.page = Page::tasks;
-    desk.query = "bank";
-    desk.cat = "Receipts";
-    desk.allYears = true;
-    desk.removed = Step{};
-    desk.banner = "Entry saved.";
+    DeskDoor::state(desk).pos = 1;
+    DeskDoor::state(desk).page = Page::tasks;
+    desk.setQuery("bank");
+    desk.setCategory("Receipts");
+    desk.setAllYears(true);
+    DeskDoor::state(desk).removed = Step{};
+    DeskDoor::state(desk).banner = "Entry saved.";
     desk.commit(business("D"), true);
-    ASSERT_EQ(desk.firms.size(), 4u);
-    EXPECT_EQ(desk.pos, 3);
+    ASSERT_EQ(desk.firms().size(), 4u);
+    EXPECT_EQ(desk.state().pos, 3);
     EXPECT_EQ(desk.current()->name, "D");
-    EXPECT_EQ(desk.page, Page::home);
-    EXPECT_EQ(desk.query, "");
-    EXPECT_EQ(desk.cat, "All categories");
-    EXPECT_FALSE(desk.allYears);
-    EXPECT_FALSE(desk.removed);
-    EXPECT_EQ(desk.banner, "");
+    EXPECT_EQ(desk.state().page, Page::home);
+    EXPECT_EQ(desk.state().query, "");
+    EXPECT_EQ(desk.state().cat, "All categories");
+    EXPECT_FALSE(desk.state().allYears);
+    EXPECT_FALSE(desk.state().removed);
+    EXPECT_EQ(desk.state().banner, "");
     expectSaved();
 }
 
 TEST_F(Commit, AnEditedBusinessKeepsSelectionPageAndBanner) {
     startWith({business("A"), business("B")});
-    desk.pos = 1;
-    desk.page = Page::tasks;
-    desk.banner = "Entry saved.";
+    DeskDoor::state(desk).pos = 1;
+    DeskDoor::state(desk).page = Page::tasks;
+    DeskDoor::state(desk).banner = "Entry saved.";
     Firm edited = *desk.current();
     edited.name = "B renamed";
     desk.commit(edited);
-    EXPECT_EQ(desk.pos, 1);
-    EXPECT_EQ(desk.page, Page::tasks);
-    EXPECT_EQ(desk.banner, "Entry saved.");
-    EXPECT_EQ(desk.firms[1].name, "B renamed");
+    EXPECT_EQ(desk.state().pos, 1);
+    EXPECT_EQ(desk.state().page, Page::tasks);
+    EXPECT_EQ(desk.state().banner, "Entry saved.");
+    EXPECT_EQ(desk.firms()[1].name, "B renamed");
     expectSaved();
 }
 
@@ -286,20 +287,20 @@ TEST_F(Commit, AFailedSaveChangesNothing) {
     bad.version = 2;
     EXPECT_THAT([&] { desk.commit(bad, true); },
                 ::testing::ThrowsMessage<Problem>(::testing::StrEq(messages::invalidLibrary)));
-    EXPECT_EQ(desk.firms.size(), 1u);
+    EXPECT_EQ(desk.firms().size(), 1u);
     EXPECT_EQ(slurp(root / "library.json"), index);
     expectSaved();
 
     // Through the business sheet: the alert names the reason, the sheet and
     // its working copy stay as they were.
     desk.editFirm(*desk.current());
-    desk.firm.name = "  A  ";
-    desk.firm.version = 2;
+    desk.setFirmName("  A  ");
+    DeskDoor::state(desk).firm.version = 2;
     desk.save();
     settle();
-    EXPECT_EQ(desk.issue, std::string(messages::invalidLibrary));
-    EXPECT_EQ(desk.modal, Sheet::firm);
-    EXPECT_EQ(desk.firm.name, "  A  ");
+    EXPECT_EQ(desk.state().issue, std::string(messages::invalidLibrary));
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
+    EXPECT_EQ(desk.state().firm.name, "  A  ");
     EXPECT_EQ(slurp(root / "library.json"), index);
     expectSaved();
 }

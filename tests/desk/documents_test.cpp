@@ -15,17 +15,17 @@ protected:
         desk.beginRecord(true);
         desk.save();
         settle();
-        ASSERT_FALSE(desk.issue);
+        ASSERT_FALSE(desk.state().issue);
         document = desk.current()->records.front();
-        copy = desk.lib->file(*desk.current(), document);
+        copy = desk.state().lib->file(*desk.current(), document);
     }
 };
 
 TEST_F(Documents, PreviewProvesTheStoredCopy) {
     desk.openPreview(document);
     settle();
-    EXPECT_EQ(desk.preview, copy);
-    EXPECT_EQ(desk.modal, Sheet::preview);
+    EXPECT_EQ(desk.state().preview, copy);
+    EXPECT_EQ(desk.state().modal, Sheet::preview);
     desk.dismiss();
 
     struct Case {
@@ -40,33 +40,33 @@ TEST_F(Documents, PreviewProvesTheStoredCopy) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desk.preview.reset();
+        DeskDoor::state(desk).preview.reset();
         c.spoil();
         desk.openPreview(document);
         settle();
-        EXPECT_EQ(desk.issue, c.issue);
-        EXPECT_FALSE(desk.modal);
-        EXPECT_FALSE(desk.preview);
-        desk.issue.reset();
+        EXPECT_EQ(desk.state().issue, c.issue);
+        EXPECT_FALSE(desk.state().modal);
+        EXPECT_FALSE(desk.state().preview);
+        desk.clearIssue();
     }
 }
 
 TEST_F(Documents, ArchiveAndRestore) {
-    desk.query = "lease";
-    desk.page = Page::files;
+    desk.setQuery("lease");
+    DeskDoor::state(desk).page = Page::files;
     desk.toggleArchive(document);
     EXPECT_TRUE(desk.current()->records.front().archived);
-    EXPECT_EQ(desk.query, "lease");
-    EXPECT_EQ(desk.page, Page::files);
+    EXPECT_EQ(desk.state().query, "lease");
+    EXPECT_EQ(desk.state().page, Page::files);
     expectSaved();
     desk.toggleArchive(document);
     EXPECT_FALSE(desk.current()->records.front().archived);
     EXPECT_EQ(slurp(copy), "lease");
     expectSaved();
 
-    desk.firms[0].version = 2;
+    DeskDoor::firms(desk)[0].version = 2;
     desk.toggleArchive(document);
-    EXPECT_EQ(desk.issue, std::string(messages::invalidLibrary));
+    EXPECT_EQ(desk.state().issue, std::string(messages::invalidLibrary));
     EXPECT_FALSE(desk.current()->records.front().archived);
 }
 

@@ -23,29 +23,30 @@ protected:
 
 TEST_F(Exchange, NewBusinessSheets) {
     startWith({});
-    desk.editing = true;
+    DeskDoor::state(desk).editing = true;
     desk.newFirm();
-    const Uuid first = desk.firm.id;
-    EXPECT_FALSE(desk.editing);
-    EXPECT_EQ(desk.firm.name, "");
-    EXPECT_EQ(desk.firm.structure, "Single-member LLC");
-    EXPECT_EQ(desk.modal, Sheet::firm);
+    const Uuid first = desk.state().firm.id;
+    EXPECT_FALSE(desk.state().editing);
+    EXPECT_EQ(desk.state().firm.name, "");
+    EXPECT_EQ(desk.state().firm.structure, "Single-member LLC");
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
     desk.dismiss();
     desk.newFirm();
-    EXPECT_NE(desk.firm.id, first);
+    EXPECT_NE(desk.state().firm.id, first);
 
     // A plan fills structure and location; the checklist follows the
     // structure only when the business is saved.
     desk.dismiss();
     desk.newFirm(plan);
-    EXPECT_EQ(desk.firm.name, "");
-    EXPECT_EQ(desk.firm.structure, "Corporation");
-    EXPECT_EQ(desk.firm.location, "Texas");
-    EXPECT_EQ(titles(desk.firm.steps), titles(Firm::init("", "Single-member LLC", "").steps));
-    desk.firm.name = "Harbor Bakery";
+    EXPECT_EQ(desk.state().firm.name, "");
+    EXPECT_EQ(desk.state().firm.structure, "Corporation");
+    EXPECT_EQ(desk.state().firm.location, "Texas");
+    EXPECT_EQ(titles(desk.state().firm.steps),
+              titles(Firm::init("", "Single-member LLC", "").steps));
+    desk.setFirmName("Harbor Bakery");
     desk.save();
     settle();
-    ASSERT_FALSE(desk.issue);
+    ASSERT_FALSE(desk.state().issue);
     EXPECT_EQ(titles(desk.current()->steps), titles(Firm::init("", "Corporation", "").steps));
     expectSaved();
 }
@@ -66,25 +67,25 @@ TEST_F(Exchange, PlansThatCannotBeRead) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
-        desk.issue.reset();
+        desk.clearIssue();
         desk.newFirm(c.file);
-        EXPECT_EQ(desk.issue, c.issue);
-        EXPECT_FALSE(desk.modal);
-        EXPECT_EQ(desk.firm.structure, "Single-member LLC");
-        EXPECT_EQ(desk.firm.location, "");
+        EXPECT_EQ(desk.state().issue, c.issue);
+        EXPECT_FALSE(desk.state().modal);
+        EXPECT_EQ(desk.state().firm.structure, "Single-member LLC");
+        EXPECT_EQ(desk.state().firm.location, "");
     }
-    EXPECT_TRUE(desk.firms.empty());
+    EXPECT_TRUE(desk.firms().empty());
     EXPECT_FALSE(fs::exists(root / "library.json"));
 }
 
 TEST_F(Exchange, OpenPlanAsksForOneFile) {
     startWith({});
     desk.openPlan();
-    EXPECT_FALSE(desk.modal);
+    EXPECT_FALSE(desk.state().modal);
     platform.answers.push_back({plan});
     desk.openPlan();
-    EXPECT_EQ(desk.modal, Sheet::firm);
-    EXPECT_EQ(desk.firm.location, "Texas");
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
+    EXPECT_EQ(desk.state().firm.location, "Texas");
     ASSERT_EQ(platform.asked.size(), 2u);
     EXPECT_FALSE(platform.asked[1].folders);
     EXPECT_FALSE(platform.asked[1].several);
@@ -113,9 +114,9 @@ TEST_F(Exchange, OpenRequestsThatAreIgnored) {
          }},
         {"trouble set", fileUrl(plan),
          [&](const QUrl& url) {
-             desk.trouble = "Could not open the library.";
+             DeskDoor::state(desk).trouble = "Could not open the library.";
              desk.openRequest(url);
-             desk.trouble.clear();
+             DeskDoor::state(desk).trouble.clear();
          }},
         {"busy", fileUrl(plan),
          [&](const QUrl& url) {
@@ -125,31 +126,31 @@ TEST_F(Exchange, OpenRequestsThatAreIgnored) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const Uuid working = desk.firm.id;
+        const Uuid working = desk.state().firm.id;
         c.deliver(c.url);
-        EXPECT_NE(desk.modal, Sheet::firm);
-        EXPECT_EQ(desk.firm.id, working);
-        EXPECT_FALSE(desk.issue);
+        EXPECT_NE(desk.state().modal, Sheet::firm);
+        EXPECT_EQ(desk.state().firm.id, working);
+        EXPECT_FALSE(desk.state().issue);
         desk.dismiss();
     }
 
     // A request that arrives while a chooser is shown is ignored too.
     platform.during = [&] { desk.openRequest(fileUrl(plan)); };
     desk.openPlan();
-    EXPECT_FALSE(desk.modal);
+    EXPECT_FALSE(desk.state().modal);
 
     platform.during = nullptr;
     desk.openRequest(fileUrl(plan));
-    EXPECT_EQ(desk.modal, Sheet::firm);
-    EXPECT_EQ(desk.firm.structure, "Corporation");
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
+    EXPECT_EQ(desk.state().firm.structure, "Corporation");
 }
 
 TEST_F(Exchange, OpenRequestWithABadPlanSetsTheIssue) {
     startWith({});
     put(plan, "{}");
     desk.openRequest(fileUrl(plan));
-    ASSERT_TRUE(desk.issue);
-    EXPECT_FALSE(desk.modal);
+    ASSERT_TRUE(desk.state().issue);
+    EXPECT_FALSE(desk.state().modal);
 }
 
 TEST_F(Exchange, OpenRequestsBeforeStartUp) {
@@ -157,10 +158,10 @@ TEST_F(Exchange, OpenRequestsBeforeStartUp) {
     put(second, R"({"version":1,"structure":"Partnership","location":"Ohio"})");
     desk.openRequest(fileUrl(plan));
     desk.openRequest(fileUrl(second));
-    EXPECT_FALSE(desk.modal);
+    EXPECT_FALSE(desk.state().modal);
     desk.start(root);
-    EXPECT_EQ(desk.modal, Sheet::firm);
-    EXPECT_EQ(desk.firm.location, "Texas");
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
+    EXPECT_EQ(desk.state().firm.location, "Texas");
 
     // After a failed start-up they are dropped, and later ones are ignored.
     Scratch other;
@@ -169,10 +170,10 @@ TEST_F(Exchange, OpenRequestsBeforeStartUp) {
     Desk failed(quiet);
     failed.openRequest(fileUrl(plan));
     failed.start(other / "Quillbox");
-    ASSERT_NE(failed.trouble, "");
+    ASSERT_NE(failed.state().trouble, "");
     failed.openRequest(fileUrl(plan));
-    EXPECT_FALSE(failed.modal);
-    EXPECT_FALSE(failed.issue);
+    EXPECT_FALSE(failed.state().modal);
+    EXPECT_FALSE(failed.state().issue);
 }
 
 class Backups : public DeskTest {
@@ -185,25 +186,25 @@ protected:
         desk.beginRecord(true);
         desk.save();
         settle();
-        ASSERT_FALSE(desk.issue);
+        ASSERT_FALSE(desk.state().issue);
         fs::create_directories(scratch / "out");
-        backup = exportFirm(*desk.lib, *desk.current(), scratch / "out", std::nullopt);
-        desk.banner = "Earlier notice.";
+        backup = exportFirm(*desk.state().lib, *desk.current(), scratch / "out", std::nullopt);
+        DeskDoor::state(desk).banner = "Earlier notice.";
     }
 };
 
 TEST_F(Backups, RestoreAddsASeparateBusiness) {
-    desk.page = Page::tax;
+    DeskDoor::state(desk).page = Page::tax;
     platform.answers.push_back({backup});
     desk.restore();
     settle();
-    ASSERT_FALSE(desk.issue) << *desk.issue;
-    ASSERT_EQ(desk.firms.size(), 2u);
-    EXPECT_EQ(desk.pos, 1);
-    EXPECT_EQ(desk.page, Page::home);
-    EXPECT_EQ(desk.banner, "Backup verified and restored as a separate business.");
-    EXPECT_NE(desk.firms[1].id, desk.firms[0].id);
-    EXPECT_EQ(listing(root / desk.firms[1].id.text()).size(), 1u);
+    ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
+    ASSERT_EQ(desk.firms().size(), 2u);
+    EXPECT_EQ(desk.state().pos, 1);
+    EXPECT_EQ(desk.state().page, Page::home);
+    EXPECT_EQ(desk.state().banner, "Backup verified and restored as a separate business.");
+    EXPECT_NE(desk.firms()[1].id, desk.firms()[0].id);
+    EXPECT_EQ(listing(root / desk.firms()[1].id.text()).size(), 1u);
     ASSERT_EQ(platform.asked.size(), 2u);
     EXPECT_TRUE(platform.asked[1].folders);
     EXPECT_FALSE(platform.asked[1].several);
@@ -228,20 +229,20 @@ TEST_F(Backups, RestoresThatChangeNothing) {
          "Could not open “Business.json”: No such file or directory."},
         {"index cannot be saved",
          {backup},
-         [&] { desk.firms[0].version = 2; },
+         [&] { DeskDoor::firms(desk)[0].version = 2; },
          std::string(messages::invalidLibrary)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desk.issue.reset();
+        desk.clearIssue();
         platform.answers.push_back(c.answer);
         c.arrange();
         desk.restore();
         settle();
-        EXPECT_EQ(desk.issue, c.issue);
-        EXPECT_EQ(desk.firms.size(), 1u);
-        EXPECT_EQ(desk.pos, 0);
-        EXPECT_EQ(desk.banner, "Earlier notice.");
+        EXPECT_EQ(desk.state().issue, c.issue);
+        EXPECT_EQ(desk.firms().size(), 1u);
+        EXPECT_EQ(desk.state().pos, 0);
+        EXPECT_EQ(desk.state().banner, "Earlier notice.");
         EXPECT_EQ(listing(root), before);
         EXPECT_EQ(slurp(root / "library.json"), index);
     }
@@ -257,25 +258,25 @@ TEST_F(Backups, ExportRunsAfterTheSheetHasClosed) {
     for (const auto& c :
          {Case{false, "Quillbox Tax packet 2024 "}, Case{true, "Quillbox Business backup "}}) {
         SCOPED_TRACE(c.prefix);
-        desk.year = 2024;
+        desk.setYear(2024);
         desk.openExport(c.backup);
-        EXPECT_EQ(desk.modal, Sheet::exporting);
+        EXPECT_EQ(desk.state().modal, Sheet::exporting);
         const std::size_t asked = platform.asked.size();
         platform.answers.push_back({destination});
         desk.exportFirm();
-        EXPECT_FALSE(desk.modal);
+        EXPECT_FALSE(desk.state().modal);
         EXPECT_EQ(platform.asked.size(), asked);
         EXPECT_TRUE(desk.busy());
-        desk.year = 1999; // the export keeps what was selected when it started
+        desk.setYear(1999); // the export keeps what was selected when it started
         QCoreApplication::processEvents();
         settle();
         EXPECT_FALSE(desk.busy());
-        ASSERT_FALSE(desk.issue) << *desk.issue;
+        ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
         ASSERT_EQ(platform.reveals.size(), 1u);
         const fs::path folder = platform.reveals.front();
         EXPECT_EQ(folder.parent_path(), destination);
         EXPECT_EQ(folder.filename().string().rfind(c.prefix, 0), 0u) << folder;
-        EXPECT_EQ(desk.banner, "Saved " + folder.filename().string() + ".");
+        EXPECT_EQ(desk.state().banner, "Saved " + folder.filename().string() + ".");
         EXPECT_TRUE(platform.asked.back().folders);
         EXPECT_FALSE(platform.asked.back().several);
         platform.reveals.clear();
@@ -297,34 +298,34 @@ TEST_F(Backups, ExportsThatWriteNothing) {
         {"changed copy",
          [&] {
              platform.answers.push_back({destination});
-             put(desk.lib->file(*desk.current(), document), "changed");
+             put(desk.state().lib->file(*desk.current(), document), "changed");
          },
          std::string(messages::failedVerification)},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desk.year = document.year;
+        desk.setYear(document.year);
         desk.openExport(false);
         c.arrange();
         desk.exportFirm();
         QCoreApplication::processEvents();
         settle();
-        EXPECT_EQ(desk.issue, c.issue);
-        EXPECT_FALSE(desk.modal);
-        EXPECT_EQ(desk.banner, "Earlier notice.");
+        EXPECT_EQ(desk.state().issue, c.issue);
+        EXPECT_FALSE(desk.state().modal);
+        EXPECT_EQ(desk.state().banner, "Earlier notice.");
         EXPECT_TRUE(platform.reveals.empty());
         EXPECT_TRUE(listing(destination).empty());
-        desk.issue.reset();
+        desk.clearIssue();
     }
 
     // Without a selected business the sheet stays and nothing is asked.
-    desk.pos = 5;
+    DeskDoor::state(desk).pos = 5;
     desk.openExport(false);
     const std::size_t asked = platform.asked.size();
     desk.exportFirm();
     QCoreApplication::processEvents();
     settle();
-    EXPECT_EQ(desk.modal, Sheet::exporting);
+    EXPECT_EQ(desk.state().modal, Sheet::exporting);
     EXPECT_EQ(platform.asked.size(), asked);
 }
 
@@ -334,12 +335,12 @@ TEST_F(Backups, NoOpenRequestBetweenTheSheetAndTheFolderChooser) {
     desk.openExport(true);
     desk.exportFirm();
     desk.openRequest(fileUrl(plan));
-    EXPECT_FALSE(desk.modal);
+    EXPECT_FALSE(desk.state().modal);
     QCoreApplication::processEvents();
     settle();
-    EXPECT_FALSE(desk.modal);
+    EXPECT_FALSE(desk.state().modal);
     desk.openRequest(fileUrl(plan));
-    EXPECT_EQ(desk.modal, Sheet::firm);
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
 }
 
 } // namespace

@@ -46,7 +46,7 @@ protected:
     void importSheet(const std::vector<fs::path>& files) {
         platform.answers.push_back(files);
         desk.beginRecord(true);
-        ASSERT_EQ(desk.modal, Sheet::record);
+        ASSERT_EQ(desk.state().modal, Sheet::record);
     }
 };
 
@@ -77,15 +77,15 @@ TEST_F(Jobs, TheEventLoopTurnsWhileASourceIsHeld) {
     // An open request waits for the job, then follows the usual rules: the
     // import has closed the entry sheet, so the plan's sheet opens.
     desk.openRequest(QUrl::fromLocalFile(QString::fromStdString(scratch / "Bakery.quillboxplan")));
-    EXPECT_EQ(desk.modal, Sheet::record);
+    EXPECT_EQ(desk.state().modal, Sheet::record);
 
     held.release();
     settle();
-    EXPECT_FALSE(desk.issue);
+    EXPECT_FALSE(desk.state().issue);
     EXPECT_EQ(desk.current()->records.size(), 1u);
-    EXPECT_EQ(desk.banner, "Saved 1 verified copies. Your originals are unchanged.");
-    EXPECT_EQ(desk.modal, Sheet::firm);
-    EXPECT_EQ(desk.firm.structure, "Corporation");
+    EXPECT_EQ(desk.state().banner, "Saved 1 verified copies. Your originals are unchanged.");
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
+    EXPECT_EQ(desk.state().firm.structure, "Corporation");
     EXPECT_FALSE(desk.busy());
     expectSaved();
 }
@@ -103,9 +103,9 @@ TEST_F(Jobs, AStopBeforeTheIndexIsReplacedUnwindsWithoutAlert) {
     EXPECT_TRUE(desk.job()->progress->snapshot().stopping);
     held.release();
     settle();
-    EXPECT_FALSE(desk.issue);
-    EXPECT_EQ(desk.modal, Sheet::record);
-    EXPECT_EQ(desk.inputs.size(), 2u);
+    EXPECT_FALSE(desk.state().issue);
+    EXPECT_EQ(desk.state().modal, Sheet::record);
+    EXPECT_EQ(desk.state().inputs.size(), 2u);
     EXPECT_EQ(slurp(root / "library.json"), index);
     EXPECT_THAT(listing(root), ::testing::ElementsAre(".lock", "library.json"));
 }
@@ -134,7 +134,7 @@ TEST_F(Jobs, OutcomesOfTheWork) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desk.issue.reset();
+        desk.clearIssue();
         bool done = false;
         int changes = 0;
         const auto connection = QObject::connect(&desk, &Desk::changed, [&] { ++changes; });
@@ -150,7 +150,7 @@ TEST_F(Jobs, OutcomesOfTheWork) {
         QObject::disconnect(connection);
         EXPECT_EQ(changes, 2);
         EXPECT_EQ(done, c.done);
-        EXPECT_EQ(desk.issue, c.issue ? std::optional<std::string>(c.issue) : std::nullopt);
+        EXPECT_EQ(desk.state().issue, c.issue ? std::optional<std::string>(c.issue) : std::nullopt);
         EXPECT_FALSE(desk.busy());
     }
 }
@@ -164,7 +164,30 @@ TEST_F(Jobs, WaitAppliesTheOutcomeAtOnce) {
     EXPECT_FALSE(desk.working());
     // The queued outcome finds the job gone.
     QCoreApplication::processEvents();
-    EXPECT_FALSE(desk.issue);
+    EXPECT_FALSE(desk.state().issue);
+}
+
+// A save of a small library runs at once; the list is then changed in place:
+// the other businesses are neither copied nor moved.
+TEST_F(DeskTest, ASaveChangesTheListInPlace) {
+    startWith({business("Harbor Bakery"), business("Corner Books")});
+    const std::function<void()> actions[] = {
+        [&] { desk.toggleTask(desk.firms()[0].steps.front().id); },
+        [&] {
+            Firm renamed = desk.firms()[0];
+            renamed.name = "Harbor Bread";
+            desk.commit(std::move(renamed));
+        },
+    };
+    for (const auto& action : actions) {
+        const Firm* other = &desk.firms()[1];
+        action();
+        EXPECT_FALSE(desk.working());
+        EXPECT_FALSE(desk.state().issue);
+        EXPECT_EQ(&desk.firms()[1], other);
+        expectSaved();
+    }
+    EXPECT_EQ(desk.firms()[0].name, "Harbor Bread");
 }
 
 // A library whose index is larger than what is read and saved in passing.
@@ -197,14 +220,14 @@ TEST_F(LargeLibrary, OpensAndSavesThroughJobs) {
     desk.start(root);
     ASSERT_TRUE(desk.working());
     EXPECT_EQ(desk.job()->title, "Opening the library");
-    EXPECT_FALSE(desk.lib);
+    EXPECT_FALSE(desk.state().lib);
     settle();
-    ASSERT_TRUE(desk.lib) << desk.trouble << desk.issue.value_or("");
-    EXPECT_EQ(desk.trouble, "");
-    ASSERT_EQ(desk.firms.size(), 1u);
-    EXPECT_EQ(desk.firms[0].records.size(), 30'000u);
+    ASSERT_TRUE(desk.state().lib) << desk.state().trouble << desk.state().issue.value_or("");
+    EXPECT_EQ(desk.state().trouble, "");
+    ASSERT_EQ(desk.firms().size(), 1u);
+    EXPECT_EQ(desk.firms()[0].records.size(), 30'000u);
     // The request held since before start-up was handled once the library was open.
-    EXPECT_EQ(desk.modal, Sheet::firm);
+    EXPECT_EQ(desk.state().modal, Sheet::firm);
     desk.dismiss();
 
     // What follows a save waits for it, as it followed the blocking save.
@@ -212,12 +235,12 @@ TEST_F(LargeLibrary, OpensAndSavesThroughJobs) {
     desk.removeTask(step);
     ASSERT_TRUE(desk.working());
     EXPECT_EQ(desk.job()->title, "Saving");
-    EXPECT_FALSE(desk.removed);
-    EXPECT_EQ(desk.firms[0].steps.front().id, step.id);
+    EXPECT_FALSE(desk.state().removed);
+    EXPECT_EQ(desk.firms()[0].steps.front().id, step.id);
     settle();
-    ASSERT_TRUE(desk.removed);
-    EXPECT_EQ(desk.removed->id, step.id);
-    EXPECT_FALSE(desk.issue);
+    ASSERT_TRUE(desk.state().removed);
+    EXPECT_EQ(desk.state().removed->id, step.id);
+    EXPECT_FALSE(desk.state().issue);
     expectSaved();
 }
 
@@ -228,29 +251,69 @@ TEST_F(LargeLibrary, ASavedBusinessReplacesTheOneItWasMadeFrom) {
         codec::encode(std::vector<Firm>{crowded("Harbor Bakery"), business("Corner Books")}));
     desk.start(root);
     settle();
-    ASSERT_EQ(desk.firms.size(), 2u);
-    const std::vector<Firm> before = desk.firms;
+    ASSERT_EQ(desk.firms().size(), 2u);
+    const std::vector<Firm> before = desk.firms();
     // A change of the checklist alone, and one of a record.
     const std::function<void()> actions[] = {
-        [&] { desk.toggleTask(desk.firms[0].steps.front().id); },
-        [&] { desk.toggleArchive(desk.firms[0].records.back()); },
+        [&] { desk.toggleTask(desk.firms()[0].steps.front().id); },
+        [&] { desk.toggleArchive(desk.firms()[0].records.back()); },
     };
     for (const auto& action : actions) {
         desk.select(0);
+        // Once the job has let go of its snapshot, the list is changed in
+        // place: the other business is neither copied nor moved.
+        const Firm* other = &desk.firms()[1];
         action();
         ASSERT_TRUE(desk.working());
         desk.select(1);
         settle();
-        EXPECT_FALSE(desk.issue);
-        EXPECT_EQ(desk.pos, 1);
-        ASSERT_EQ(desk.firms.size(), 2u);
-        EXPECT_EQ(desk.firms[1], before[1]);
+        EXPECT_EQ(&desk.firms()[1], other);
+        EXPECT_FALSE(desk.state().issue);
+        EXPECT_EQ(desk.state().pos, 1);
+        ASSERT_EQ(desk.firms().size(), 2u);
+        EXPECT_EQ(desk.firms()[1], before[1]);
         expectSaved();
     }
-    EXPECT_NE(desk.firms[0].steps.front().done, before[0].steps.front().done);
-    EXPECT_NE(desk.firms[0].records.back().archived, before[0].records.back().archived);
+    EXPECT_NE(desk.firms()[0].steps.front().done, before[0].steps.front().done);
+    EXPECT_NE(desk.firms()[0].records.back().archived, before[0].records.back().archived);
     EXPECT_TRUE(std::equal(before[0].records.begin(), before[0].records.end() - 1,
-                           desk.firms[0].records.begin()));
+                           desk.firms()[0].records.begin()));
+}
+
+// A save job writes the businesses as they were when it started, however the
+// list in memory changes while it runs; the thread sanitizer build checks
+// that the job and the desk share nothing they write.
+TEST_F(LargeLibrary, ASaveJobWritesTheListAsItWasWhenItStarted) {
+    put(root / "library.json",
+        codec::encode(std::vector<Firm>{crowded("Harbor Bakery"), crowded("Corner Books")}));
+    desk.start(root);
+    settle();
+    ASSERT_EQ(desk.firms().size(), 2u);
+    // A change of the checklist alone, and one of a record.
+    const std::function<void()> actions[] = {
+        [&] { desk.toggleTask(desk.firms()[0].steps.front().id); },
+        [&] { desk.toggleArchive(desk.firms()[0].records.back()); },
+    };
+    for (const auto& action : actions) {
+        const std::vector<Firm> before = desk.firms();
+        desk.select(0);
+        action();
+        ASSERT_TRUE(desk.working());
+        // Written while the job may be reading: the other business's records.
+        for (Record& record : DeskDoor::firms(desk)[1].records) {
+            record.title = "Renamed meanwhile";
+        }
+        settle();
+        EXPECT_FALSE(desk.state().issue);
+        const std::vector<Firm> saved = onDisk();
+        ASSERT_EQ(saved.size(), 2u);
+        EXPECT_EQ(saved[0], desk.firms()[0]);
+        EXPECT_NE(saved[0], before[0]);
+        EXPECT_EQ(saved[1].records.back().title, before[1].records.back().title);
+        EXPECT_TRUE(saved[1] == before[1]);
+        EXPECT_EQ(desk.firms()[1].records.front().title, "Renamed meanwhile");
+        DeskDoor::setFirms(desk, saved);
+    }
 }
 
 TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
@@ -260,10 +323,11 @@ TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
     desk.start(root);
     ASSERT_TRUE(desk.working());
     settle();
-    EXPECT_FALSE(desk.lib);
-    EXPECT_THAT(desk.trouble, ::testing::StartsWith("Could not open the library. Your existing "
-                                                    "files were left untouched. "));
-    EXPECT_FALSE(desk.issue);
+    EXPECT_FALSE(desk.state().lib);
+    EXPECT_THAT(desk.state().trouble,
+                ::testing::StartsWith("Could not open the library. Your existing "
+                                      "files were left untouched. "));
+    EXPECT_FALSE(desk.state().issue);
 }
 
 } // namespace

@@ -100,10 +100,10 @@ TEST_F(DeskRevisions, FollowCommitsOfRecordsOnly) {
     const std::uint64_t editedAt = desk.revisions().of(edited.id);
 
     desk.editRecord(edited);
-    desk.rec.year = 2031;
+    desk.setRecordYear(2031);
     desk.save();
     settle();
-    ASSERT_FALSE(desk.issue);
+    ASSERT_FALSE(desk.state().issue);
     EXPECT_EQ(desk.current()->records[1].year, 2031);
     EXPECT_NE(desk.revisions().of(edited.id), editedAt);
     EXPECT_EQ(desk.revisions().of(kept.id), keptAt);
@@ -111,12 +111,12 @@ TEST_F(DeskRevisions, FollowCommitsOfRecordsOnly) {
     // A checklist change commits the business without changing a record.
     const std::uint64_t latest = desk.revisions().latest();
     desk.toggleTask(desk.current()->steps.front().id);
-    ASSERT_FALSE(desk.issue);
+    ASSERT_FALSE(desk.state().issue);
     EXPECT_EQ(desk.revisions().latest(), latest);
 
     desk.toggleArchive(desk.current()->records[0]);
     EXPECT_NE(desk.revisions().of(kept.id), keptAt);
-    EXPECT_EQ(slurp(desk.lib->index()).find("revision"), std::string::npos);
+    EXPECT_EQ(slurp(desk.state().lib->index()).find("revision"), std::string::npos);
 }
 
 } // namespace

@@ -53,11 +53,11 @@ protected:
     void entrySheet(const std::string& title, std::string mode, std::int64_t year,
                     std::string amount = "", std::optional<Instant> posted = std::nullopt) {
         desk.beginRecord(false);
-        desk.rec.title = title;
-        desk.rec.mode = std::move(mode);
-        desk.rec.year = year;
-        desk.rec.posted = posted;
-        desk.amount = std::move(amount);
+        desk.setRecordTitle(title);
+        desk.setRecordMode(std::move(mode));
+        desk.setRecordYear(year);
+        desk.setRecordPosted(posted);
+        desk.setAmount(std::move(amount));
     }
 };
 
@@ -73,13 +73,13 @@ TEST_F(Save, EveryRefusalKeepsTheSheetAndTheLibrary) {
         {"blank business name",
          [&] {
              desk.newFirm();
-             desk.firm.name = " \t\n ";
+             desk.setFirmName(" \t\n ");
          },
          "Enter a business name."},
         {"blank task",
          [&] {
              desk.beginTask();
-             desk.task.title = "  \n";
+             desk.setTaskTitle("  \n");
          },
          "Enter a task."},
         {"blank title", [&] { entrySheet(" \u00A0 ", "Record", now); }, "Give this entry a title."},
@@ -97,14 +97,14 @@ TEST_F(Save, EveryRefusalKeepsTheSheetAndTheLibrary) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desk.issue.reset();
+        desk.clearIssue();
         c.open();
-        const auto sheet = desk.modal;
+        const auto sheet = desk.state().modal;
         ASSERT_TRUE(sheet);
         desk.save();
         settle();
-        EXPECT_EQ(desk.issue, c.issue);
-        EXPECT_EQ(desk.modal, sheet);
+        EXPECT_EQ(desk.state().issue, c.issue);
+        EXPECT_EQ(desk.state().modal, sheet);
         EXPECT_EQ(slurp(root / "library.json"), index);
         expectSaved();
         desk.dismiss();
@@ -134,12 +134,12 @@ TEST_F(Save, AmountsAndDatesOfSavedEntries) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desk.year = 2019;
+        desk.setYear(2019);
         entrySheet("  Sale  ", c.mode, c.year, c.amount, c.posted);
         const Instant before = dates::now();
         desk.save();
         settle();
-        ASSERT_FALSE(desk.issue) << *desk.issue;
+        ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
         const Record& saved = desk.current()->records.front();
         EXPECT_EQ(saved.title, "Sale");
         EXPECT_EQ(saved.mode, c.savedMode);
@@ -148,10 +148,10 @@ TEST_F(Save, AmountsAndDatesOfSavedEntries) {
         if (c.dated && !c.posted) {
             EXPECT_GE(*saved.posted, before);
         }
-        EXPECT_EQ(desk.year, c.year != 0 ? c.year : 2019);
-        EXPECT_EQ(desk.page, Page::files);
-        EXPECT_EQ(desk.banner, "Entry saved.");
-        EXPECT_FALSE(desk.modal);
+        EXPECT_EQ(desk.state().year, c.year != 0 ? c.year : 2019);
+        EXPECT_EQ(desk.state().page, Page::files);
+        EXPECT_EQ(desk.state().banner, "Entry saved.");
+        EXPECT_FALSE(desk.state().modal);
         expectSaved();
     }
 }
@@ -168,18 +168,18 @@ TEST_F(Save, EditingAnEntry) {
     firm.records = {expense};
     desk.commit(firm);
 
-    desk.query = "flour";
+    desk.setQuery("flour");
     desk.editRecord(expense);
-    EXPECT_TRUE(desk.editing);
-    EXPECT_EQ(desk.amount, "42.00");
-    EXPECT_EQ(desk.modal, Sheet::record);
-    desk.rec.mode = "Record";
+    EXPECT_TRUE(desk.state().editing);
+    EXPECT_EQ(desk.state().amount, "42.00");
+    EXPECT_EQ(desk.state().modal, Sheet::record);
+    desk.setRecordMode("Record");
     desk.save();
     settle();
     ASSERT_EQ(desk.current()->records.size(), 1u);
     EXPECT_EQ(desk.current()->records[0].cents, 0);
     EXPECT_FALSE(desk.current()->records[0].posted);
-    EXPECT_EQ(desk.query, "");
+    EXPECT_EQ(desk.state().query, "");
 
     // An entry that is gone from the business comes back as a new one, first.
     Record gone;
@@ -197,28 +197,28 @@ TEST_F(Save, EditingAnEntry) {
 
 TEST_F(Save, BusinessAndTaskSheets) {
     desk.newFirm();
-    desk.firm.name = "  Cove Books  ";
+    desk.setFirmName("  Cove Books  ");
     desk.save();
     settle();
-    ASSERT_FALSE(desk.issue);
-    EXPECT_EQ(desk.firms.back().name, "Cove Books");
-    EXPECT_EQ(desk.pos, 1);
-    EXPECT_FALSE(desk.modal);
+    ASSERT_FALSE(desk.state().issue);
+    EXPECT_EQ(desk.firms().back().name, "Cove Books");
+    EXPECT_EQ(desk.state().pos, 1);
+    EXPECT_FALSE(desk.state().modal);
 
     desk.beginTask();
-    desk.task.title = "  Call the  bank ";
+    desk.setTaskTitle("  Call the  bank ");
     desk.save();
     settle();
-    ASSERT_FALSE(desk.issue);
+    ASSERT_FALSE(desk.state().issue);
     EXPECT_EQ(desk.current()->steps.back().title, "  Call the  bank ");
-    EXPECT_EQ(desk.page, Page::tasks);
-    EXPECT_FALSE(desk.modal);
+    EXPECT_EQ(desk.state().page, Page::tasks);
+    EXPECT_FALSE(desk.state().modal);
 
     // Editing replaces the task where it stands.
     const std::size_t count = desk.current()->steps.size();
     Step first = desk.current()->steps.front();
     desk.editTask(first);
-    desk.task.title = "Renamed";
+    desk.setTaskTitle("Renamed");
     desk.save();
     settle();
     EXPECT_EQ(desk.current()->steps.size(), count);
@@ -243,28 +243,28 @@ TEST_F(Save, NewEntryDefaults) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        desk.cat = c.cat;
-        desk.year = 2023;
-        desk.amount = "5";
-        desk.editing = true;
+        desk.setCategory(c.cat);
+        desk.setYear(2023);
+        desk.setAmount("5");
+        DeskDoor::state(desk).editing = true;
         if (!c.files.empty()) {
             platform.answers.push_back(c.files);
         }
         desk.beginRecord(!c.files.empty());
-        EXPECT_EQ(desk.inputs, c.files);
-        EXPECT_EQ(desk.rec.title, c.title);
-        EXPECT_EQ(desk.rec.category, c.category);
-        EXPECT_EQ(desk.rec.year, 2023);
-        EXPECT_EQ(desk.rec.mode, "Record");
-        EXPECT_EQ(desk.amount, "");
-        EXPECT_FALSE(desk.editing);
-        EXPECT_EQ(desk.modal, Sheet::record);
+        EXPECT_EQ(desk.state().inputs, c.files);
+        EXPECT_EQ(desk.state().rec.title, c.title);
+        EXPECT_EQ(desk.state().rec.category, c.category);
+        EXPECT_EQ(desk.state().rec.year, 2023);
+        EXPECT_EQ(desk.state().rec.mode, "Record");
+        EXPECT_EQ(desk.state().amount, "");
+        EXPECT_FALSE(desk.state().editing);
+        EXPECT_EQ(desk.state().modal, Sheet::record);
         desk.dismiss();
     }
 
     // A cancelled chooser opens nothing.
     desk.beginRecord(true);
-    EXPECT_FALSE(desk.modal);
+    EXPECT_FALSE(desk.state().modal);
     ASSERT_FALSE(platform.asked.empty());
     EXPECT_FALSE(platform.asked.back().folders);
     EXPECT_TRUE(platform.asked.back().several);
@@ -276,9 +276,9 @@ TEST_F(Save, ImportingFiles) {
     desk.beginRecord(true);
     desk.save();
     settle();
-    ASSERT_FALSE(desk.issue) << *desk.issue;
-    EXPECT_EQ(desk.banner, "Saved 2 verified copies. Your originals are unchanged.");
-    EXPECT_TRUE(desk.inputs.empty());
+    ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
+    EXPECT_EQ(desk.state().banner, "Saved 2 verified copies. Your originals are unchanged.");
+    EXPECT_TRUE(desk.state().inputs.empty());
     const auto& records = desk.current()->records;
     ASSERT_EQ(records.size(), 2u);
     EXPECT_EQ(records[0].title, "Receipt");
@@ -292,10 +292,11 @@ TEST_F(Save, ImportingFiles) {
     desk.beginRecord(true);
     desk.save();
     settle();
-    EXPECT_EQ(desk.issue, "A copy of Copy.pdf already exists in this business. Check all years "
-                          "and Archive. Nothing imported.");
-    EXPECT_EQ(desk.modal, Sheet::record);
-    EXPECT_EQ(desk.inputs, batch);
+    EXPECT_EQ(desk.state().issue,
+              "A copy of Copy.pdf already exists in this business. Check all years "
+              "and Archive. Nothing imported.");
+    EXPECT_EQ(desk.state().modal, Sheet::record);
+    EXPECT_EQ(desk.state().inputs, batch);
     EXPECT_EQ(desk.current()->records.size(), 2u);
     EXPECT_EQ(listing(folder).size(), 2u);
     expectSaved();
@@ -319,7 +320,7 @@ TEST_F(Save, AFailedCommitTakesTheImportedCopiesOut) {
             desk.beginRecord(true);
             desk.save();
             settle();
-            ASSERT_FALSE(desk.issue);
+            ASSERT_FALSE(desk.state().issue);
         }
         const auto before = listing(root);
         const auto inside = listing(folder);
@@ -334,17 +335,17 @@ TEST_F(Save, AFailedCommitTakesTheImportedCopiesOut) {
             desk.save();
             settle();
         }
-        ASSERT_TRUE(desk.issue);
-        EXPECT_THAT(*desk.issue, ::testing::HasSubstr("Input/output error"));
-        EXPECT_EQ(desk.modal, Sheet::record);
-        EXPECT_EQ(desk.inputs.size(), 2u);
+        ASSERT_TRUE(desk.state().issue);
+        EXPECT_THAT(*desk.state().issue, ::testing::HasSubstr("Input/output error"));
+        EXPECT_EQ(desk.state().modal, Sheet::record);
+        EXPECT_EQ(desk.state().inputs.size(), 2u);
         EXPECT_EQ(fs::exists(folder), c.folderBefore);
         EXPECT_EQ(listing(folder), inside);
         EXPECT_EQ(listing(root), before);
         EXPECT_EQ(slurp(root / "library.json"), index);
         expectSaved();
         desk.dismiss();
-        desk.issue.reset();
+        desk.clearIssue();
     }
 }
 
@@ -355,16 +356,16 @@ TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
     ASSERT_NE(corporation, single);
 
     desk.newFirm();
-    desk.firm.name = "Cove Books";
-    desk.firm.structure = "Corporation";
+    desk.setFirmName("Cove Books");
+    desk.setFirmStructure("Corporation");
     desk.save();
     settle();
-    ASSERT_FALSE(desk.issue);
+    ASSERT_FALSE(desk.state().issue);
     EXPECT_EQ(titles(desk.current()->steps), corporation);
 
     // Editing a business never touches its tasks.
     desk.editFirm(*desk.current());
-    desk.firm.structure = "Single-member LLC";
+    desk.setFirmStructure("Single-member LLC");
     desk.save();
     settle();
     EXPECT_EQ(desk.current()->structure, "Single-member LLC");

@@ -38,14 +38,14 @@ TEST_F(StatementReading, NothingOfAStatementIsWrittenOutsideTheLibrary) {
         platform.answers.push_back({source(fixture, slurp(statement(fixture)))});
         desk.importStatement();
         settle();
-        ASSERT_FALSE(desk.issue) << *desk.issue;
-        if (desk.modal == Sheet::bankColumns) {
+        ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
+        if (desk.state().modal == Sheet::bankColumns) {
             desk.save();
             settle();
-            ASSERT_FALSE(desk.issue) << *desk.issue;
+            ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
         }
-        EXPECT_EQ(desk.modal, Sheet::bankPreview) << fixture;
-        EXPECT_FALSE(desk.statement->rows.empty()) << fixture;
+        EXPECT_EQ(desk.state().modal, Sheet::bankPreview) << fixture;
+        EXPECT_FALSE(desk.state().statement->rows.empty()) << fixture;
         desk.dismiss();
     }
     EXPECT_TRUE(names(temporary).empty());

@@ -5,6 +5,7 @@
 #include "desk/desk.h"
 #include "model/codec.h"
 #include "model/problem.h"
+#include "support/desk_door.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -119,8 +120,8 @@ protected:
             put(root / "library.json", codec::encode(firms));
         }
         desk.start(root);
-        ASSERT_EQ(desk.trouble, "");
-        ASSERT_TRUE(desk.lib);
+        ASSERT_EQ(desk.state().trouble, "");
+        ASSERT_TRUE(desk.state().lib);
     }
     // Turns the event loop until the running job has ended and its outcome
     // has been applied, as the window's loop does.
@@ -134,7 +135,7 @@ protected:
         return codec::decodeFirms(slurp(root / "library.json"), "library.json");
     }
     // Memory and disk hold the same businesses.
-    void expectSaved() const { EXPECT_EQ(codec::encode(desk.firms), codec::encode(onDisk())); }
+    void expectSaved() const { EXPECT_EQ(codec::encode(desk.firms()), codec::encode(onDisk())); }
     // A document outside the library, with content of its own.
     fs::path source(const std::string& name, const std::string& content) {
         const fs::path file = scratch / "sources" / name;

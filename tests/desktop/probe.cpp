@@ -27,9 +27,10 @@ public slots:
             return QString::fromUtf8(value.data(), qsizetype(value.size()));
         };
         return QStringLiteral("started=%1\nmodal=%2\nstructure=%3\nlocation=%4\nissue=%5\n")
-            .arg(desk_.lib ? QStringLiteral("yes") : QStringLiteral("no"),
-                 desk_.modal ? text(name(*desk_.modal)) : QString(), text(desk_.firm.structure),
-                 text(desk_.firm.location), text(desk_.issue.value_or(std::string())));
+            .arg(desk_.state().lib ? QStringLiteral("yes") : QStringLiteral("no"),
+                 desk_.state().modal ? text(name(*desk_.state().modal)) : QString(),
+                 text(desk_.state().firm.structure), text(desk_.state().firm.location),
+                 text(desk_.state().issue.value_or(std::string())));
     }
 
 private:

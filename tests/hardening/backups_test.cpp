@@ -36,7 +36,7 @@ struct Backup {
         tmpl.mode = "Income";
         tmpl.cents = 5000;
         Library::Attached attached = lib.attach({base / "in" / "Invoice.pdf"}, tmpl, firm);
-        lib.save({firm}, attached);
+        lib.save({.firms = Library::parts({firm}), .attached = &attached});
         folder = exportFirm(lib, firm, base / "backups", std::nullopt);
     }
 };

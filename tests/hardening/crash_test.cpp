@@ -35,7 +35,7 @@ int counted(const std::string& line, const std::string& prefix) {
 TEST(Crash, KilledSavesLeaveTheLastAcknowledgedOrTheNextIndex) {
     const Scratch scratch;
     const fs::path root = scratch / "Quillbox";
-    Library::init(root).save(state(0));
+    Library::init(root).save({Library::parts(state(0))});
     std::mt19937 random(20261231);
     std::uniform_int_distribution<int> delay(0, 6000);
     int acknowledged = 0;
@@ -95,7 +95,7 @@ TEST(Crash, KilledExportsLeaveOnlyCompleteFoldersUnderFinalNames) {
         tmpl.year = 2025;
         tmpl.mode = "Record";
         Library::Attached attached = lib.attach(picked, tmpl, firm);
-        lib.save({firm}, attached);
+        lib.save({.firms = Library::parts({firm}), .attached = &attached});
         const fs::path reference = scratch / "reference";
         fs::create_directories(reference);
         complete = shape(exportFirm(lib, firm, reference, std::nullopt));

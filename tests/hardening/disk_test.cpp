@@ -55,13 +55,13 @@ TEST(FullDisk, OperationsThatRunOutOfSpaceFailCleanly) {
             std::string lines;
             const fs::path root = small / "Quillbox";
             const Library lib = Library::init(root);
-            lib.save(state(2));
+            lib.save({Library::parts(state(2))});
 
             // A save into a full disk.
             fill(small, 0);
             auto before = tree(root);
-            lines +=
-                "save: " + outcome([&] { lib.save(state(8)); }) + " " + kept(before, root) + "\n";
+            lines += "save: " + outcome([&] { lib.save({Library::parts(state(8))}); }) + " " +
+                     kept(before, root) + "\n";
             fs::remove(small / "filler");
 
             // An import larger than the free space.
@@ -77,7 +77,7 @@ TEST(FullDisk, OperationsThatRunOutOfSpaceFailCleanly) {
                 const Library big = Library::init(other / "Quillbox");
                 Firm full = state(2).at(0);
                 stock(big, full, scratch / "in2", 2, 400'000);
-                big.save({full});
+                big.save({Library::parts({full})});
                 fs::create_directories(other / "backups");
                 const fs::path backup = exportFirm(big, full, other / "backups", std::nullopt);
                 Library::Attached staged;
@@ -101,7 +101,7 @@ TEST(FullDisk, OperationsThatRunOutOfSpaceFailCleanly) {
                 const Library source = Library::init(other / "Quillbox");
                 Firm three = state(2).at(0);
                 stock(source, three, scratch / "in3", 3, 400'000);
-                source.save({three});
+                source.save({Library::parts({three})});
                 const std::string third = three.records.at(2).leaf();
                 std::string result = outcome([&] { exportFirm(source, three, out, std::nullopt); });
                 if (const auto at = result.find(third); at != std::string::npos) {

@@ -184,7 +184,7 @@ TEST(Durability, SavesImportsExportsAndRestoresSyncInOrder) {
     firm.name = "Harbor Bakery";
     firm.structure = "Partnership";
     firm.location = "Maine";
-    Library::init(root).save({firm});
+    Library::init(root).save({Library::parts({firm})});
 
     {
         SCOPED_TRACE("save");

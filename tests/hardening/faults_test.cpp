@@ -42,7 +42,7 @@ struct Stage {
         put(base / "in" / "Bank.csv", "date,amount\r\n2025-01-02,19.99\r\n");
         Library::Attached attached =
             lib.attach({base / "in" / "Invoice 1.pdf", base / "in" / "Bank.csv"}, tmpl, firm);
-        lib.save({firm, state(3).at(1)}, attached);
+        lib.save({.firms = Library::parts({firm, state(3).at(1)}), .attached = &attached});
         backup = exportFirm(lib, firm, base / "backups", std::nullopt);
         picked = {base / "new" / "Scan 7.pdf", base / "new" / "notes.txt"};
         put(picked[0], std::string(90'000, 's'));

@@ -58,7 +58,7 @@ struct Stage {
                                                        document("deed.pdf", size * 5 / 8, 'd'),
                                                        document("plan.pdf", size / 2, 'p')},
                                                       tmpl, firm);
-            other.save({firm}, attached);
+            other.save({.firms = Library::parts({firm}), .attached = &attached});
             fs::create_directories(base / "backups");
             backup = exportFirm(other, firm, base / "backups", std::nullopt);
         }
@@ -69,7 +69,7 @@ struct Stage {
         firm.structure = "Sole proprietorship";
         firm.location = "Ohio";
         Library::Attached attached = lib.attach({document("kept.pdf", 1000, 'k')}, tmpl, firm);
-        lib.save({firm}, attached);
+        lib.save({.firms = Library::parts({firm}), .attached = &attached});
         for (int i = 0; i < 3; ++i) {
             picked.push_back(
                 document("scan " + std::to_string(i) + ".pdf", size, static_cast<char>('a' + i)));

@@ -41,7 +41,7 @@ TEST(Links, ABusinessFolderThatIsALinkIsRefusedByName) {
     std::ofstream(source) << "lease";
     const Library lib = Library::init(root);
     Firm firm = bakery();
-    lib.save({firm});
+    lib.save({Library::parts({firm})});
     const fs::path folder = root / firm.id.text();
     fs::create_directory_symlink(outside, folder);
 
@@ -80,7 +80,7 @@ TEST(Links, AFolderSwappedForALinkDuringAnImportIsNotWrittenThrough) {
     std::ofstream(source) << "lease";
     const Library lib = Library::init(root);
     Firm firm = bakery();
-    lib.save({firm});
+    lib.save({Library::parts({firm})});
     const fs::path folder = root / firm.id.text();
     fs::create_directory(folder);
     swapFolder = [&] {
@@ -113,7 +113,7 @@ TEST(Links, ALinkedLibraryFolderIsSweptInsideItsBusinesses) {
     fs::create_directory_symlink(real, root);
     const Firm firm = bakery();
     const Firm unnamed = bakery();
-    Library::init(root).save({firm});
+    Library::init(root).save({Library::parts({firm})});
     const std::string leftover = files::temporaryName();
     const fs::path kept = real / firm.id.text() / "kept.pdf";
     const std::vector<fs::path> swept = {real / leftover, real / firm.id.text() / leftover};

@@ -43,7 +43,7 @@ struct Stage {
         put(base / "in" / "Bank.csv", "date,amount\r\n2025-01-02,19.99\r\n");
         Library::Attached attached =
             lib.attach({base / "in" / "Ledger.pdf", base / "in" / "Bank.csv"}, tmpl, firm);
-        lib.save({firm, state(3).at(1)}, attached);
+        lib.save({.firms = Library::parts({firm, state(3).at(1)}), .attached = &attached});
         fs::create_directories(base / "backups");
         backup = exportFirm(lib, firm, base / "backups", std::nullopt);
         picked = {base / "in" / "Scan 7.pdf", base / "in" / "notes.txt"};
@@ -73,7 +73,7 @@ const Operation operations[] = {
          const Library lib = Library::init(s.root);
          std::vector<Firm> firms = lib.load();
          firms.push_back(state(5).at(0));
-         lib.save(firms, &progress);
+         lib.save({.firms = Library::parts(firms), .progress = &progress});
      }},
     {"import",
      [](const Stage& s, Progress& progress) {
@@ -81,7 +81,8 @@ const Operation operations[] = {
          std::vector<Firm> firms = lib.load();
          Library::Attached attached = lib.attach(s.picked, receipt(), firms.at(0), &progress);
          try {
-             lib.save(firms, attached, &progress);
+             lib.save(
+                 {.firms = Library::parts(firms), .attached = &attached, .progress = &progress});
          } catch (...) {
              Library::discard(attached);
              throw;
@@ -104,7 +105,7 @@ const Operation operations[] = {
          Library::Attached staged;
          firms.push_back(restoreFirm(lib, s.backup, staged, &progress));
          try {
-             lib.save(firms, staged, &progress);
+             lib.save({.firms = Library::parts(firms), .attached = &staged, .progress = &progress});
          } catch (...) {
              Library::discard(staged);
              throw;

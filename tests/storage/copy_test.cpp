@@ -257,7 +257,7 @@ TEST_F(Copying, FailedBatchLeavesNoCopyAndNoNewFolder) {
         {"a link", in / "link.pdf", std::string(messages::notRegular)},
         {"missing", in / "gone.pdf", "Could not open “gone.pdf”: No such file or directory."},
     };
-    lib.save({business()});
+    lib.save({Library::parts({business()})});
     const std::string index = slurp(lib.index());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -277,7 +277,7 @@ TEST_F(Copying, FailedBatchKeepsAFolderThatWasThere) {
     Firm firm = business();
     Library::Attached earlier =
         lib.attach({source("earlier.pdf", "earlier")}, templateRecord(""), firm);
-    lib.save({firm}, earlier);
+    lib.save({.firms = Library::parts({firm}), .attached = &earlier});
     const auto kept = listing(lib.root() / firm.id.text());
     const std::string index = slurp(lib.index());
     // Each step of an import of two copies into the existing folder fails
@@ -308,7 +308,7 @@ TEST_F(Copying, FailedBatchKeepsAFolderThatWasThere) {
                 const sys::Override guard(c.table());
                 Library::Attached attached = lib.attach(two, templateRecord(""), next);
                 try {
-                    lib.save({next}, attached);
+                    lib.save({.firms = Library::parts({next}), .attached = &attached});
                 } catch (...) {
                     Library::discard(attached);
                     throw;

@@ -46,14 +46,14 @@ TEST(Faults, FailedSaveLeavesTheOldIndexAndNoTemporaryFile) {
         SCOPED_TRACE(c.name);
         const Scratch scratch;
         const Library lib = Library::init(scratch.path());
-        lib.save({business()});
+        lib.save({Library::parts({business()})});
         const std::string before = slurp(lib.index());
         const auto names = listing(scratch.path());
         {
             const sys::Override guard(c.table(c.nth, c.code));
             EXPECT_THAT(
                 [&] {
-                    lib.save({business(), business()});
+                    lib.save({Library::parts({business(), business()})});
                 },
                 ThrowsMessage<SystemError>(StrEq(c.message)));
         }
@@ -75,7 +75,7 @@ TEST(Faults, ShortWritesAreContinued) {
     table.write = trickle;
     {
         const sys::Override guard(table);
-        lib.save(firms);
+        lib.save({Library::parts(firms)});
     }
     EXPECT_EQ(lib.load().size(), 2u);
 }
@@ -189,12 +189,12 @@ std::optional<Report> inReadOnlyView(const fs::path& folder,
 TEST(Faults, ReadOnlyFolderLeavesTheOldIndex) {
     const Scratch scratch;
     const Library lib = Library::init(scratch / "Quillbox");
-    lib.save({business()});
+    lib.save({Library::parts({business()})});
     const std::string before = slurp(lib.index());
     const auto names = listing(lib.root());
     const auto report = inReadOnlyView(lib.root(), [&] {
         try {
-            lib.save({business(), business()});
+            lib.save({Library::parts({business(), business()})});
             return std::string("saved");
         } catch (const std::exception& error) {
             return std::string(error.what());

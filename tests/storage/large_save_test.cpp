@@ -61,13 +61,14 @@ TEST(LargeSave, ValidationFaultsComeFirstAndNothingIsWritten) {
     const Scratch scratch;
     const Library lib = Library::init(scratch / "Quillbox");
     const std::vector<Firm> good{large(), business("Second")};
-    lib.save(good);
+    lib.save({Library::parts(good)});
     const std::string before = slurp(lib.index());
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::vector<Firm> firms = good;
         c.spoil(firms);
-        EXPECT_THAT([&] { lib.save(firms); }, ThrowsMessage<Problem>(StrEq(c.message)));
+        EXPECT_THAT([&] { lib.save({Library::parts(firms)}); },
+                    ThrowsMessage<Problem>(StrEq(c.message)));
         EXPECT_EQ(slurp(lib.index()), before);
     }
 }

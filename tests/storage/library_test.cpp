@@ -54,7 +54,7 @@ TEST(Library, SavedBusinessesLoadInOrder) {
     Firm first = business("Harbor Bakery");
     Firm second = business("Pine Street Books");
     second.records = first.records; // the same ids in two businesses are fine
-    lib.save({first, second});
+    lib.save({Library::parts({first, second})});
     const auto loaded = lib.load();
     ASSERT_EQ(loaded.size(), 2u);
     EXPECT_EQ(loaded[0].name, "Harbor Bakery");
@@ -140,16 +140,16 @@ TEST(Library, SaveValidatesEveryBusinessBeforeWriting) {
     bad.records[0].cents = -1;
     EXPECT_THAT(
         [&] {
-            lib.save({business(), business(), bad});
+            lib.save({Library::parts({business(), business(), bad})});
         },
         ThrowsMessage<Problem>(StrEq(messages::invalidLibrary)));
     EXPECT_FALSE(fs::exists(lib.index()));
 
-    lib.save({business()});
+    lib.save({Library::parts({business()})});
     const std::string before = slurp(lib.index());
     EXPECT_THAT(
         [&] {
-            lib.save({business(), business(), bad});
+            lib.save({Library::parts({business(), business(), bad})});
         },
         ThrowsMessage<Problem>(StrEq(messages::invalidLibrary)));
     EXPECT_EQ(slurp(lib.index()), before);
@@ -206,7 +206,7 @@ TEST(Library, TemporaryNames) {
 TEST(Library, SecondProcessGetsTheLockMessageAndTouchesNothing) {
     const Scratch scratch;
     const Library lib = Library::init(scratch.path());
-    lib.save({business()});
+    lib.save({Library::parts({business()})});
     const std::string before = slurp(lib.index());
     const auto names = listing(scratch.path());
 

@@ -24,7 +24,7 @@ struct Stage {
     std::string named = firm.records.at(1).leaf();
 
     Stage() {
-        lib.save({firm});
+        lib.save({Library::parts({firm})});
         fs::create_directories(folder);
         put(folder / named, "named copy");
     }

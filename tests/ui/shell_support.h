@@ -6,6 +6,7 @@
 #include "desk/desk.h"
 #include "model/firm.h"
 #include "storage/library.h"
+#include "support/desk_door.h"
 #include "ui/window.h"
 
 #include <QApplication>
@@ -73,7 +74,7 @@ struct Shell {
     // Saves `firms` as the library, starts the desk on it and shows the window.
     void open(const std::vector<Firm>& firms = {}) {
         if (!firms.empty()) {
-            Library::init(root()).save(firms); // the lock ends with the temporary
+            Library::init(root()).save({Library::parts(firms)}); // the lock ends with the temporary
         }
         desk->start(root());
         show();

@@ -74,7 +74,7 @@ void AccessibleTest::pageButtonActionsShowThePage() {
         for (const auto& c : cases) {
             const QString trace = action + QLatin1Char(' ') + qs(name(c.page));
             act(shell.find<QPushButton>(QStringLiteral("page-") + qs(name(c.page))), action);
-            QTRY_COMPARE(shell.desk->page, c.page);
+            QTRY_COMPARE(shell.desk->state().page, c.page);
             for (const Page each : allPages) {
                 const auto* button =
                     shell.find<QPushButton>(QStringLiteral("page-") + qs(name(each)));
@@ -103,7 +103,7 @@ void AccessibleTest::segmentActionsChangeTheTreatment() {
         for (const auto& c : cases) {
             const QString mode = QString::fromUtf8(c.mode);
             act(sheet->findChild<QToolButton*>(QStringLiteral("mode-") + mode), action);
-            QTRY_COMPARE(qs(shell.desk->rec.mode), mode);
+            QTRY_COMPARE(qs(shell.desk->state().rec.mode), mode);
             for (const std::string_view each : modes) {
                 const auto* segment =
                     sheet->findChild<QToolButton*>(QStringLiteral("mode-") + qs(each));

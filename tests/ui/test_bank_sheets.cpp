@@ -92,7 +92,7 @@ void BankSheetsTest::columnsPreviewFollowsThePickers() {
     shell.platform.answers.push_back({statement("cp1252-debit-credit.csv")});
     shell.find<QPushButton>(QStringLiteral("importBank"))->click();
     settle(*shell.desk);
-    QCOMPARE(shell.desk->modal, std::optional<Sheet>(Sheet::bankColumns));
+    QCOMPARE(shell.desk->state().modal, std::optional<Sheet>(Sheet::bankColumns));
     auto* sheet = shell.find<QDialog>(QStringLiteral("bankColumnsSheet"));
     QVERIFY(sheet);
     QTRY_VERIFY(sheet->isVisible());
@@ -105,7 +105,7 @@ void BankSheetsTest::columnsPreviewFollowsThePickers() {
     // A full stop as the decimal mark: "12,34" is no amount any more.
     auto* decimal = sheet->findChild<QComboBox*>(QStringLiteral("decimalMark"));
     decimal->setCurrentIndex(decimal->findData(int('.')));
-    QCOMPARE(shell.desk->statement->mapping.decimal, '.');
+    QCOMPARE(shell.desk->state().statement->mapping.decimal, '.');
     QCOMPARE(column(preview, 3).first(),
              QString::fromUtf8(bank::noAmount.data(), bank::noAmount.size()));
 }
@@ -133,14 +133,14 @@ void BankSheetsTest::previewChecksReachTheDeskAndImport() {
     shot(sheet, "bank-preview");
 
     QVERIFY(model->setData(model->index(2, 0), Qt::Unchecked, Qt::CheckStateRole));
-    QCOMPARE(shell.desk->statement->chosen(), std::size_t(2));
+    QCOMPARE(shell.desk->state().statement->chosen(), std::size_t(2));
     auto* keep = sheet->findChild<QCheckBox*>(QStringLiteral("keepStatement"));
     QVERIFY(keep->isChecked());
     keep->setChecked(false);
-    QVERIFY(!shell.desk->statement->keep);
+    QVERIFY(!shell.desk->state().statement->keep);
     sheet->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
     settle(*shell.desk);
-    QVERIFY(!shell.desk->modal);
+    QVERIFY(!shell.desk->state().modal);
     QCOMPARE(shell.desk->current()->records.size(), std::size_t(2));
 }
 
@@ -165,7 +165,7 @@ void BankSheetsTest::previewSaysHowManyFitAndWhichAreShortened() {
     shell.platform.answers.push_back({file});
     shell.desk->importStatement();
     settle(*shell.desk);
-    QCOMPARE(shell.desk->modal, std::optional<Sheet>(Sheet::bankColumns));
+    QCOMPARE(shell.desk->state().modal, std::optional<Sheet>(Sheet::bankColumns));
     shell.desk->save();
     settle(*shell.desk);
     auto* sheet = shell.find<QDialog>(QStringLiteral("bankPreviewSheet"));
@@ -191,8 +191,8 @@ void BankSheetsTest::previewSaysHowManyFitAndWhichAreShortened() {
     QVERIFY(confirm->isEnabled());
     confirm->click();
     settle(*shell.desk);
-    QVERIFY(!shell.desk->issue);
-    QVERIFY(!shell.desk->modal);
+    QVERIFY(!shell.desk->state().issue);
+    QVERIFY(!shell.desk->state().modal);
     QCOMPARE(shell.desk->current()->records.size(), Library::maxRecords);
 }
 

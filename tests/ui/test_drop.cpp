@@ -52,30 +52,30 @@ private slots:
 void DropTest::droppedFilesOpenTheEntrySheet() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
-    shell.desk->year = 2024;
-    shell.desk->cat = "Receipts";
-    shell.desk->amount = "12";
-    shell.desk->notify();
+    shell.desk->setYear(2024);
+    shell.desk->setCategory("Receipts");
+    shell.desk->setAmount("12");
+    DeskDoor::notify(*shell.desk);
     auto* area = shell.window->findChild<ui::BusinessArea*>();
     const QString one = touch(shell, QStringLiteral("March rent.pdf"));
     QVERIFY(drop(area, {QUrl::fromLocalFile(one)}));
-    QCOMPARE(shell.desk->modal, std::optional(Sheet::record));
-    QCOMPARE(shell.desk->inputs, std::vector<std::filesystem::path>{pathOf(one)});
-    QCOMPARE(shell.desk->rec.title, std::string("March rent"));
-    QCOMPARE(shell.desk->rec.category, std::string("Receipts"));
-    QCOMPARE(shell.desk->rec.year, std::int64_t(2024));
-    QCOMPARE(shell.desk->rec.mode, std::string("Record"));
-    QCOMPARE(shell.desk->amount, std::string());
-    QVERIFY(!shell.desk->editing);
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::record));
+    QCOMPARE(shell.desk->state().inputs, std::vector<std::filesystem::path>{pathOf(one)});
+    QCOMPARE(shell.desk->state().rec.title, std::string("March rent"));
+    QCOMPARE(shell.desk->state().rec.category, std::string("Receipts"));
+    QCOMPARE(shell.desk->state().rec.year, std::int64_t(2024));
+    QCOMPARE(shell.desk->state().rec.mode, std::string("Record"));
+    QCOMPARE(shell.desk->state().amount, std::string());
+    QVERIFY(!shell.desk->state().editing);
     QVERIFY(shell.platform.asked.empty());
 
     shell.desk->dismiss();
-    shell.desk->cat = "All categories";
+    shell.desk->setCategory("All categories");
     const QString two = touch(shell, QStringLiteral("b.png"));
     QVERIFY(drop(area, {QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)}));
-    QCOMPARE(shell.desk->inputs.size(), std::size_t(2));
-    QCOMPARE(shell.desk->rec.title, std::string());
-    QCOMPARE(shell.desk->rec.category, std::string("Other"));
+    QCOMPARE(shell.desk->state().inputs.size(), std::size_t(2));
+    QCOMPARE(shell.desk->state().rec.title, std::string());
+    QCOMPARE(shell.desk->state().rec.category, std::string("Other"));
 }
 
 void DropTest::refusedDrops() {
@@ -85,12 +85,12 @@ void DropTest::refusedDrops() {
     const QString file = touch(shell, QStringLiteral("a.pdf"));
     QVERIFY(!drop(area, {QUrl(QStringLiteral("https://example.com/a.pdf"))}));
     QVERIFY(!drop(area, {QUrl::fromLocalFile(file), QUrl::fromLocalFile(shell.folder.path())}));
-    QVERIFY(!shell.desk->modal);
-    shell.desk->modal = Sheet::task;
-    shell.desk->notify();
+    QVERIFY(!shell.desk->state().modal);
+    DeskDoor::state(*shell.desk).modal = Sheet::task;
+    DeskDoor::notify(*shell.desk);
     QVERIFY(!drop(area, {QUrl::fromLocalFile(file)}));
-    QCOMPARE(shell.desk->modal, std::optional(Sheet::task));
-    QVERIFY(shell.desk->inputs.empty());
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::task));
+    QVERIFY(shell.desk->state().inputs.empty());
 }
 
 QUILLBOX_UI_TEST(drop, DropTest)

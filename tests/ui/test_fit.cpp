@@ -176,37 +176,39 @@ void FitTest::everyTextFitsAtUsualSizes() {
         {"Archive", [](Shell& shell) { shell.desk->show(Page::trash); }},
         {"notice",
          [](Shell& shell) {
-             shell.desk->banner = "Backup verified and restored as a separate business.";
-             shell.desk->notify();
+             DeskDoor::state(*shell.desk).banner =
+                 "Backup verified and restored as a separate business.";
+             DeskDoor::notify(*shell.desk);
          }},
         {"business sheet", [](Shell& shell) { shell.desk->newFirm(); }},
         {"entry sheet", [](Shell& shell) { shell.desk->beginRecord(false); }},
         {"entry sheet, income",
          [](Shell& shell) {
              shell.desk->beginRecord(false);
-             shell.desk->rec.mode = "Income";
-             shell.desk->notify();
+             shell.desk->setRecordMode("Income");
+             DeskDoor::notify(*shell.desk);
          }},
         {"entry sheet, one file",
          [&text](Shell& shell) {
-             shell.desk->inputs = {pathOf(text)};
-             shell.desk->rec = entry("a receipt with a long name", "Receipts", nowYear());
-             shell.desk->modal = Sheet::record;
-             shell.desk->notify();
+             DeskDoor::state(*shell.desk).inputs = {pathOf(text)};
+             DeskDoor::state(*shell.desk).rec =
+                 entry("a receipt with a long name", "Receipts", nowYear());
+             DeskDoor::state(*shell.desk).modal = Sheet::record;
+             DeskDoor::notify(*shell.desk);
          }},
         {"task sheet",
          [](Shell& shell) {
              shell.desk->beginTask();
-             shell.desk->task.due = 0;
-             shell.desk->notify();
+             shell.desk->setTaskDue(0);
+             DeskDoor::notify(*shell.desk);
          }},
         {"packet sheet", [](Shell& shell) { shell.desk->openExport(false); }},
         {"backup sheet", [](Shell& shell) { shell.desk->openExport(true); }},
         {"preview sheet",
          [&text](Shell& shell) {
-             shell.desk->preview = pathOf(text);
-             shell.desk->modal = Sheet::preview;
-             shell.desk->notify();
+             DeskDoor::state(*shell.desk).preview = pathOf(text);
+             DeskDoor::state(*shell.desk).modal = Sheet::preview;
+             DeskDoor::notify(*shell.desk);
          }},
         {"bank columns sheet",
          [](Shell& shell) {
@@ -233,7 +235,7 @@ void FitTest::everyTextFitsAtUsualSizes() {
              std::filesystem::remove_all(out);
              std::filesystem::create_directories(out);
              shell.platform.answers.push_back(
-                 {exportFirm(*shell.desk->lib, *shell.desk->current(), out, std::nullopt)});
+                 {exportFirm(*shell.desk->state().lib, *shell.desk->current(), out, std::nullopt)});
              shell.desk->verifyFolder();
              shell.desk->wait();
          }},
@@ -286,7 +288,7 @@ void FitTest::everyTextFitsAtUsualSizes() {
             // At the window's usual size and at its smallest.
             shell.window->resize(small ? shell.window->minimumSize() : QSize(1140, 760));
             shell.desk->dismiss();
-            shell.desk->banner.clear();
+            shell.desk->clearBanner();
             shell.desk->select(0);
             screen.show(shell);
             settle();

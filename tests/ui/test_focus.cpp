@@ -92,8 +92,8 @@ void FocusTest::sheetsStartInTheirFirstField() {
         {"recordSheet",
          [](Desk& desk) {
              desk.beginRecord(false);
-             desk.rec.mode = "Income";
-             desk.notify();
+             desk.setRecordMode("Income");
+             DeskDoor::notify(desk);
          },
          {"title", "category", "year", "mode-Record", "mode-Income", "mode-Expense", "amount",
           "posted", "note", "dismiss", "confirm"}},
@@ -103,9 +103,9 @@ void FocusTest::sheetsStartInTheirFirstField() {
         {"exportSheet", [](Desk& desk) { desk.openExport(false); }, {"confirm", "dismiss"}},
         {"previewSheet",
          [&text](Desk& desk) {
-             desk.preview = pathOf(text);
-             desk.modal = Sheet::preview;
-             desk.notify();
+             DeskDoor::state(desk).preview = pathOf(text);
+             DeskDoor::state(desk).modal = Sheet::preview;
+             DeskDoor::notify(desk);
          },
          {"previewPages", "dismiss"}},
     };

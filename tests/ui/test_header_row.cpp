@@ -81,7 +81,7 @@ void HeaderRowTest::controlsAndTitlesPerPage() {
         const char* subtitle;
     } subtitles[] = {{"Partnership", "", "Partnership"}, {"", "", ""}, {"", "Ohio", "Ohio"}};
     for (const auto& s : subtitles) {
-        shell.desk->firms = {Firm::init("Harbor Books", s.structure, s.location)};
+        DeskDoor::setFirms(*shell.desk, {Firm::init("Harbor Books", s.structure, s.location)});
         shell.desk->show(Page::home);
         QCOMPARE(area->findChild<QLabel*>(QStringLiteral("headerSubtitle"))->text(),
                  QString::fromUtf8(s.subtitle));
@@ -103,17 +103,17 @@ void HeaderRowTest::yearPickerOffersTheRangeAndAStoredYear() {
         QStringList items;
     } stored[] = {{1999, offered({1999})}, {nowYear() + 5, offered({nowYear() + 5})}};
     for (const auto& s : stored) {
-        shell.desk->year = s.year;
-        shell.desk->notify();
+        shell.desk->setYear(s.year);
+        DeskDoor::notify(*shell.desk);
         QCOMPARE(items(picker), s.items);
         QCOMPARE(picker->currentText(), QString::number(s.year));
-        QCOMPARE(shell.desk->year, s.year); // a refresh never writes back
+        QCOMPARE(shell.desk->state().year, s.year); // a refresh never writes back
     }
 
     // The user's choice sets the year; the out-of-range one then goes.
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_Down);
-    QCOMPARE(shell.desk->year, nowYear() + 2);
+    QCOMPARE(shell.desk->state().year, nowYear() + 2);
     QCOMPARE(items(picker), offered({}));
 }
 

@@ -100,7 +100,7 @@ void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
     const Firm& firm = *shell.desk->current();
     const Record& lease =
         firm.records[0].filename == "Lease.pdf" ? firm.records[0] : firm.records[1];
-    put(shell.desk->lib->file(firm, lease), "changed");
+    put(shell.desk->state().lib->file(firm, lease), "changed");
     put(shell.root() / firm.id.text() / "stray.txt", "");
     std::filesystem::create_directories(shell.root() / "Old papers");
 
@@ -114,7 +114,7 @@ void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
         rows(list),
         (QStringList{
             QStringLiteral("Harbor Bakery — 1 of 2 copies verified."),
-            QStringLiteral("Lease — Other, %1\nChanged since import").arg(shell.desk->year),
+            QStringLiteral("Lease — Other, %1\nChanged since import").arg(shell.desk->state().year),
             QStringLiteral("stray.txt\nNot part of any entry"),
             QStringLiteral("Library folder — folders no business uses"),
             QStringLiteral("Old papers\nNo business uses this folder. It was left as it is.")}));
@@ -136,7 +136,7 @@ void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
     shell.platform.answers.push_back({in / "Lease.pdf"});
     QTest::mouseClick(replace, Qt::LeftButton);
     settle(*shell.desk);
-    QVERIFY(!shell.desk->issue);
+    QVERIFY(!shell.desk->state().issue);
     QCOMPARE(list->item(1)->text().section(QLatin1Char('\n'), 1), QStringLiteral("Verified"));
     QCOMPARE(list->item(0)->text(), QStringLiteral("Harbor Bakery — All 2 copies verified."));
     QCOMPARE(list->currentRow(), 1);
@@ -154,7 +154,7 @@ void IntegrityTest::verifySheetListsEveryDifference() {
     settle(*shell.desk);
     std::filesystem::create_directories(in / "out");
     const auto folder =
-        exportFirm(*shell.desk->lib, *shell.desk->current(), in / "out", std::nullopt);
+        exportFirm(*shell.desk->state().lib, *shell.desk->current(), in / "out", std::nullopt);
     put(folder / "Documents" / ".DS_Store", "");
 
     shell.platform.answers.push_back({folder});
@@ -206,18 +206,18 @@ void IntegrityTest::missingCardListsTheYearsGapsAndOpensThem() {
 
     QTest::mouseClick(card->findChildren<QPushButton*>(QStringLiteral("missingRow"))[0],
                       Qt::LeftButton);
-    QCOMPARE(shell.desk->modal, std::optional(Sheet::record));
-    QCOMPARE(shell.desk->rec.title, std::string("Flour"));
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::record));
+    QCOMPARE(shell.desk->state().rec.title, std::string("Flour"));
     shell.desk->dismiss();
     QTest::mouseClick(card->findChildren<QPushButton*>(QStringLiteral("missingRow"))[1],
                       Qt::LeftButton);
-    QCOMPARE(shell.desk->modal, std::optional(Sheet::task));
-    QCOMPARE(shell.desk->task.title, std::string("Pay estimated tax"));
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::task));
+    QCOMPARE(shell.desk->state().task.title, std::string("Pay estimated tax"));
     shell.desk->dismiss();
 
     // Another year with nothing in it, and nothing the year before.
-    shell.desk->year = year + 2;
-    shell.desk->notify();
+    shell.desk->setYear(year + 2);
+    DeskDoor::notify(*shell.desk);
     shell.desk->show(Page::tax);
     // The overdue task still counts.
     QVERIFY(!card->findChild<QLabel*>(QStringLiteral("nothingMissing"))->isVisible());

@@ -71,8 +71,8 @@ void LooksTest::selectedSegmentStandsOut() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
     shell.desk->beginRecord(false);
-    shell.desk->rec.mode = "Income";
-    shell.desk->notify();
+    shell.desk->setRecordMode("Income");
+    DeskDoor::notify(*shell.desk);
     QDialog* sheet = shownSheet(shell);
     QVERIFY(sheet);
     const QColor on = fill(sheet->findChild<QToolButton*>(QStringLiteral("mode-Income")));
@@ -95,8 +95,8 @@ void LooksTest::pickersShowTheListsDateStyle() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
     shell.desk->beginTask();
-    shell.desk->task.due = due;
-    shell.desk->notify();
+    shell.desk->setTaskDue(due);
+    DeskDoor::notify(*shell.desk);
     auto* picker = shownSheet(shell)->findChild<QDateEdit*>(QStringLiteral("due"));
     QCOMPARE(picker->text(), ui::dueText(due));
     QCOMPARE(picker->text(), QStringLiteral("April 15, 2027"));
@@ -105,10 +105,10 @@ void LooksTest::pickersShowTheListsDateStyle() {
 void LooksTest::fileNameAlignsWithTheFields() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
-    shell.desk->inputs = {"/tmp/receipt.pdf"};
-    shell.desk->rec = entry("receipt", "Receipts", nowYear());
-    shell.desk->modal = Sheet::record;
-    shell.desk->notify();
+    DeskDoor::state(*shell.desk).inputs = {"/tmp/receipt.pdf"};
+    DeskDoor::state(*shell.desk).rec = entry("receipt", "Receipts", nowYear());
+    DeskDoor::state(*shell.desk).modal = Sheet::record;
+    DeskDoor::notify(*shell.desk);
     QDialog* sheet = shownSheet(shell);
     auto* files = sheet->findChild<QLabel*>(QStringLiteral("files"));
     QVERIFY(files->isVisible());
@@ -124,8 +124,8 @@ void LooksTest::dialogsOfferNeitherMinimiseNorMaximise() {
         [](Desk& desk) { desk.beginTask(); },
         [](Desk& desk) { desk.openExport(true); },
         [](Desk& desk) {
-            desk.issue = "Could not save.";
-            desk.notify();
+            DeskDoor::state(desk).issue = "Could not save.";
+            DeskDoor::notify(desk);
         },
     };
     for (const auto& open : opens) {

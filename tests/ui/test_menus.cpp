@@ -145,7 +145,7 @@ void MenusTest::itemsAreEnabledExactlyWhenTheirActionIs() {
             QVERIFY(blocker.open(QIODevice::WriteOnly));
             blocker.close();
             shell.open();
-            QVERIFY(!shell.desk->trouble.empty());
+            QVERIFY(!shell.desk->state().trouble.empty());
             break;
         }
         case State::empty:
@@ -158,17 +158,17 @@ void MenusTest::itemsAreEnabledExactlyWhenTheirActionIs() {
             shell.open({business()});
             shell.desk->show(Page::tasks);
             shell.desk->removeTask(shell.desk->current()->steps.front());
-            QTRY_VERIFY(shell.desk->removed.has_value());
+            QTRY_VERIFY(shell.desk->state().removed.has_value());
             break;
         case State::sheet:
             shell.open({business()});
             shell.desk->beginTask();
-            QVERIFY(shell.desk->modal.has_value());
+            QVERIFY(shell.desk->state().modal.has_value());
             break;
         case State::busy:
             shell.open({business()});
             hold.emplace(*shell.desk);
-            shell.desk->notify();
+            DeskDoor::notify(*shell.desk);
             break;
         }
         for (const auto& [name, enabled] : table) {
@@ -179,7 +179,7 @@ void MenusTest::itemsAreEnabledExactlyWhenTheirActionIs() {
         QCOMPARE(item(shell, "undo")->text(),
                  state == State::checklist
                      ? QStringLiteral("Undo Removal of “%1”")
-                           .arg(QString::fromStdString(shell.desk->removed->title))
+                           .arg(QString::fromStdString(shell.desk->state().removed->title))
                      : QStringLiteral("Undo"));
         // The checked page is the shown one.
         QCOMPARE(item(shell, "goChecklist")->isChecked(), state == State::checklist);
@@ -197,17 +197,17 @@ void MenusTest::buttonsAreTheItemsActions() {
     {
         // While the desk is busy the button is off with its item.
         Desk::Hold hold(*shell.desk);
-        shell.desk->notify();
+        DeskDoor::notify(*shell.desk);
         QVERIFY(!add->isEnabled());
         QVERIFY(!item(shell, "addBusiness")->isEnabled());
     }
-    shell.desk->notify();
+    DeskDoor::notify(*shell.desk);
     QVERIFY(add->isEnabled());
     int triggered = 0;
     QObject::connect(item(shell, "addBusiness"), &QAction::triggered, [&] { ++triggered; });
     add->click();
     QCOMPARE(triggered, 1);
-    QCOMPARE(shell.desk->modal, std::optional<Sheet>(Sheet::firm));
+    QCOMPARE(shell.desk->state().modal, std::optional<Sheet>(Sheet::firm));
     shell.desk->dismiss();
 
     // The Restore button asks for a folder once, as its item does.
@@ -222,13 +222,13 @@ void MenusTest::buttonsAreTheItemsActions() {
     QVERIFY(backup->isEnabled());
     {
         Desk::Hold hold(*selected.desk);
-        selected.desk->notify();
+        DeskDoor::notify(*selected.desk);
         QVERIFY(!backup->isEnabled());
     }
-    selected.desk->notify();
+    DeskDoor::notify(*selected.desk);
     backup->trigger();
-    QCOMPARE(selected.desk->modal, std::optional<Sheet>(Sheet::exporting));
-    QVERIFY(selected.desk->backup);
+    QCOMPARE(selected.desk->state().modal, std::optional<Sheet>(Sheet::exporting));
+    QVERIFY(selected.desk->state().backup);
     selected.desk->dismiss();
 }
 
@@ -237,18 +237,18 @@ void MenusTest::shortcutsDoWhatTheirItemsDo() {
         Shell shell;
         shell.open({business()});
         press(shell, Qt::Key_N);
-        QCOMPARE(shell.desk->modal, std::optional<Sheet>(Sheet::firm));
+        QCOMPARE(shell.desk->state().modal, std::optional<Sheet>(Sheet::firm));
         shell.desk->dismiss();
     }
     {
         // Find goes to Documents and puts the cursor into its search field.
         Shell shell;
         shell.open({business()});
-        shell.desk->query = "rent";
-        shell.desk->notify();
+        shell.desk->setQuery("rent");
+        DeskDoor::notify(*shell.desk);
         press(shell, Qt::Key_F);
-        QCOMPARE(shell.desk->page, Page::files);
-        QCOMPARE(shell.desk->query, std::string()); // as a page button does
+        QCOMPARE(shell.desk->state().page, Page::files);
+        QCOMPARE(shell.desk->state().query, std::string()); // as a page button does
         auto* search = QApplication::focusWidget();
         QVERIFY(search != nullptr);
         QCOMPARE(search->objectName(), QStringLiteral("search"));
@@ -256,7 +256,7 @@ void MenusTest::shortcutsDoWhatTheirItemsDo() {
         qobject_cast<QLineEdit*>(search)->setText(QStringLiteral("rent"));
         shell.find<QPushButton>(QStringLiteral("newEntry"))->setFocus();
         press(shell, Qt::Key_F);
-        QCOMPARE(shell.desk->query, std::string("rent"));
+        QCOMPARE(shell.desk->state().query, std::string("rent"));
         QCOMPARE(QApplication::focusWidget(), search);
         QVERIFY(qobject_cast<QLineEdit*>(search)->hasSelectedText());
     }
@@ -264,7 +264,7 @@ void MenusTest::shortcutsDoWhatTheirItemsDo() {
         Shell shell;
         shell.open({business()});
         press(shell, Qt::Key_3);
-        QCOMPARE(shell.desk->page, Page::tasks);
+        QCOMPARE(shell.desk->state().page, Page::tasks);
         press(shell, Qt::Key_F1, Qt::NoModifier);
         auto* help = shell.window->findChild<ui::HelpWindow*>();
         QVERIFY(help != nullptr);

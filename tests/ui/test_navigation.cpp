@@ -22,18 +22,18 @@ std::vector<Firm> twoFirms() {
 
 // Puts filter values and a notice in place, as earlier actions would.
 void dirty(Desk& desk) {
-    desk.query = "rent";
-    desk.cat = "Receipts";
-    desk.allYears = true;
-    desk.banner = "Saved 2 verified copies. Your originals are unchanged.";
-    desk.notify();
+    desk.setQuery("rent");
+    desk.setCategory("Receipts");
+    desk.setAllYears(true);
+    DeskDoor::state(desk).banner = "Saved 2 verified copies. Your originals are unchanged.";
+    DeskDoor::notify(desk);
 }
 
 void expectClean(const Desk& desk) {
-    QCOMPARE(desk.query, std::string());
-    QCOMPARE(desk.cat, std::string("All categories"));
-    QVERIFY(!desk.allYears);
-    QCOMPARE(desk.banner, std::string());
+    QCOMPARE(desk.state().query, std::string());
+    QCOMPARE(desk.state().cat, std::string("All categories"));
+    QVERIFY(!desk.state().allYears);
+    QCOMPARE(desk.state().banner, std::string());
 }
 
 QString headerTitle(const Shell& shell) {
@@ -68,8 +68,8 @@ void NavigationTest::pickerSelectsByPositionAndResets() {
     // Two businesses of the same name: the choice goes by position.
     picker->setFocus();
     QTest::keyClick(picker, Qt::Key_Down);
-    QCOMPARE(shell.desk->pos, 1);
-    QCOMPARE(shell.desk->page, Page::home);
+    QCOMPARE(shell.desk->state().pos, 1);
+    QCOMPARE(shell.desk->state().page, Page::home);
     expectClean(*shell.desk);
     QCOMPARE(headerTitle(shell), QStringLiteral("Harbor Books"));
 }
@@ -77,13 +77,13 @@ void NavigationTest::pickerSelectsByPositionAndResets() {
 void NavigationTest::refreshNeverActsAsAChoice() {
     Shell shell;
     shell.open(twoFirms());
-    shell.desk->page = Page::tax;
+    DeskDoor::state(*shell.desk).page = Page::tax;
     dirty(*shell.desk);
-    shell.desk->pos = 1;
-    shell.desk->notify();
+    DeskDoor::state(*shell.desk).pos = 1;
+    DeskDoor::notify(*shell.desk);
     QCOMPARE(shell.find<QComboBox>(QStringLiteral("firmPicker"))->currentIndex(), 1);
-    QCOMPARE(shell.desk->page, Page::tax);
-    QCOMPARE(shell.desk->query, std::string("rent"));
+    QCOMPARE(shell.desk->state().page, Page::tax);
+    QCOMPARE(shell.desk->state().query, std::string("rent"));
 }
 
 void NavigationTest::pageButtonsShowThePageAndReset() {
@@ -101,8 +101,8 @@ void NavigationTest::pageButtonsShowThePageAndReset() {
     for (const auto& c : cases) {
         dirty(*shell.desk);
         QTest::mouseClick(shell.find<QPushButton>(QString::fromUtf8(c.button)), Qt::LeftButton);
-        QCOMPARE(shell.desk->page, c.page);
-        QCOMPARE(shell.desk->pos, 0);
+        QCOMPARE(shell.desk->state().page, c.page);
+        QCOMPARE(shell.desk->state().pos, 0);
         expectClean(*shell.desk);
         QCOMPARE(headerTitle(shell), QString::fromUtf8(c.title));
         for (const Page each : allPages) {
@@ -123,13 +123,13 @@ void NavigationTest::noticeRowFollowsTheBanner() {
     shell.open(twoFirms());
     auto* notice = shell.find<QWidget>(QStringLiteral("banner"));
     QVERIFY(!notice->isVisible());
-    shell.desk->banner = "Backup verified and restored as a separate business.";
-    shell.desk->notify();
+    DeskDoor::state(*shell.desk).banner = "Backup verified and restored as a separate business.";
+    DeskDoor::notify(*shell.desk);
     QVERIFY(notice->isVisible());
     QCOMPARE(notice->findChild<QLabel*>(QStringLiteral("bannerText"))->text(),
              QStringLiteral("Backup verified and restored as a separate business."));
     QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("dismissBanner")), Qt::LeftButton);
-    QCOMPARE(shell.desk->banner, std::string());
+    QCOMPARE(shell.desk->state().banner, std::string());
     QVERIFY(!notice->isVisible());
 }
 
@@ -151,13 +151,13 @@ void NavigationTest::settingsMenuItems() {
         menu->findChild<QAction*>(QString::fromLatin1(name))->trigger();
     };
     trigger("menuBackup");
-    QCOMPARE(shell.desk->modal, std::optional(Sheet::exporting));
-    QVERIFY(shell.desk->backup);
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::exporting));
+    QVERIFY(shell.desk->state().backup);
     shell.desk->dismiss();
     trigger("editBusiness");
-    QCOMPARE(shell.desk->modal, std::optional(Sheet::firm));
-    QVERIFY(shell.desk->editing);
-    QCOMPARE(shell.desk->firm.structure, std::string("Partnership"));
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::firm));
+    QVERIFY(shell.desk->state().editing);
+    QCOMPARE(shell.desk->state().firm.structure, std::string("Partnership"));
     shell.desk->dismiss();
     trigger("menuRestore");
     QCOMPARE(shell.platform.asked.size(), std::size_t(1));

@@ -62,11 +62,11 @@ void PacketCardTest::rowsAndExportFollowTheYearsRecords() {
     for (const auto& c : cases) {
         Firm firm = Firm::init("Harbor Books", "Partnership", "");
         firm.records = c.records;
-        shell.desk->firms = {firm};
-        shell.desk->pos = 0;
-        shell.desk->year = 2025;
-        shell.desk->page = Page::tax;
-        shell.desk->notify();
+        DeskDoor::setFirms(*shell.desk, {firm});
+        DeskDoor::state(*shell.desk).pos = 0;
+        shell.desk->setYear(2025);
+        DeskDoor::state(*shell.desk).page = Page::tax;
+        DeskDoor::notify(*shell.desk);
         QCOMPARE(shownRows(shell), c.rows);
         QCOMPARE(shell.find<QPushButton>(QStringLiteral("exportPacket"))->isEnabled(),
                  c.exportable);
@@ -76,24 +76,24 @@ void PacketCardTest::rowsAndExportFollowTheYearsRecords() {
                             "document for 2025, including permanent records. Entries and notes "
                             "are included. Archived files and other businesses stay out."));
     QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("exportPacket")), Qt::LeftButton);
-    QCOMPARE(shell.desk->modal, std::optional(Sheet::exporting));
-    QVERIFY(!shell.desk->backup);
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::exporting));
+    QVERIFY(!shell.desk->state().backup);
 }
 
 void PacketCardTest::reviewEntriesShowsAClearedDocumentsPage() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
-    shell.desk->page = Page::tax;
-    shell.desk->query = "rent";
-    shell.desk->cat = "Receipts";
-    shell.desk->allYears = true;
-    shell.desk->banner = "Saved “Harbor Books 2025”.";
-    shell.desk->notify();
+    DeskDoor::state(*shell.desk).page = Page::tax;
+    shell.desk->setQuery("rent");
+    shell.desk->setCategory("Receipts");
+    shell.desk->setAllYears(true);
+    DeskDoor::state(*shell.desk).banner = "Saved “Harbor Books 2025”.";
+    DeskDoor::notify(*shell.desk);
     QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("reviewEntries")), Qt::LeftButton);
-    QCOMPARE(shell.desk->page, Page::files);
-    QCOMPARE(shell.desk->query, std::string());
-    QCOMPARE(shell.desk->cat, std::string("All categories"));
-    QVERIFY(!shell.desk->allYears);
+    QCOMPARE(shell.desk->state().page, Page::files);
+    QCOMPARE(shell.desk->state().query, std::string());
+    QCOMPARE(shell.desk->state().cat, std::string("All categories"));
+    QVERIFY(!shell.desk->state().allYears);
     QVERIFY(!shell.find<QWidget>(QStringLiteral("banner"))->isVisible());
 }
 

@@ -127,7 +127,7 @@ void ProgressSheetTest::theWindowAnswersAndCancelStops() {
     gate->release();
     QTRY_VERIFY(!shell.desk->working());
     QVERIFY(!done);
-    QVERIFY(!shell.desk->issue);
+    QVERIFY(!shell.desk->state().issue);
     QTRY_VERIFY(!progressUi->sheet());
     QVERIFY(!QApplication::overrideCursor());
     QTest::mouseClick(probe, Qt::LeftButton);
@@ -183,7 +183,7 @@ void ProgressSheetTest::closingTheWindowStopsTheJobFirst() {
     QVERIFY(*unwound);
     QVERIFY(!shell.desk->working());
     QVERIFY(!shell.desk->busy());
-    QVERIFY(!shell.desk->issue);
+    QVERIFY(!shell.desk->state().issue);
     QVERIFY(!QApplication::overrideCursor());
 }
 

@@ -45,7 +45,7 @@ struct Seeded {
     Desk desk{platform};
     explicit Seeded(const Firm& firm) {
         const auto root = std::filesystem::path(folder.path().toStdString()) / "Quillbox";
-        Library::init(root).save({firm});
+        Library::init(root).save({Library::parts({firm})});
         desk.start(root);
     }
 };
@@ -182,11 +182,11 @@ void RecordsListTest::filtersChooseTheListedEntries() {
     auto* list = view.findChild<QListView*>(QStringLiteral("records"));
     auto* empty = view.findChild<QLabel*>(QStringLiteral("emptyRecords"));
     for (const auto& c : cases) {
-        seeded.desk.page = c.page;
-        seeded.desk.year = c.year;
-        seeded.desk.allYears = c.allYears;
-        seeded.desk.cat = c.cat;
-        seeded.desk.query = c.query;
+        DeskDoor::state(seeded.desk).page = c.page;
+        seeded.desk.setYear(c.year);
+        seeded.desk.setAllYears(c.allYears);
+        seeded.desk.setCategory(c.cat);
+        seeded.desk.setQuery(c.query);
         view.refresh();
         QCOMPARE_EQ(shownTitles(list), c.titles);
         QCOMPARE_EQ(empty->isHidden(), !c.titles.isEmpty());
@@ -200,7 +200,7 @@ void RecordsListTest::typingSearchesAndKeepsFocus() {
     Firm firm = Firm::init("Harbor Books", "Partnership", "");
     firm.records = {entry("Rent", "Receipts", 0), entry("Bill", "Invoices", 0)};
     Seeded seeded(firm);
-    seeded.desk.page = Page::files;
+    DeskDoor::state(seeded.desk).page = Page::files;
     ui::RecordsView view(seeded.desk);
     connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
     view.resize(700, 500);
@@ -211,7 +211,7 @@ void RecordsListTest::typingSearchesAndKeepsFocus() {
     QCOMPARE_EQ(search->accessibleName(), search->placeholderText());
     search->setFocus();
     QTest::keyClicks(search, QStringLiteral("REN"));
-    QCOMPARE_EQ(seeded.desk.query, std::string("REN"));
+    QCOMPARE_EQ(seeded.desk.state().query, std::string("REN"));
     QCOMPARE_EQ(shownTitles(view.findChild<QListView*>(QStringLiteral("records"))),
                 QStringList{"Rent"});
     QVERIFY(search->hasFocus());
@@ -227,8 +227,8 @@ void RecordsListTest::cardsShowTheirTextsAndButtons() {
     firm.records = {document("Articles", "articles.pdf", "", "Formation", 0), expense,
                     entry("Old bill", "Invoices", 2025, true)};
     Seeded seeded(firm);
-    seeded.desk.year = 2025;
-    seeded.desk.page = Page::files;
+    seeded.desk.setYear(2025);
+    DeskDoor::state(seeded.desk).page = Page::files;
     ui::RecordsView view(seeded.desk);
     view.resize(800, 600);
     view.show();
@@ -248,7 +248,7 @@ void RecordsListTest::cardsShowTheirTextsAndButtons() {
     };
     QCOMPARE_EQ(texts(0), (QStringList{"Formation  ·  Permanent", "", "Preview Edit Archive"}));
     QCOMPARE_EQ(texts(1), (QStringList{"Receipts  ·  2025", "Expense  $42.00", "Edit Archive"}));
-    seeded.desk.page = Page::trash;
+    DeskDoor::state(seeded.desk).page = Page::trash;
     view.refresh();
     QCOMPARE_EQ(texts(0), (QStringList{"Invoices  ·  2025", "", "Restore"}));
 }
@@ -257,7 +257,7 @@ void RecordsListTest::archiveAndRestoreMoveAnEntryBetweenPages() {
     Firm firm = Firm::init("Harbor Books", "Partnership", "");
     firm.records = {entry("Rent", "Receipts", 0), entry("Bill", "Invoices", 0)};
     Seeded seeded(firm);
-    seeded.desk.page = Page::files;
+    DeskDoor::state(seeded.desk).page = Page::files;
     ui::RecordsView view(seeded.desk);
     connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
     view.resize(800, 600);
@@ -277,12 +277,12 @@ void RecordsListTest::archiveAndRestoreMoveAnEntryBetweenPages() {
     };
     click(1, QStringLiteral("Archive"));
     QCOMPARE_EQ(shownTitles(list), QStringList{"Rent"});
-    QVERIFY(seeded.desk.firms[0].records[1].archived);
-    seeded.desk.page = Page::trash;
+    QVERIFY(seeded.desk.firms()[0].records[1].archived);
+    DeskDoor::state(seeded.desk).page = Page::trash;
     view.refresh();
     QCOMPARE_EQ(shownTitles(list), QStringList{"Bill"});
     click(0, QStringLiteral("Restore"));
-    QVERIFY(!seeded.desk.firms[0].records[1].archived);
+    QVERIFY(!seeded.desk.firms()[0].records[1].archived);
     QVERIFY(!view.findChild<QLabel*>(QStringLiteral("emptyRecords"))->isHidden());
 }
 
@@ -307,13 +307,13 @@ void RecordsListTest::categoryPickerOffersTheTableAndAStoredValue() {
     QCOMPARE_EQ(label->buddy(), picker);
     QVERIFY(label->isHidden());
 
-    seeded.desk.cat = "Misc";
+    seeded.desk.setCategory("Misc");
     view.refresh();
     QCOMPARE_EQ(items(), expected + QStringList{"Misc"});
     QCOMPARE_EQ(picker->currentText(), QStringLiteral("Misc"));
-    QCOMPARE_EQ(seeded.desk.cat, std::string("Misc"));
+    QCOMPARE_EQ(seeded.desk.state().cat, std::string("Misc"));
     picker->setCurrentIndex(4);
-    QCOMPARE_EQ(seeded.desk.cat, std::string("Bank statements"));
+    QCOMPARE_EQ(seeded.desk.state().cat, std::string("Bank statements"));
 }
 
 void RecordsListTest::modelStaysConsistent() {
@@ -323,19 +323,19 @@ void RecordsListTest::modelStaysConsistent() {
                                      i % 3 ? 2025 : 0, i % 7 == 0));
     }
     Seeded seeded(firm);
-    seeded.desk.year = 2025;
+    seeded.desk.setYear(2025);
     ui::RecordsView view(seeded.desk);
     auto* list = view.findChild<QListView*>(QStringLiteral("records"));
     QAbstractItemModelTester tester(list->model(),
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     for (const char* query : {"", "entry 1", "3", "nothing", ""}) {
-        seeded.desk.query = query;
+        seeded.desk.setQuery(query);
         view.refresh();
     }
-    seeded.desk.page = Page::trash;
+    DeskDoor::state(seeded.desk).page = Page::trash;
     view.refresh();
     QCOMPARE_EQ(list->model()->rowCount(), 6);
-    Firm changed = seeded.desk.firms[0];
+    Firm changed = seeded.desk.firms()[0];
     changed.records[0].title = "Renamed";
     seeded.desk.commit(changed);
     view.refresh();
@@ -355,7 +355,7 @@ void RecordsListTest::cardHeightsFollowWidthAndEdits() {
         entry("Bill", "Invoices", 0),
     };
     Seeded seeded(firm);
-    seeded.desk.page = Page::files;
+    DeskDoor::state(seeded.desk).page = Page::files;
     ui::RecordsView view(seeded.desk);
     connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
     view.resize(900, 900);
@@ -384,10 +384,10 @@ void RecordsListTest::cardHeightsFollowWidthAndEdits() {
         return heights;
     };
     const auto edit = [&](int at, const std::function<void(Record&)>& change) {
-        Firm changed = seeded.desk.firms[0];
+        Firm changed = seeded.desk.firms()[0];
         change(changed.records[std::size_t(at)]);
         seeded.desk.commit(changed);
-        seeded.desk.notify();
+        DeskDoor::notify(seeded.desk);
     };
     const QList<int> wide = laidOut();
     QCOMPARE_EQ(wide, measured());
@@ -406,25 +406,25 @@ void RecordsListTest::cardHeightsFollowWidthAndEdits() {
     QCOMPARE_EQ(laidOut(), measured());
 
     // A new entry in front moves every other one a place back.
-    Firm added = seeded.desk.firms[0];
+    Firm added = seeded.desk.firms()[0];
     Record fresh = entry("Deposit receipt", "Receipts", 0);
     fresh.note = "Held by the landlord";
     added.records.insert(added.records.begin(), fresh);
     seeded.desk.commit(added);
-    seeded.desk.notify();
+    DeskDoor::notify(seeded.desk);
     QCOMPARE_EQ(shownTitles(list).front(), QStringLiteral("Deposit receipt"));
     QCOMPARE_EQ(laidOut(), measured());
 
     // Archived cards lose their Edit button; the archive and the documents
     // page after a restore measure theirs again.
-    seeded.desk.toggleArchive(seeded.desk.firms[0].records[2]);
+    seeded.desk.toggleArchive(seeded.desk.firms()[0].records[2]);
     QCOMPARE_EQ(laidOut(), measured());
-    seeded.desk.page = Page::trash;
+    DeskDoor::state(seeded.desk).page = Page::trash;
     view.refresh();
     QCOMPARE_EQ(shownTitles(list), QStringList{QString::fromStdString(longTitle)});
     QCOMPARE_EQ(laidOut(), measured());
-    seeded.desk.toggleArchive(seeded.desk.firms[0].records[2]);
-    seeded.desk.page = Page::files;
+    seeded.desk.toggleArchive(seeded.desk.firms()[0].records[2]);
+    DeskDoor::state(seeded.desk).page = Page::files;
     view.refresh();
     QCOMPARE_EQ(list->model()->rowCount(), 5);
     QCOMPARE_EQ(laidOut(), measured());
@@ -445,8 +445,8 @@ void RecordsListTest::cardsFollowEveryCommittedField() {
         entry("Bill", "Invoices", 0),
     };
     Seeded seeded(firm);
-    seeded.desk.page = Page::files;
-    seeded.desk.year = 2025;
+    DeskDoor::state(seeded.desk).page = Page::files;
+    seeded.desk.setYear(2025);
     ui::RecordsView view(seeded.desk);
     connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
     view.resize(520, 900);
@@ -527,10 +527,10 @@ void RecordsListTest::cardsFollowEveryCommittedField() {
     };
     for (std::size_t at = 0; at < 3; ++at) {
         for (const auto& c : changes) {
-            Firm changed = seeded.desk.firms[0];
+            Firm changed = seeded.desk.firms()[0];
             c.change(changed.records[at]);
             seeded.desk.commit(changed);
-            seeded.desk.notify();
+            DeskDoor::notify(seeded.desk);
             if (shown() != expected()) {
                 QFAIL(qPrintable(QStringLiteral("record %1, %2: the list shows %3, not %4")
                                      .arg(at)
@@ -547,7 +547,7 @@ void RecordsListTest::keysRunTheCardsActions() {
     firm.records = {entry("Rent", "Receipts", 0),
                     document("Permit", "permit.pdf", "", "Licenses & insurance", 0)};
     Seeded seeded(firm);
-    seeded.desk.page = Page::files;
+    DeskDoor::state(seeded.desk).page = Page::files;
     ui::RecordsView view(seeded.desk);
     connect(&seeded.desk, &Desk::changed, &view, &ui::RecordsView::refresh);
     view.show();
@@ -565,19 +565,19 @@ void RecordsListTest::keysRunTheCardsActions() {
                                          std::pair{Qt::Key_Enter, Qt::KeypadModifier}}) {
         at(0);
         QTest::keyClick(list, key, modifiers);
-        QTRY_VERIFY(seeded.desk.modal == Sheet::record);
-        QCOMPARE_EQ(seeded.desk.rec.title, std::string("Rent"));
+        QTRY_VERIFY(seeded.desk.state().modal == Sheet::record);
+        QCOMPARE_EQ(seeded.desk.state().rec.title, std::string("Rent"));
         seeded.desk.dismiss();
     }
     // With another modifier, Return is the list's own.
     at(0);
     QTest::keyClick(list, Qt::Key_Return, Qt::ControlModifier);
     QCoreApplication::processEvents();
-    QVERIFY(!seeded.desk.modal);
+    QVERIFY(!seeded.desk.state().modal);
 
     at(0);
     menuAfter(list, Qt::Key_Menu, Qt::NoModifier, 1);
-    QTRY_VERIFY(seeded.desk.firms[0].records[0].archived);
+    QTRY_VERIFY(seeded.desk.firms()[0].records[0].archived);
     QCOMPARE_EQ(shownTitles(list), QStringList{"Permit"});
 }
 

@@ -47,7 +47,7 @@ struct Seeded {
     explicit Seeded(const std::vector<Firm>& firms = {}) {
         const auto root = std::filesystem::path(folder.path().toStdString()) / "Quillbox";
         if (!firms.empty()) {
-            Library::init(root).save(firms);
+            Library::init(root).save({Library::parts(firms)});
         }
         desk.start(root);
         QObject::connect(&desk, &Desk::changed, &sheets, &ui::Sheets::refresh);
@@ -149,9 +149,9 @@ void SheetsEditorsTest::entrySheetRowsFollowTheFiles() {
     Seeded seeded({harbor()});
     for (const auto& c : cases) {
         seeded.desk.beginRecord(false);
-        seeded.desk.inputs = c.inputs;
-        seeded.desk.editing = c.editing;
-        seeded.desk.notify();
+        DeskDoor::state(seeded.desk).inputs = c.inputs;
+        DeskDoor::state(seeded.desk).editing = c.editing;
+        DeskDoor::notify(seeded.desk);
         QVERIFY(seeded.dialog());
         QCOMPARE_EQ(seeded.title(), QString::fromUtf8(c.title));
         QCOMPARE_EQ(seeded.dialog()->windowTitle(), QString::fromUtf8(c.title));
@@ -186,20 +186,20 @@ void SheetsEditorsTest::permanentHidesTheTreatment() {
     };
     for (const auto& c : cases) {
         seeded.find<QToolButton>((std::string("mode-") + c.mode).c_str())->click();
-        QCOMPARE_EQ(seeded.desk.rec.mode, std::string(c.mode));
+        QCOMPARE_EQ(seeded.desk.state().rec.mode, std::string(c.mode));
         year->setCurrentIndex(c.permanent ? 0 : 1);
-        QCOMPARE_EQ(seeded.desk.rec.year == 0, c.permanent);
+        QCOMPARE_EQ(seeded.desk.state().rec.year == 0, c.permanent);
         QCOMPARE_EQ(seeded.row("treatment"), c.treatment);
         QCOMPARE_EQ(seeded.row("amount"), c.money);
         QCOMPARE_EQ(seeded.row("posted"), c.money);
     }
     // The transaction date shows today and stores nothing until a day is picked.
-    QVERIFY(!seeded.desk.rec.posted);
+    QVERIFY(!seeded.desk.state().rec.posted);
     auto* posted = seeded.find<QDateEdit>("posted");
     QCOMPARE_EQ(posted->date(), QDate::currentDate());
     posted->setDate(QDate(int(nowYear()), 3, 14));
-    QVERIFY(seeded.desk.rec.posted);
-    const auto picked = *dates::local(*seeded.desk.rec.posted);
+    QVERIFY(seeded.desk.state().rec.posted);
+    const auto picked = *dates::local(*seeded.desk.state().rec.posted);
     QCOMPARE_EQ(picked.month, 3);
     QCOMPARE_EQ(picked.day, 14);
 }
@@ -226,7 +226,7 @@ void SheetsEditorsTest::unlistedYearAndCategorySurviveASave() {
     old.mode = "Record";
     firm.records = {old};
     Seeded seeded({firm});
-    seeded.desk.editRecord(seeded.desk.firms[0].records[0]);
+    seeded.desk.editRecord(seeded.desk.firms()[0].records[0]);
     auto* year = seeded.find<QComboBox>("year");
     auto* category = seeded.find<QComboBox>("category");
     QCOMPARE_EQ(year->currentText(), QStringLiteral("1999"));
@@ -234,11 +234,11 @@ void SheetsEditorsTest::unlistedYearAndCategorySurviveASave() {
     QCOMPARE_EQ(category->currentText(), QStringLiteral("Misc"));
     QCOMPARE_EQ(items(category).back(), QStringLiteral("Misc"));
     seeded.find<QPushButton>("confirm")->click();
-    QVERIFY(!seeded.desk.issue);
+    QVERIFY(!seeded.desk.state().issue);
     QVERIFY(!seeded.dialog());
-    QCOMPARE_EQ(seeded.desk.firms[0].records.size(), 1u);
-    QCOMPARE_EQ(seeded.desk.firms[0].records[0].year, 1999);
-    QCOMPARE_EQ(seeded.desk.firms[0].records[0].category, std::string("Misc"));
+    QCOMPARE_EQ(seeded.desk.firms()[0].records.size(), 1u);
+    QCOMPARE_EQ(seeded.desk.firms()[0].records[0].year, 1999);
+    QCOMPARE_EQ(seeded.desk.firms()[0].records[0].category, std::string("Misc"));
 }
 
 void SheetsEditorsTest::taskSheetDueToggles() {
@@ -252,19 +252,20 @@ void SheetsEditorsTest::taskSheetDueToggles() {
     QVERIFY(!seeded.row("due"));
     QVERIFY(!seeded.row("repeat"));
     hasDue->click();
-    QVERIFY(seeded.desk.task.due);
+    QVERIFY(seeded.desk.state().task.due);
     QVERIFY(seeded.row("due"));
     repeat->click();
-    QVERIFY(seeded.desk.task.repeatYearly);
+    QVERIFY(seeded.desk.state().task.repeatYearly);
     seeded.find<QDateEdit>("due")->setDate(QDate(2030, 6, 2));
-    QCOMPARE_EQ(dates::local(*seeded.desk.task.due)->year, 2030);
+    QCOMPARE_EQ(dates::local(*seeded.desk.state().task.due)->year, 2030);
     hasDue->click();
-    QVERIFY(!seeded.desk.task.due);
-    QVERIFY(!seeded.desk.task.repeatYearly);
+    QVERIFY(!seeded.desk.state().task.due);
+    QVERIFY(!seeded.desk.state().task.repeatYearly);
     QVERIFY(!seeded.row("repeat"));
     hasDue->click();
-    QCOMPARE_EQ(*dates::startOfDay(*seeded.desk.task.due), *dates::startOfDay(dates::now()));
-    QVERIFY(!seeded.desk.task.repeatYearly);
+    QCOMPARE_EQ(*dates::startOfDay(*seeded.desk.state().task.due),
+                *dates::startOfDay(dates::now()));
+    QVERIFY(!seeded.desk.state().task.repeatYearly);
     QVERIFY(!repeat->isChecked());
     QCOMPARE_EQ(seeded.find<QDateEdit>("due")->date(), QDate::currentDate());
 }
@@ -284,7 +285,7 @@ void SheetsEditorsTest::exportSheetTitles() {
          "All years, tasks, notes and archived documents for this business will be copied."},
     };
     for (const auto& c : cases) {
-        seeded.desk.year = c.year;
+        seeded.desk.setYear(c.year);
         seeded.desk.openExport(c.backup);
         QCOMPARE_EQ(seeded.title(), QString::fromUtf8(c.title));
         QCOMPARE_EQ(seeded.subtitle(), QString::fromUtf8(c.subtitle));
@@ -300,7 +301,7 @@ void SheetsEditorsTest::businessSheetAndPickedStructure() {
     Firm firm = harbor();
     firm.structure = "LLC";
     Seeded seeded({firm});
-    seeded.desk.editFirm(seeded.desk.firms[0]);
+    seeded.desk.editFirm(seeded.desk.firms()[0]);
     QCOMPARE_EQ(seeded.title(), QStringLiteral("Edit business"));
     QCOMPARE_EQ(seeded.subtitle(),
                 QStringLiteral("Use a name you’ll recognize. No tax ID needed."));
@@ -308,10 +309,10 @@ void SheetsEditorsTest::businessSheetAndPickedStructure() {
     QCOMPARE_EQ(items(structure).size(), 8);
     QCOMPARE_EQ(structure->currentText(), QStringLiteral("LLC"));
     QTest::keyClicks(seeded.find<QLineEdit>("location"), QStringLiteral("Salem, OR"));
-    QCOMPARE_EQ(seeded.desk.firm.location, std::string("Salem, OR"));
+    QCOMPARE_EQ(seeded.desk.state().firm.location, std::string("Salem, OR"));
     seeded.find<QPushButton>("confirm")->click();
-    QCOMPARE_EQ(seeded.desk.firms[0].structure, std::string("LLC"));
-    QCOMPARE_EQ(seeded.desk.firms[0].location, std::string("Salem, OR"));
+    QCOMPARE_EQ(seeded.desk.firms()[0].structure, std::string("LLC"));
+    QCOMPARE_EQ(seeded.desk.firms()[0].location, std::string("Salem, OR"));
 }
 
 void SheetsEditorsTest::failedSaveKeepsTheSheetAndShowsTheAlert() {
@@ -330,12 +331,12 @@ void SheetsEditorsTest::failedSaveKeepsTheSheetAndShowsTheAlert() {
                 QStringLiteral("Enter a positive amount like 125.50 and choose a tax year."));
     QVERIFY(seeded.desk.busy());
     alert->button(QMessageBox::Ok)->click();
-    QVERIFY(!seeded.desk.issue);
+    QVERIFY(!seeded.desk.state().issue);
     QVERIFY(!seeded.desk.busy());
     QCOMPARE_EQ(seeded.dialog(), sheet);
     QCOMPARE_EQ(seeded.find<QLineEdit>("title")->text(), QStringLiteral("Consulting"));
     QCOMPARE_EQ(seeded.find<QLineEdit>("amount")->text(), QStringLiteral("12.5.0"));
-    QVERIFY(seeded.desk.firms[0].records.empty());
+    QVERIFY(seeded.desk.firms()[0].records.empty());
 }
 
 void SheetsEditorsTest::singleLineFieldsTakeNoLineBreaks() {
@@ -344,7 +345,7 @@ void SheetsEditorsTest::singleLineFieldsTakeNoLineBreaks() {
     auto* name = seeded.find<QLineEdit>("taskName");
     name->insert(QStringLiteral("File\nthe\r\nreturn"));
     QCOMPARE_EQ(name->text(), QStringLiteral("File the return"));
-    QCOMPARE_EQ(seeded.desk.task.title, std::string("File the return"));
+    QCOMPARE_EQ(seeded.desk.state().task.title, std::string("File the return"));
     const QList<QLabel*> label = seeded.dialog()->findChildren<QLabel*>();
     bool named = false;
     for (QLabel* each : label) {
@@ -355,8 +356,8 @@ void SheetsEditorsTest::singleLineFieldsTakeNoLineBreaks() {
 
 void SheetsEditorsTest::previewWithoutFileShowsOnlyCloseAndEscapeDismisses() {
     Seeded seeded({harbor()});
-    seeded.desk.modal = Sheet::preview;
-    seeded.desk.notify();
+    DeskDoor::state(seeded.desk).modal = Sheet::preview;
+    DeskDoor::notify(seeded.desk);
     QVERIFY(seeded.dialog());
     QCOMPARE_EQ(seeded.dialog()->width(), 810);
     QVERIFY(!seeded.find<QPushButton>("confirm"));
@@ -364,14 +365,14 @@ void SheetsEditorsTest::previewWithoutFileShowsOnlyCloseAndEscapeDismisses() {
     QVERIFY(!seeded.row("preview"));
     QVERIFY(!seeded.find<QLabel>("headerTitle"));
     QTest::keyClick(seeded.dialog(), Qt::Key_Escape);
-    QVERIFY(!seeded.desk.modal);
+    QVERIFY(!seeded.desk.state().modal);
     QVERIFY(!seeded.dialog());
 
     seeded.desk.beginRecord(false);
-    seeded.desk.inputs = {"/a/one.pdf"};
+    DeskDoor::state(seeded.desk).inputs = {"/a/one.pdf"};
     seeded.dialog()->close();
-    QVERIFY(!seeded.desk.modal);
-    QVERIFY(seeded.desk.inputs.empty());
+    QVERIFY(!seeded.desk.state().modal);
+    QVERIFY(seeded.desk.state().inputs.empty());
 }
 
 QUILLBOX_UI_TEST(sheets_editors, SheetsEditorsTest)

@@ -61,8 +61,8 @@ void StartScreenTest::addBusinessOpensTheBusinessSheet() {
     Shell shell;
     shell.open();
     QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("addBusiness")), Qt::LeftButton);
-    QCOMPARE(shell.desk->modal, std::optional(Sheet::firm));
-    QVERIFY(!shell.desk->editing);
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::firm));
+    QVERIFY(!shell.desk->state().editing);
     QVERIFY(shell.platform.asked.empty());
 }
 
@@ -79,9 +79,9 @@ void StartScreenTest::starterPlanChoosesOneFileAndPrefills() {
     QCOMPARE(shell.platform.asked.size(), std::size_t(1));
     QVERIFY(!shell.platform.asked[0].folders);
     QVERIFY(!shell.platform.asked[0].several);
-    QCOMPARE(shell.desk->modal, std::optional(Sheet::firm));
-    QCOMPARE(shell.desk->firm.structure, std::string("Partnership"));
-    QCOMPARE(shell.desk->firm.location, std::string("Texas"));
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::firm));
+    QCOMPARE(shell.desk->state().firm.structure, std::string("Partnership"));
+    QCOMPARE(shell.desk->state().firm.location, std::string("Texas"));
 }
 
 void StartScreenTest::cancelledChoosersChangeNothing() {
@@ -96,9 +96,9 @@ void StartScreenTest::cancelledChoosersChangeNothing() {
         QCOMPARE(shell.platform.asked.size(), std::size_t(1));
         QCOMPARE(shell.platform.asked[0].folders, c.folders);
         QVERIFY(!shell.platform.asked[0].several);
-        QVERIFY(!shell.desk->modal);
-        QVERIFY(!shell.desk->issue);
-        QVERIFY(shell.desk->firms.empty());
+        QVERIFY(!shell.desk->state().modal);
+        QVERIFY(!shell.desk->state().issue);
+        QVERIFY(shell.desk->firms().empty());
         QVERIFY(shell.find<QWidget>(QStringLiteral("addBusiness"))->isVisible());
     }
 }

@@ -39,7 +39,7 @@ struct Seeded {
     Desk desk{platform};
     explicit Seeded(const Firm& firm) {
         const auto root = std::filesystem::path(folder.path().toStdString()) / "Quillbox";
-        Library::init(root).save({firm});
+        Library::init(root).save({Library::parts({firm})});
         desk.start(root);
     }
 };
@@ -117,7 +117,7 @@ void TasksPanelTest::rowsFollowTheDisplayOrder() {
                 (QStringList{"March filing | March 1, 2025", "Also March | March 1, 2025",
                              "May filing | May 1, 2025", "Undated"}));
     // The sort works on a copy.
-    QCOMPARE_EQ(seeded.desk.firms[0].steps[0].title, std::string("May filing"));
+    QCOMPARE_EQ(seeded.desk.firms()[0].steps[0].title, std::string("May filing"));
 }
 
 void TasksPanelTest::shortCardShowsFiveOpenTasks() {
@@ -194,7 +194,7 @@ void TasksPanelTest::dueColourHoldsOverRefreshes() {
 
 void TasksPanelTest::removeOffersUndoAndSeeAllKeepsIt() {
     Seeded seeded(business({task("File R&D report", day(2025, 3, 1)), task("Pay rent", {})}));
-    seeded.desk.page = Page::home;
+    DeskDoor::state(seeded.desk).page = Page::home;
     ui::TaskPanel card(seeded.desk, true);
     ui::TaskPanel full(seeded.desk, false);
     connect(&seeded.desk, &Desk::changed, &card, &ui::TaskPanel::refresh);
@@ -211,8 +211,8 @@ void TasksPanelTest::removeOffersUndoAndSeeAllKeepsIt() {
     QCOMPARE_EQ(undo->text(), QStringLiteral("Undo removal of File R&&D report"));
 
     card.findChild<QPushButton*>(QStringLiteral("seeAll"))->click();
-    QCOMPARE_EQ(seeded.desk.page, Page::tasks);
-    QVERIFY(seeded.desk.removed.has_value());
+    QCOMPARE_EQ(seeded.desk.state().page, Page::tasks);
+    QVERIFY(seeded.desk.state().removed.has_value());
     undo->click();
     QVERIFY(undo->isHidden());
     QCOMPARE_EQ(rows(full), (QStringList{"File R&D report | March 1, 2025", "Pay rent"}));
@@ -220,7 +220,7 @@ void TasksPanelTest::removeOffersUndoAndSeeAllKeepsIt() {
     full.findChild<QWidget*>(QStringLiteral("task-1"))
         ->findChild<QToolButton*>(QStringLiteral("toggleTask"))
         ->click();
-    QVERIFY(seeded.desk.firms[0].steps[0].done);
+    QVERIFY(seeded.desk.firms()[0].steps[0].done);
     QCOMPARE_EQ(rows(card), QStringList{"File R&D report | March 1, 2025"});
 }
 
@@ -274,13 +274,13 @@ void TasksPanelTest::longChecklistIsAConsistentModel() {
     const QModelIndex first = list->model()->index(0, 0);
     QCOMPARE_EQ(first.data(ui::TaskModel::TitleRole).toString(), QStringLiteral("Task 1"));
     QCOMPARE_EQ(first.data(ui::TaskModel::DueRole).toString(), QStringLiteral("February 1, 2025"));
-    seeded.desk.toggleTask(seeded.desk.firms[0].steps[1].id);
+    seeded.desk.toggleTask(seeded.desk.firms()[0].steps[1].id);
     QCOMPARE_EQ(list->model()->index(0, 0).data(ui::TaskModel::TitleRole).toString(),
                 QStringLiteral("Task 13"));
-    Firm fewer = seeded.desk.firms[0];
+    Firm fewer = seeded.desk.firms()[0];
     fewer.steps.resize(10);
     seeded.desk.commit(fewer);
-    seeded.desk.notify();
+    DeskDoor::notify(seeded.desk);
     QVERIFY(list->isHidden());
     QCOMPARE_EQ(rows(full).size(), 10);
 }
@@ -307,7 +307,8 @@ void TasksPanelTest::longChecklistKeysAndButtons() {
         return index;
     };
     const auto titled = [&](const char* title) {
-        return std::find_if(seeded.desk.firms[0].steps.begin(), seeded.desk.firms[0].steps.end(),
+        return std::find_if(seeded.desk.firms()[0].steps.begin(),
+                            seeded.desk.firms()[0].steps.end(),
                             [&](const Step& s) { return s.title == title; });
     };
 
@@ -323,8 +324,8 @@ void TasksPanelTest::longChecklistKeysAndButtons() {
     at(0);
     const QString second = list->model()->index(0, 0).data(ui::TaskModel::TitleRole).toString();
     menuAfter(list, Qt::Key_Menu, Qt::NoModifier, 2);
-    QTRY_COMPARE_EQ(seeded.desk.firms[0].steps.size(), std::size_t(69));
-    QVERIFY(titled(second.toStdString().c_str()) == seeded.desk.firms[0].steps.end());
+    QTRY_COMPARE_EQ(seeded.desk.firms()[0].steps.size(), std::size_t(69));
+    QVERIFY(titled(second.toStdString().c_str()) == seeded.desk.firms()[0].steps.end());
 
     const QModelIndex row = at(0);
     auto* delegate = qobject_cast<ui::TaskDelegate*>(list->itemDelegate());
@@ -334,8 +335,8 @@ void TasksPanelTest::longChecklistKeysAndButtons() {
     });
     QVERIFY(edit != buttons.end());
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, edit->rect.center());
-    QTRY_VERIFY(seeded.desk.modal == Sheet::task);
-    QCOMPARE_EQ(QString::fromStdString(seeded.desk.task.title),
+    QTRY_VERIFY(seeded.desk.state().modal == Sheet::task);
+    QCOMPARE_EQ(QString::fromStdString(seeded.desk.state().task.title),
                 row.data(ui::TaskModel::TitleRole).toString());
 }
 

@@ -75,8 +75,8 @@ void WindowMessagesTest::alertShowsTheIssueUntilOk() {
     QVERIFY(!shownAlert(shell));
     QVERIFY(!shell.desk->busy());
     for (const char* text : {"Library unavailable.", "Enter a business name."}) {
-        shell.desk->issue = text;
-        shell.desk->notify();
+        DeskDoor::state(*shell.desk).issue = text;
+        DeskDoor::notify(*shell.desk);
         QMessageBox* alert = shownAlert(shell);
         QVERIFY(alert);
         QCOMPARE(alert->windowTitle(), QStringLiteral("Couldn’t complete that action"));
@@ -85,7 +85,7 @@ void WindowMessagesTest::alertShowsTheIssueUntilOk() {
         QCOMPARE(alert->buttons().first()->text(), QStringLiteral("OK"));
         QVERIFY(shell.desk->busy());
         QTest::mouseClick(alert->buttons().first(), Qt::LeftButton);
-        QVERIFY(!shell.desk->issue);
+        QVERIFY(!shell.desk->state().issue);
         QVERIFY(!shell.desk->busy());
         QVERIFY(!shownAlert(shell));
     }
@@ -94,15 +94,15 @@ void WindowMessagesTest::alertShowsTheIssueUntilOk() {
 void WindowMessagesTest::alertStaysAwayWhileASheetIsOpen() {
     Shell shell;
     shell.open({Firm::init("Harbor Books", "Partnership", "")});
-    shell.desk->issue = "Enter a task.";
-    shell.desk->notify();
+    DeskDoor::state(*shell.desk).issue = "Enter a task.";
+    DeskDoor::notify(*shell.desk);
     QVERIFY(shownAlert(shell));
     // A sheet opening takes the message over; the window's alert closes
     // without clearing it.
-    shell.desk->modal = Sheet::task;
-    shell.desk->notify();
+    DeskDoor::state(*shell.desk).modal = Sheet::task;
+    DeskDoor::notify(*shell.desk);
     QVERIFY(!shownAlert(shell));
-    QCOMPARE(shell.desk->issue, std::optional<std::string>("Enter a task."));
+    QCOMPARE(shell.desk->state().issue, std::optional<std::string>("Enter a task."));
 }
 
 QUILLBOX_UI_TEST(window_messages, WindowMessagesTest)

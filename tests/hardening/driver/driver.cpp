@@ -139,7 +139,7 @@ int run(int argc, char** argv) {
         const int start = argc > 3 ? std::atoi(argv[3]) : 1;
         say("ready");
         for (int i = start; i < start + 1'000'000; ++i) {
-            lib.save(hardening::state(i));
+            lib.save({Library::parts(hardening::state(i))});
             say("saved " + std::to_string(i));
         }
         return 0;
@@ -154,7 +154,7 @@ int run(int argc, char** argv) {
         std::string line;
         std::getline(std::cin, line);
         for (int i = 1; i <= count; ++i) {
-            lib.save(hardening::state(i));
+            lib.save({Library::parts(hardening::state(i))});
             say("saved " + std::to_string(i));
         }
         std::getline(std::cin, line);
@@ -166,7 +166,7 @@ int run(int argc, char** argv) {
     } else if (command == "save") {
         firms.push_back(extra());
         arm();
-        lib.save(firms);
+        lib.save({Library::parts(firms)});
     } else if (command == "import") {
         Firm firm = firms.at(0);
         Record tmpl;
@@ -178,7 +178,7 @@ int run(int argc, char** argv) {
         Library::Attached attached = lib.attach(sources, tmpl, firm);
         firms.at(0) = firm;
         try {
-            lib.save(firms, attached);
+            lib.save({.firms = Library::parts(firms), .attached = &attached});
         } catch (...) {
             // As the desk does: copies of a batch whose commit failed go.
             Library::discard(attached);
@@ -214,7 +214,7 @@ int run(int argc, char** argv) {
         Library::Attached staged;
         firms.push_back(restoreFirm(lib, argv[3], staged));
         try {
-            lib.save(firms, staged);
+            lib.save({.firms = Library::parts(firms), .attached = &staged});
         } catch (...) {
             // As the desk does: a restore whose commit failed leaves no folder.
             Library::discard(staged);

@@ -19,12 +19,13 @@ QString state(const quillbox::Desk& desk) {
         return QString::fromUtf8(value.data(), qsizetype(value.size()));
     };
     return QStringLiteral("started=%1 modal=%2 location=%3 direction=%4 stylesheet=%5 issue=%6")
-        .arg(desk.lib ? QStringLiteral("yes") : QStringLiteral("no"),
-             desk.modal ? text(name(*desk.modal)) : QString(), text(desk.firm.location),
+        .arg(desk.state().lib ? QStringLiteral("yes") : QStringLiteral("no"),
+             desk.state().modal ? text(name(*desk.state().modal)) : QString(),
+             text(desk.state().firm.location),
              QGuiApplication::layoutDirection() == Qt::RightToLeft ? QStringLiteral("rtl")
                                                                    : QStringLiteral("ltr"),
              qApp->styleSheet().isEmpty() ? QStringLiteral("none") : QStringLiteral("set"),
-             text(desk.issue.value_or(std::string())));
+             text(desk.state().issue.value_or(std::string())));
 }
 
 class Watch final : public QObject {

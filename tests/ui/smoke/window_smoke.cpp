@@ -18,6 +18,7 @@
 #include "model/firm.h"
 #include "model/tables.h"
 #include "storage/library.h"
+#include "support/desk_door.h"
 #include "ui/qt_platform.h"
 #include "ui/window.h"
 
@@ -108,7 +109,7 @@ struct Screen {
 int smoke(const QString& picture) {
     const auto data = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
     const std::filesystem::path root = std::filesystem::path(data.toStdString()) / "Quillbox";
-    Library::init(root).save(seededFirms());
+    Library::init(root).save({Library::parts(seededFirms())});
 
     ui::QtPlatform platform;
     Desk desk(platform);
@@ -134,7 +135,7 @@ int smoke(const QString& picture) {
         {"title", window.windowTitle() == QStringLiteral("Quillbox")},
         {"size", image.size() == window.size() * window.devicePixelRatio() && image.width() >= 940},
         {"painted", colours(image) >= 16},
-        {"library loaded", desk.trouble.empty() && desk.firms.size() == 2},
+        {"library loaded", desk.state().trouble.empty() && desk.firms().size() == 2},
         {"sidebar shown",
          picker && picker->isVisible() && picker->currentText() == QStringLiteral("Harbor Books")},
     };
@@ -158,7 +159,7 @@ int shots(const QString& folder) {
         ok &= start.save(folder + QStringLiteral("/start.png"));
     }
     {
-        Library::init(base / "seeded").save(seededFirms());
+        Library::init(base / "seeded").save({Library::parts(seededFirms())});
         Screen seeded(base / "seeded");
         for (const Page page : allPages) {
             seeded.desk.show(page);
@@ -167,10 +168,11 @@ int shots(const QString& folder) {
                                   .arg(QString::fromUtf8(name(page).data()).replace(' ', '-')));
         }
         seeded.desk.show(Page::home);
-        seeded.desk.banner = "Backup verified and restored as a separate business.";
-        seeded.desk.notify();
+        DeskDoor::state(seeded.desk).banner =
+            "Backup verified and restored as a separate business.";
+        DeskDoor::notify(seeded.desk);
         ok &= seeded.save(folder + QStringLiteral("/banner.png"));
-        seeded.desk.banner.clear();
+        seeded.desk.clearBanner();
         // Each menu open over the window (the whole screen, as a menu is a
         // window of its own), then the Help and About windows.
         for (QAction* title : seeded.window.menuBar()->actions()) {
@@ -211,34 +213,35 @@ int shots(const QString& folder) {
             {"sheet-entry",
              [](Desk& desk) {
                  desk.beginRecord(false);
-                 desk.rec.mode = "Income";
-                 desk.notify();
+                 desk.setRecordMode("Income");
+                 DeskDoor::notify(desk);
              }},
             {"sheet-entry-file",
              [&note](Desk& desk) {
-                 desk.inputs = {note.toStdString()};
-                 desk.rec = entry("note", "Receipts", nowYear());
-                 desk.modal = Sheet::record;
-                 desk.notify();
+                 DeskDoor::state(desk).inputs = {note.toStdString()};
+                 DeskDoor::state(desk).rec = entry("note", "Receipts", nowYear());
+                 DeskDoor::state(desk).modal = Sheet::record;
+                 DeskDoor::notify(desk);
              }},
             {"sheet-task",
              [](Desk& desk) {
                  desk.beginTask();
-                 desk.task.due = dates::now();
-                 desk.notify();
+                 desk.setTaskDue(dates::now());
+                 DeskDoor::notify(desk);
              }},
             {"sheet-packet", [](Desk& desk) { desk.openExport(false); }},
             {"sheet-backup", [](Desk& desk) { desk.openExport(true); }},
             {"sheet-preview",
              [&note](Desk& desk) {
-                 desk.preview = note.toStdString();
-                 desk.modal = Sheet::preview;
-                 desk.notify();
+                 DeskDoor::state(desk).preview = note.toStdString();
+                 DeskDoor::state(desk).modal = Sheet::preview;
+                 DeskDoor::notify(desk);
              }},
             {"alert",
              [](Desk& desk) {
-                 desk.issue = "Could not save “library.json”: No space left on device.";
-                 desk.notify();
+                 DeskDoor::state(desk).issue =
+                     "Could not save “library.json”: No space left on device.";
+                 DeskDoor::notify(desk);
              }},
         };
         for (const auto& sheet : sheets) {

@@ -85,7 +85,7 @@ TEST_F(HostilePreview, WhatIsDrawnIsWhatWasProved) {
     desk.save();
     settle();
     const Record document = desk.current()->records.front();
-    const fs::path copy = desk.lib->file(*desk.current(), document);
+    const fs::path copy = desk.state().lib->file(*desk.current(), document);
     const fs::path secret = source("secret.txt", "a secret of the user\n");
     const fs::path other = source("other.txt", "another file entirely\n");
 
@@ -117,19 +117,19 @@ TEST_F(HostilePreview, WhatIsDrawnIsWhatWasProved) {
             settle();
         }
         EXPECT_FALSE(atEnd);
-        ASSERT_EQ(desk.issue, std::nullopt);
-        ASSERT_EQ(desk.modal, Sheet::preview);
+        ASSERT_EQ(desk.state().issue, std::nullopt);
+        ASSERT_EQ(desk.state().modal, Sheet::preview);
 
         ui::Preview shown;
         shown.resize(400, 300);
         shown.show();
-        shown.setFile(*desk.preview, desk.previewFile);
+        shown.setFile(*desk.state().preview, desk.state().previewFile);
         EXPECT_EQ(firstPage(shown), expected);
         // The name now leads elsewhere: opening it again would not show the copy.
         ui::Preview byName;
         byName.resize(400, 300);
         byName.show();
-        byName.setFile(*desk.preview);
+        byName.setFile(*desk.state().preview);
         EXPECT_NE(firstPage(byName), expected);
         desk.dismiss();
     }

@@ -25,8 +25,8 @@ TEST_F(LargeTexts, PastedTextsReachTheDeskWhole) {
         qsizetype size;
         std::function<std::string()> value;
     } cases[] = {
-        {"title", 1 << 20, [&] { return desk.rec.title; }},
-        {"note", 10'000'000, [&] { return desk.rec.note; }},
+        {"title", 1 << 20, [&] { return desk.state().rec.title; }},
+        {"note", 10'000'000, [&] { return desk.state().rec.note; }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.field);
