@@ -47,18 +47,18 @@ Run importInto(Desk& desk, Scripted& platform, int position, const std::vector<f
     desk.beginRecord(true);
     const Clock::time_point start = Clock::now();
     Run run;
-    if (desk.modal != Sheet::record) {
+    if (desk.state().modal != Sheet::record) {
         throw std::runtime_error("the entry sheet did not open");
     }
     run.worst = longestTurn([&] { desk.save(); },
-                            [&] { return !desk.working() && (!desk.banner.empty() || desk.issue); });
+                            [&] { return !desk.working() && (!desk.state().banner.empty() || desk.state().issue); });
     // The turn that follows draws what the banner's change laid out.
     const Clock::time_point before = Clock::now();
     QCoreApplication::processEvents();
     run.worst = std::max(run.worst, ms(Clock::now() - before));
     run.whole = ms(Clock::now() - start);
-    if (desk.issue) {
-        throw std::runtime_error(*desk.issue);
+    if (desk.state().issue) {
+        throw std::runtime_error(*desk.state().issue);
     }
     return run;
 }
@@ -85,8 +85,8 @@ int main(int argc, char** argv) {
         window.resize(1100, 760);
         window.show();
         QCoreApplication::processEvents();
-        if (!desk.trouble.empty()) {
-            throw std::runtime_error(desk.trouble);
+        if (!desk.state().trouble.empty()) {
+            throw std::runtime_error(desk.state().trouble);
         }
 
         std::vector<fs::path> files;
