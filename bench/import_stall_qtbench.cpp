@@ -50,8 +50,9 @@ Run importInto(Desk& desk, Scripted& platform, int position, const std::vector<f
     if (desk.state().modal != Sheet::record) {
         throw std::runtime_error("the entry sheet did not open");
     }
-    run.worst = longestTurn([&] { desk.save(); },
-                            [&] { return !desk.working() && (!desk.state().banner.empty() || desk.state().issue); });
+    run.worst = longestTurn(
+        [&] { desk.save(); },
+        [&] { return !desk.working() && (!desk.state().banner.empty() || desk.state().issue); });
     // The turn that follows draws what the banner's change laid out.
     const Clock::time_point before = Clock::now();
     QCoreApplication::processEvents();
