@@ -177,22 +177,35 @@ std::vector<RecordDelegate::Button> RecordDelegate::buttons(const QModelIndex& i
 
 void RecordDelegate::follow(const std::shared_ptr<const Listing>& listing) const {
     const Listing& to = *listing;
-    // Where each measured record stood, by id.
+    // The records around the changed run keep their places' heights; within
+    // it, a measured record that moved is found by id.
+    const Alignment kept = measured_ ? align(*measured_, to) : Alignment{};
+    const std::size_t fromBack = measured_ ? measured_->records.size() - kept.back : 0;
+    const std::size_t toBack = to.records.size() - kept.back;
     std::unordered_map<Uuid, std::size_t, UuidHash> positions;
     if (measured_ && measured_->owner == to.owner) {
-        positions.reserve(measured_->records.size());
-        for (std::size_t at = 0; at < measured_->records.size(); ++at) {
+        positions.reserve(fromBack - kept.front);
+        for (std::size_t at = kept.front; at < fromBack; ++at) {
             positions.emplace(measured_->records[at].id, at);
         }
     }
     for (Heights* table : {&heights_, &before_}) {
+        const auto heightAt = [table](std::size_t at) {
+            return at < table->cards.size() ? table->cards[at] : 0;
+        };
         std::vector<int> cards(to.records.size(), 0);
-        for (std::size_t i = 0; i < to.records.size() && !positions.empty(); ++i) {
+        for (std::size_t i = 0; i < kept.front; ++i) {
+            cards[i] = heightAt(i);
+        }
+        for (std::size_t i = kept.front; i < toBack && !positions.empty(); ++i) {
             const auto found = positions.find(to.records[i].id);
-            if (found != positions.end() && found->second < table->cards.size() &&
+            if (found != positions.end() &&
                 measured_->revisions[found->second] == to.revisions[i]) {
-                cards[i] = table->cards[found->second];
+                cards[i] = heightAt(found->second);
             }
+        }
+        for (std::size_t i = 0; i < kept.back; ++i) {
+            cards[toBack + i] = heightAt(fromBack + i);
         }
         table->cards = std::move(cards);
     }

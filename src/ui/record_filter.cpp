@@ -41,26 +41,35 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
     for (const Record& record : records) {
         next->revisions.push_back(revisions.of(record.id));
     }
-    // The held texts by id; another business's records share no revisions
-    // with these, so they are all folded anew.
+    // Only the run between the records that stayed in place is looked at
+    // closely: the records around it keep their folded texts and facets.
     const Listing& held = *listing_;
+    const Alignment kept = sameOwner ? align(held, *next) : Alignment{};
+    const std::size_t heldBack = held.records.size() - kept.back;
+    const std::size_t nextBack = records.size() - kept.back;
+    // The held texts of the run by id, for records that moved within it.
     std::unordered_map<Uuid, std::size_t, UuidHash> positions;
     if (sameOwner) {
-        positions.reserve(held.records.size());
-        for (std::size_t at = 0; at < held.records.size(); ++at) {
+        positions.reserve(heldBack - kept.front);
+        for (std::size_t at = kept.front; at < heldBack; ++at) {
             positions.emplace(held.records[at].id, at);
         }
     }
     std::string text;
     text.reserve(text_.size() + text_.size() / 16);
-    std::vector<std::size_t> starts;
+    text.append(text_, 0, starts_[kept.front]);
+    std::vector<std::size_t> starts(starts_.begin(),
+                                    starts_.begin() + std::ptrdiff_t(kept.front) + 1);
     starts.reserve(records.size() + 1);
-    starts.push_back(0);
-    std::vector<Facets> facets;
+    std::vector<Facets> facets(facets_.begin(), facets_.begin() + std::ptrdiff_t(kept.front));
     facets.reserve(records.size());
-    std::vector<std::string> categories;
-    std::unordered_map<std::string_view, std::uint32_t> categoryIds;
-    for (std::size_t i = 0; i < records.size(); ++i) {
+    // Categories only ever join the end, so the kept facets' ids stay right.
+    std::vector<std::string> categories = sameOwner ? categories_ : std::vector<std::string>();
+    std::unordered_map<std::string, std::uint32_t> categoryIds;
+    for (std::uint32_t id = 0; id < categories.size(); ++id) {
+        categoryIds.emplace(categories[id], id);
+    }
+    for (std::size_t i = kept.front; i < nextBack; ++i) {
         const Record& record = records[i];
         const auto found = positions.find(record.id);
         if (found != positions.end() && held.revisions[found->second] == next->revisions[i]) {
@@ -70,14 +79,21 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
         }
         text += '\0';
         starts.push_back(text.size());
-        // The ids point into the listing's records, which outlive this loop.
         const auto [id, added] =
-            categoryIds.try_emplace(next->records[i].category, std::uint32_t(categories.size()));
+            categoryIds.try_emplace(record.category, std::uint32_t(categories.size()));
         if (added) {
             categories.push_back(record.category);
         }
         facets.push_back(Facets{record.year, id->second, record.archived});
     }
+    // The records after the run: their texts in one piece, their starts moved.
+    const std::size_t from = starts_[heldBack];
+    const std::size_t shift = text.size();
+    text.append(text_, from, std::string::npos);
+    for (std::size_t at = heldBack + 1; at < starts_.size(); ++at) {
+        starts.push_back(starts_[at] - from + shift);
+    }
+    facets.insert(facets.end(), facets_.begin() + std::ptrdiff_t(heldBack), facets_.end());
     text_ = std::move(text);
     starts_ = std::move(starts);
     facets_ = std::move(facets);

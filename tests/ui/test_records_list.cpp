@@ -638,11 +638,9 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
         bool allYears;
         std::int64_t year;
         const char* cat;
-    } filters[] = {{false, false, 2024, "All categories"},
-                   {false, true, 2024, "All categories"},
-                   {true, true, 2025, "All categories"},
-                   {false, true, 2025, "Misc"},
-                   {false, false, 2025, "Payroll"}};
+    } filters[] = {{false, false, 2024, "All categories"}, {false, true, 2024, "All categories"},
+                   {true, true, 2025, "All categories"},   {false, true, 2025, "Misc"},
+                   {false, false, 2025, "Payroll"},        {false, true, 2024, "Storage"}};
     ui::RecordIndex index;
     const Uuid owner = Uuid::random();
     Revisions revisions;
@@ -706,6 +704,14 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
     check("each field changed");
     records.erase(records.begin() + 3);
     check("an entry removed");
+    // Only the run between the records that stayed in place is looked at.
+    std::swap(records[6], records[7]);
+    check("two entries swapped");
+    records.insert(records.begin() + 20, entry("Storage unit", "Storage", 2024));
+    check("an entry of a new category in the middle");
+    records.pop_back();
+    records.push_back(entry("Closing", "Formation", 2024));
+    check("the last entry replaced");
     records.clear();
     check("no entries");
 }
