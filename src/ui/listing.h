@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace quillbox::ui {
@@ -15,39 +16,47 @@ namespace quillbox::ui {
 // both.
 struct Listing {
     Uuid owner; // the business
-    std::vector<Record> records;
+    // Shared with the listings before and after: a commit that changes a few
+    // records of 99,999 copies only those.
+    std::vector<std::shared_ptr<const Record>> records;
     std::vector<std::uint64_t> revisions; // one for each record
-
-    // The same record (id and revision) at `at` here and at `other` in `to`.
-    bool same(std::size_t at, const Listing& to, std::size_t other) const {
-        return revisions[at] == to.revisions[other] && records[at].id == to.records[other].id;
-    }
 };
 
-// How a listing lines up with the one it replaces: a commit changes one run
-// of records (entries added in front, an edit, a removal), so the records
-// before and after that run are the same ones in the same order. `front`
-// records match at the start and `back` at the end, never overlapping; only
-// the run between them needs a closer look.
+// How a list of records lines up with the listing it replaces: a commit
+// changes one run of records (entries added in front, an edit, a removal),
+// so the records before and after that run are the same ones (id and
+// revision) in the same order. `front` records match at the start and `back`
+// at the end, never overlapping; only the run between them needs a closer
+// look. `id(i)` and `revision(i)` tell the new list's records.
 struct Alignment {
     std::size_t front = 0;
     std::size_t back = 0;
 };
 
-inline Alignment align(const Listing& from, const Listing& to) {
+template <class Id, class Revision>
+Alignment align(const Listing& from, std::size_t count, const Id& id, const Revision& revision) {
     Alignment a;
-    if (from.owner != to.owner) {
-        return a;
-    }
-    const std::size_t shorter = std::min(from.records.size(), to.records.size());
-    while (a.front < shorter && from.same(a.front, to, a.front)) {
+    const auto same = [&](std::size_t at, std::size_t other) {
+        return from.revisions[at] == revision(other) && from.records[at]->id == id(other);
+    };
+    const std::size_t shorter = std::min(from.records.size(), count);
+    while (a.front < shorter && same(a.front, a.front)) {
         ++a.front;
     }
     while (a.back < shorter - a.front &&
-           from.same(from.records.size() - 1 - a.back, to, to.records.size() - 1 - a.back)) {
+           same(from.records.size() - 1 - a.back, count - 1 - a.back)) {
         ++a.back;
     }
     return a;
+}
+
+inline Alignment align(const Listing& from, const Listing& to) {
+    if (from.owner != to.owner) {
+        return {};
+    }
+    return align(
+        from, to.records.size(), [&to](std::size_t i) -> const Uuid& { return to.records[i]->id; },
+        [&to](std::size_t i) { return to.revisions[i]; });
 }
 
 } // namespace quillbox::ui

@@ -186,7 +186,7 @@ void RecordDelegate::follow(const std::shared_ptr<const Listing>& listing) const
     if (measured_ && measured_->owner == to.owner) {
         positions.reserve(fromBack - kept.front);
         for (std::size_t at = kept.front; at < fromBack; ++at) {
-            positions.emplace(measured_->records[at].id, at);
+            positions.emplace(measured_->records[at]->id, at);
         }
     }
     for (Heights* table : {&heights_, &before_}) {
@@ -198,7 +198,7 @@ void RecordDelegate::follow(const std::shared_ptr<const Listing>& listing) const
             cards[i] = heightAt(i);
         }
         for (std::size_t i = kept.front; i < toBack && !positions.empty(); ++i) {
-            const auto found = positions.find(to.records[i].id);
+            const auto found = positions.find(to.records[i]->id);
             if (found != positions.end() &&
                 measured_->revisions[found->second] == to.revisions[i]) {
                 cards[i] = heightAt(found->second);

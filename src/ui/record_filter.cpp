@@ -36,15 +36,20 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
     latest_ = revisions.latest();
     auto next = std::make_shared<Listing>();
     next->owner = owner;
-    next->records = records;
     next->revisions.reserve(records.size());
     for (const Record& record : records) {
         next->revisions.push_back(revisions.of(record.id));
     }
     // Only the run between the records that stayed in place is looked at
-    // closely: the records around it keep their folded texts and facets.
+    // closely: the records around it keep their folded texts, facets and
+    // shared records.
     const Listing& held = *listing_;
-    const Alignment kept = sameOwner ? align(held, *next) : Alignment{};
+    const Alignment kept =
+        sameOwner ? align(
+                        held, records.size(),
+                        [&records](std::size_t i) -> const Uuid& { return records[i].id; },
+                        [&next](std::size_t i) { return next->revisions[i]; })
+                  : Alignment{};
     const std::size_t heldBack = held.records.size() - kept.back;
     const std::size_t nextBack = records.size() - kept.back;
     // The held texts of the run by id, for records that moved within it.
@@ -52,7 +57,7 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
     if (sameOwner) {
         positions.reserve(heldBack - kept.front);
         for (std::size_t at = kept.front; at < heldBack; ++at) {
-            positions.emplace(held.records[at].id, at);
+            positions.emplace(held.records[at]->id, at);
         }
     }
     std::string text;
@@ -63,6 +68,9 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
     starts.reserve(records.size() + 1);
     std::vector<Facets> facets(facets_.begin(), facets_.begin() + std::ptrdiff_t(kept.front));
     facets.reserve(records.size());
+    next->records.reserve(records.size());
+    next->records.insert(next->records.end(), held.records.begin(),
+                         held.records.begin() + std::ptrdiff_t(kept.front));
     // Categories only ever join the end, so the kept facets' ids stay right.
     std::vector<std::string> categories = sameOwner ? categories_ : std::vector<std::string>();
     std::unordered_map<std::string, std::uint32_t> categoryIds;
@@ -74,8 +82,10 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
         const auto found = positions.find(record.id);
         if (found != positions.end() && held.revisions[found->second] == next->revisions[i]) {
             text += folded(found->second);
+            next->records.push_back(held.records[found->second]);
         } else {
             text += haystack(record);
+            next->records.push_back(std::make_shared<const Record>(record));
         }
         text += '\0';
         starts.push_back(text.size());
@@ -94,6 +104,8 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
         starts.push_back(starts_[at] - from + shift);
     }
     facets.insert(facets.end(), facets_.begin() + std::ptrdiff_t(heldBack), facets_.end());
+    next->records.insert(next->records.end(), held.records.begin() + std::ptrdiff_t(heldBack),
+                         held.records.end());
     text_ = std::move(text);
     starts_ = std::move(starts);
     facets_ = std::move(facets);
@@ -112,12 +124,12 @@ bool RecordIndex::updateWords(const DocumentWords& words) {
     std::string buffer;
     std::vector<std::size_t> starts{0};
     std::vector<int> owners;
-    const std::vector<Record>& records = listing_->records;
+    const auto& records = listing_->records;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        if (records[i].filename.empty()) {
+        if (records[i]->filename.empty()) {
             continue;
         }
-        if (const DocumentWords::Text* text = words.find(records[i].hash)) {
+        if (const DocumentWords::Text* text = words.find(records[i]->hash)) {
             buffer += text->folded;
             buffer += '\0';
             starts.push_back(buffer.size());

@@ -22,11 +22,11 @@ RecordModel::RecordModel(QObject* parent)
     , listing_(std::make_shared<Listing>()) {}
 
 bool RecordModel::set(std::shared_ptr<const Listing> listing, std::vector<int> rows) {
-    const std::vector<Record>& next = listing->records;
-    const std::vector<Record>& held = listing_->records;
+    const auto& next = listing->records;
+    const auto& held = listing_->records;
     bool sameRows = rows.size() == rows_.size();
     for (std::size_t i = 0; sameRows && i < rows.size(); ++i) {
-        sameRows = next[std::size_t(rows[i])].id == held[std::size_t(rows_[i])].id;
+        sameRows = next[std::size_t(rows[i])]->id == held[std::size_t(rows_[i])]->id;
     }
     if (sameRows) {
         const bool changed = listing != listing_;
@@ -54,7 +54,7 @@ int RecordModel::position(const QModelIndex& index) const {
 
 const Record* RecordModel::record(const QModelIndex& index) const {
     const int at = position(index);
-    return at < 0 ? nullptr : &listing_->records[std::size_t(at)];
+    return at < 0 ? nullptr : listing_->records[std::size_t(at)].get();
 }
 
 int RecordModel::rowCount(const QModelIndex& parent) const {

@@ -476,11 +476,13 @@ void RecordsListTest::cardsFollowEveryCommittedField() {
         const ui::RecordDelegate fresh(list);
         ui::RecordModel model;
         auto listing = std::make_shared<ui::Listing>();
-        listing->records = seeded.desk.current()->records;
+        for (const Record& record : seeded.desk.current()->records) {
+            listing->records.push_back(std::make_shared<const Record>(record));
+        }
         listing->revisions.assign(listing->records.size(), 0);
         std::vector<int> rows;
         for (std::size_t i = 0; i < listing->records.size(); ++i) {
-            const Record& r = listing->records[i];
+            const Record& r = *listing->records[i];
             if (!r.archived && (r.year == 0 || r.year == 2025)) {
                 rows.push_back(int(i));
             }
@@ -698,7 +700,7 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
         revisions.note(noted, records);
         noted = records;
         QVERIFY(index.update(owner, records, revisions));
-        QVERIFY(index.listing()->records.at(4) == records[4]);
+        QVERIFY(*index.listing()->records.at(4) == records[4]);
     }
     records[4].note = "noted after every field";
     check("each field changed");
