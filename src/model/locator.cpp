@@ -1,6 +1,7 @@
 #include "model/locator.h"
 
 #include "model/codec.h"
+#include "model/fields.h"
 #include "model/problem.h"
 
 #include <unicode/utf8.h>
@@ -30,9 +31,14 @@ struct Fault {
 // value of a key it does not list (`unknown`, which the reader ignores).
 enum class Node : std::uint8_t { firms, firm, records, record, steps, step, plan, known, unknown };
 
-template <std::size_t N>
-bool listed(const std::array<std::string_view, N>& keys, std::string_view key) {
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+// The node of the value of `key` in an object of T: a list of records or
+// tasks, the value of another row, or the value of a key T has none of.
+template <typename T> Node member(std::string_view key) {
+    const std::size_t row = fields::find<T>(key);
+    return row == fields::count<T>         ? Node::unknown
+           : fields::holds<T, Record>(row) ? Node::records
+           : fields::holds<T, Step>(row)   ? Node::steps
+                                           : Node::known;
 }
 
 // The node of a value in a container of node `parent`: an item of a list, or
@@ -59,16 +65,13 @@ Node child(Node parent, bool list, std::string_view key) {
     }
     switch (parent) {
     case Node::firm:
-        return key == "records"        ? Node::records
-               : key == "steps"        ? Node::steps
-               : listed(firmKeys, key) ? Node::known
-                                       : Node::unknown;
+        return member<Firm>(key);
     case Node::record:
-        return listed(recordKeys, key) ? Node::known : Node::unknown;
+        return member<Record>(key);
     case Node::step:
-        return listed(stepKeys, key) ? Node::known : Node::unknown;
+        return member<Step>(key);
     case Node::plan:
-        return listed(planKeys, key) ? Node::known : Node::unknown;
+        return member<Plan>(key);
     default:
         return Node::known;
     }

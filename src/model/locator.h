@@ -2,23 +2,13 @@
 
 #include <simdjson.h>
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// Inside the codec: the keys of the stored form, shared by the reader and the
-// error locator, and what the reader does when simdjson refuses a text.
+// Inside the codec: the sentences' pieces shared by the reader and the error
+// locator, and what the reader does when simdjson refuses a text.
 namespace quillbox::codec::detail {
-
-inline constexpr std::array<std::string_view, 7> firmKeys{
-    "id", "name", "structure", "location", "records", "steps", "version"};
-inline constexpr std::array<std::string_view, 11> recordKeys{
-    "id",    "title",    "category", "year",     "note",  "mode",
-    "cents", "filename", "hash",     "archived", "posted"};
-inline constexpr std::array<std::string_view, 5> stepKeys{"id", "title", "due", "repeatYearly",
-                                                          "done"};
-inline constexpr std::array<std::string_view, 3> planKeys{"version", "structure", "location"};
 
 // What the whole text holds: a list of businesses, one business, or a plan.
 enum class Shape { firms, firm, plan };
