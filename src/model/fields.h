@@ -47,8 +47,7 @@ template <typename Item> struct List {};
 // one it knows").
 template <typename Value, auto token, auto parse> struct Token {
     static_assert(std::is_same_v<decltype(token(std::declval<const Value&>())), std::string_view>);
-    static_assert(
-        std::is_same_v<decltype(parse(std::string_view())), std::optional<Value>>);
+    static_assert(std::is_same_v<decltype(parse(std::string_view())), std::optional<Value>>);
 };
 
 // Whether a key must be there. An optional one has a std::optional member: it
@@ -62,32 +61,16 @@ template <typename Owner, typename Value> struct MemberOf<Value Owner::*> {
     using type = Value;
 };
 
-template <typename T> struct Unwrapped {
-    using type = T;
-};
-template <typename T> struct Unwrapped<std::optional<T>> {
-    using type = T;
-};
+template <typename T> struct Unwrapped { using type = T; };
+template <typename T> struct Unwrapped<std::optional<T>> { using type = T; };
 
 template <typename Kind> struct Stored;
-template <> struct Stored<Text> {
-    using type = std::string;
-};
-template <> struct Stored<Integer> {
-    using type = std::int64_t;
-};
-template <> struct Stored<Flag> {
-    using type = bool;
-};
-template <> struct Stored<Number> {
-    using type = double;
-};
-template <> struct Stored<Id> {
-    using type = Uuid;
-};
-template <typename Item> struct Stored<List<Item>> {
-    using type = std::vector<Item>;
-};
+template <> struct Stored<Text> { using type = std::string; };
+template <> struct Stored<Integer> { using type = std::int64_t; };
+template <> struct Stored<Flag> { using type = bool; };
+template <> struct Stored<Number> { using type = double; };
+template <> struct Stored<Id> { using type = Uuid; };
+template <typename Item> struct Stored<List<Item>> { using type = std::vector<Item>; };
 template <typename Value, auto token, auto parse> struct Stored<Token<Value, token, parse>> {
     using type = Value;
 };
@@ -120,7 +103,7 @@ template <typename T> struct Table;
 
 template <> struct Table<Record> {
     static Record blank() { return Record{.id = Uuid{}}; }
-    using rows = std::tuple<Field<"id", &Record::id, Id>,              //
+    using rows = std::tuple<Field<"id", &Record::id, Id>,               //
                             Field<"title", &Record::title, Text>,       //
                             Field<"category", &Record::category, Text>, //
                             Field<"year", &Record::year, Integer>,      //
@@ -135,10 +118,10 @@ template <> struct Table<Record> {
 
 template <> struct Table<Step> {
     static Step blank() { return Step{.id = Uuid{}}; }
-    using rows = std::tuple<Field<"id", &Step::id, Id>,                                    //
-                            Field<"title", &Step::title, Text>,                             //
-                            Field<"due", &Step::due, Number, Presence::optional>,           //
-                            Field<"repeatYearly", &Step::repeatYearly, Flag>,               //
+    using rows = std::tuple<Field<"id", &Step::id, Id>,                           //
+                            Field<"title", &Step::title, Text>,                   //
+                            Field<"due", &Step::due, Number, Presence::optional>, //
+                            Field<"repeatYearly", &Step::repeatYearly, Flag>,     //
                             Field<"done", &Step::done, Flag>>;
 };
 
@@ -157,7 +140,7 @@ template <> struct Table<Firm> {
 
 template <> struct Table<Plan> {
     static Plan blank() { return Plan{}; }
-    using rows = std::tuple<Field<"version", &Plan::version, Integer>,     //
+    using rows = std::tuple<Field<"version", &Plan::version, Integer>,  //
                             Field<"structure", &Plan::structure, Text>, //
                             Field<"location", &Plan::location, Text>>;
 };
@@ -171,18 +154,21 @@ template <typename T, std::size_t I> using Row = std::tuple_element_t<I, Rows<T>
 template <typename T, typename Each> constexpr void forEach(Each&& each) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         (each(Row<T, I>{}, std::integral_constant<std::size_t, I>{}), ...);
-    }(std::make_index_sequence<count<T>>{});
+    }
+    (std::make_index_sequence<count<T>>{});
 }
 
 // Calls `each(row)` for the row at `index` (< count<T>).
 template <typename T, typename Each> void visit(std::size_t index, Each&& each) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         ((index == I ? (each(Row<T, I>{}), true) : false) || ...);
-    }(std::make_index_sequence<count<T>>{});
+    }
+    (std::make_index_sequence<count<T>>{});
 }
 
 // The keys of T in order.
-template <typename T> inline constexpr auto keys = [] {
+template <typename T>
+inline constexpr auto keys = [] {
     std::array<std::string_view, count<T>> out{};
     forEach<T>([&](auto row, auto index) { out[index] = decltype(row)::key; });
     return out;
@@ -208,6 +194,15 @@ template <typename T, typename Item> constexpr bool holds(std::size_t index) {
     bool out = false;
     forEach<T>([&](auto row, auto at) {
         out = out || (at == index && std::is_same_v<typename decltype(row)::kind, List<Item>>);
+    });
+    return out;
+}
+
+// Whether the row at `index` of T holds a double.
+template <typename T> constexpr bool holdsNumber(std::size_t index) {
+    bool out = false;
+    forEach<T>([&](auto row, auto at) {
+        out = out || (at == index && std::is_same_v<typename decltype(row)::kind, Number>);
     });
     return out;
 }

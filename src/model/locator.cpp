@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -28,8 +29,20 @@ struct Fault {
 
 // Where a value sits in the stored form: in one of its objects or lists, in
 // the value of a key it lists (`known`, read strictly), or anywhere in the
-// value of a key it does not list (`unknown`, which the reader ignores).
-enum class Node : std::uint8_t { firms, firm, records, record, steps, step, plan, known, unknown };
+// value of a key it does not list (`unknown`, which the reader ignores). A
+// `number` is the value of a key that holds a double.
+enum class Node : std::uint8_t {
+    firms,
+    firm,
+    records,
+    record,
+    steps,
+    step,
+    plan,
+    known,
+    number,
+    unknown
+};
 
 // The node of the value of `key` in an object of T: a list of records or
 // tasks, the value of another row, or the value of a key T has none of.
@@ -38,7 +51,36 @@ template <typename T> Node member(std::string_view key) {
     return row == fields::count<T>         ? Node::unknown
            : fields::holds<T, Record>(row) ? Node::records
            : fields::holds<T, Step>(row)   ? Node::steps
+           : fields::holdsNumber<T>(row)   ? Node::number
                                            : Node::known;
+}
+
+// `key` as written between its quotes without its escapes, when every
+// character it spells is ASCII (as every listed key is); else nothing.
+std::optional<std::string> unescaped(std::string_view key) {
+    std::string out;
+    for (std::size_t k = 0; k < key.size(); ++k) {
+        if (key[k] != '\\') {
+            out += key[k];
+            continue;
+        }
+        const char e = key[++k];
+        if (e != 'u') {
+            const std::string_view from = "\"\\/bfnrt";
+            const std::string_view to = "\"\\/\b\f\n\r\t";
+            out += to[from.find(e)];
+            continue;
+        }
+        unsigned code = 0;
+        if (std::from_chars(key.data() + k + 1, key.data() + k + 5, code, 16).ptr !=
+                key.data() + k + 5 ||
+            code >= 0x80) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(code);
+        k += 4;
+    }
+    return out;
 }
 
 // The node of a value in a container of node `parent`: an item of a list, or
@@ -59,9 +101,11 @@ Node child(Node parent, bool list, std::string_view key) {
             return Node::known;
         }
     }
-    // A key with an escape may spell a listed one: it is read strictly.
+    // A key with an escape may spell a listed one: it is read strictly, and
+    // as a double when it spells a key of one.
     if (key.find('\\') != std::string_view::npos) {
-        return Node::known;
+        const std::optional<std::string> plain = unescaped(key);
+        return plain && child(parent, false, *plain) == Node::number ? Node::number : Node::known;
     }
     switch (parent) {
     case Node::firm:
@@ -165,7 +209,7 @@ public:
                 } else if (c == 'n') {
                     good = word("null");
                 } else if (c == '-' || (c >= '0' && c <= '9')) {
-                    good = number(member ? key : std::string());
+                    good = number(member ? key : std::string(), node);
                 } else {
                     return fail(Fault::Kind::syntax);
                 }
@@ -210,6 +254,8 @@ public:
 
     // The values of unknown keys that simdjson could not read, in order.
     const std::vector<Span>& unreadable() const { return spans_; }
+    // The values "-0" of keys that hold a double, in order.
+    const std::vector<Span>& zeros() const { return zeros_; }
 
 private:
     // A value ended with `depth` containers open around it.
@@ -350,7 +396,7 @@ private:
         return true;
     }
 
-    bool number(const std::string& key) {
+    bool number(const std::string& key, Node node) {
         const std::size_t first = i_;
         if (s_[i_] == '-') {
             ++i_;
@@ -383,6 +429,9 @@ private:
         }
         const char* from = s_.data() + first;
         const char* to = s_.data() + i_;
+        if (node == Node::number && integral && std::string_view(from, to) == "-0") {
+            zeros_.push_back({first, i_});
+        }
         bool inRange = true;
         if (integral) {
             std::int64_t signedValue = 0;
@@ -434,6 +483,7 @@ private:
     std::size_t looseStart_ = 0; // its first byte
     bool unreadable_ = false;    // it holds what simdjson refuses
     std::vector<Span> spans_;
+    std::vector<Span> zeros_;
 };
 
 } // namespace
@@ -509,6 +559,37 @@ std::string ignoringUnknown(const std::string& json, std::size_t start, std::str
         std::fill(copy.begin() + std::ptrdiff_t(span.first + 1),
                   copy.begin() + std::ptrdiff_t(span.last), ' ');
     }
+    return copy;
+}
+
+} // namespace quillbox::codec::detail
+
+namespace quillbox::codec::detail {
+
+bool mayHoldSignedZero(std::string_view json) {
+    for (std::size_t at = json.find("-0"); at != std::string_view::npos;
+         at = json.find("-0", at + 2)) {
+        if (at + 2 == json.size() ||
+            std::string_view("0123456789.eE").find(json[at + 2]) == std::string_view::npos) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string signedZeros(const std::string& json, std::size_t start, Shape shape) {
+    Scanner scanner(json, start, rootNode(shape));
+    if (scanner.run().kind != Fault::Kind::none || scanner.zeros().empty()) {
+        return {};
+    }
+    std::string copy;
+    copy.reserve(json.size() + 2 * scanner.zeros().size() + padding);
+    std::size_t done = 0;
+    for (const Span& zero : scanner.zeros()) {
+        copy.append(json, done, zero.last - done).append(".0");
+        done = zero.last;
+    }
+    copy.append(json, done);
     return copy;
 }
 

@@ -32,4 +32,12 @@ std::string ignoringUnknown(const std::string& json, std::size_t start, std::str
 [[noreturn]] void refuse(const std::string& json, std::size_t start, std::string_view name,
                          simdjson::error_code error);
 
+// Whether `json` may hold a number written "-0", which simdjson reads as the
+// integer 0. Cheap; true also for such bytes inside a text.
+bool mayHoldSignedZero(std::string_view json);
+// A copy of `json` (read from byte `start`), which simdjson accepts, in which
+// each "-0" that is the value of a key holding a double is written "-0.0", so
+// that it reads as negative zero; empty when there is none.
+std::string signedZeros(const std::string& json, std::size_t start, Shape shape);
+
 } // namespace quillbox::codec::detail

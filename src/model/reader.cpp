@@ -31,12 +31,12 @@ dom::element parse(dom::parser& parser, const std::string& json, std::string_vie
     if (json.size() >= 3 && json.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         start = 3;
     }
-    const std::size_t length = json.size() - start;
-    if (length > capacity()) {
+    if (json.size() - start > capacity()) {
         throw DecodeError(inQuotes(name) + " is too large to read.");
     }
     const auto read = [&](const std::string& text, dom::element& root) {
         const char* data = text.data() + start;
+        const std::size_t length = text.size() - start;
         return text.capacity() - text.size() >= padding
                    ? parser
                          .parse(simdjson::padded_string_view(data, length, text.capacity() - start))
@@ -50,6 +50,19 @@ dom::element parse(dom::parser& parser, const std::string& json, std::string_vie
         error = read(spare, root);
         if (error) {
             detail::refuse(spare, start, name, error);
+        }
+    }
+    // simdjson reads "-0" as the integer 0: a double written so is read from
+    // a copy that spells it "-0.0", so that it keeps its sign.
+    const std::string& parsed = spare.empty() ? json : spare;
+    if (detail::mayHoldSignedZero(std::string_view(parsed).substr(start))) {
+        std::string zeros = detail::signedZeros(parsed, start, shape);
+        if (!zeros.empty()) {
+            spare = std::move(zeros);
+            error = read(spare, root);
+            if (error) {
+                detail::refuse(spare, start, name, error);
+            }
         }
     }
     return root;
