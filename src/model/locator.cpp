@@ -567,10 +567,14 @@ std::string ignoringUnknown(const std::string& json, std::size_t start, std::str
 namespace quillbox::codec::detail {
 
 bool mayHoldSignedZero(std::string_view json) {
+    // As a number, "-0" follows what may come before a value and is followed
+    // by what may come after one; the dashes of ids and dates in texts are not.
+    constexpr std::string_view before = ":,[ \t\n\r";
+    constexpr std::string_view after = ",]} \t\n\r";
     for (std::size_t at = json.find("-0"); at != std::string_view::npos;
          at = json.find("-0", at + 2)) {
-        if (at + 2 == json.size() ||
-            std::string_view("0123456789.eE").find(json[at + 2]) == std::string_view::npos) {
+        if (at > 0 && before.find(json[at - 1]) != std::string_view::npos &&
+            (at + 2 == json.size() || after.find(json[at + 2]) != std::string_view::npos)) {
             return true;
         }
     }

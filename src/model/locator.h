@@ -33,7 +33,7 @@ std::string ignoringUnknown(const std::string& json, std::size_t start, std::str
                          simdjson::error_code error);
 
 // Whether `json` may hold a number written "-0", which simdjson reads as the
-// integer 0. Cheap; true also for such bytes inside a text.
+// integer 0. Cheap; true also for some such bytes inside a text (" -0 ").
 bool mayHoldSignedZero(std::string_view json);
 // A copy of `json` (read from byte `start`), which simdjson accepts, in which
 // each "-0" that is the value of a key holding a double is written "-0.0", so

@@ -581,6 +581,7 @@ TEST(Codec, ADateWrittenMinusZeroKeepsItsSign) {
                                                 R"(,"due":-0,"repeatYearly":false)")},
         {"a record's date", index(record + R"(,"posted":-0)")},
         {"before the end of its object", index(record, step + R"(,"due":-0 )")},
+        {"between spaces", index(record, step + "\n,\"due\" :\t-0\r\n")},
         {"an escaped key", index(record, step + R"(,"d\u0075e":-0)")},
         {"with a zero that is not negative beside it",
          index(R"("x":-0,"y":"-0",)" + record, step + R"(,"due":-0)")},
