@@ -161,7 +161,7 @@ template <typename T, typename Each> constexpr void forEach(Each&& each) {
 // Calls `each(row)` for the row at `index` (< count<T>).
 template <typename T, typename Each> void visit(std::size_t index, Each&& each) {
     [&]<std::size_t... I>(std::index_sequence<I...>) {
-        ((index == I ? (each(Row<T, I>{}), true) : false) || ...);
+        static_cast<void>(((index == I ? (each(Row<T, I>{}), true) : false) || ...));
     }
     (std::make_index_sequence<count<T>>{});
 }
