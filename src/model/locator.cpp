@@ -83,6 +83,23 @@ std::optional<std::string> unescaped(std::string_view key) {
     return out;
 }
 
+// The node of the value of `key` (without escapes) in an object of node
+// `parent`.
+Node member(Node parent, std::string_view key) {
+    switch (parent) {
+    case Node::firm:
+        return member<Firm>(key);
+    case Node::record:
+        return member<Record>(key);
+    case Node::step:
+        return member<Step>(key);
+    case Node::plan:
+        return member<Plan>(key);
+    default:
+        return Node::known;
+    }
+}
+
 // The node of a value in a container of node `parent`: an item of a list, or
 // the value of `key` (as written, between its quotes) in an object.
 Node child(Node parent, bool list, std::string_view key) {
@@ -105,20 +122,9 @@ Node child(Node parent, bool list, std::string_view key) {
     // as a double when it spells a key of one.
     if (key.find('\\') != std::string_view::npos) {
         const std::optional<std::string> plain = unescaped(key);
-        return plain && child(parent, false, *plain) == Node::number ? Node::number : Node::known;
+        return plain && member(parent, *plain) == Node::number ? Node::number : Node::known;
     }
-    switch (parent) {
-    case Node::firm:
-        return member<Firm>(key);
-    case Node::record:
-        return member<Record>(key);
-    case Node::step:
-        return member<Step>(key);
-    case Node::plan:
-        return member<Plan>(key);
-    default:
-        return Node::known;
-    }
+    return member(parent, key);
 }
 
 Node rootNode(Shape shape) {

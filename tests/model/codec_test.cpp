@@ -583,6 +583,7 @@ TEST(Codec, ADateWrittenMinusZeroKeepsItsSign) {
         {"before the end of its object", index(record, step + R"(,"due":-0 )")},
         {"between spaces", index(record, step + "\n,\"due\" :\t-0\r\n")},
         {"an escaped key", index(record, step + R"(,"d\u0075e":-0)")},
+        {"beside a key that spells a backslash", index(record, step + R"(,"a\\x":1,"due":-0)")},
         {"with a zero that is not negative beside it",
          index(R"("x":-0,"y":"-0",)" + record, step + R"(,"due":-0)")},
         {"among keys the reader ignores", index(record, step + R"(,"later":1e400,"due":-0)")},
