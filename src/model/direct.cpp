@@ -176,20 +176,22 @@ private:
 
     static bool read(od::value& value, fields::Flag) { return take(value.get_bool()); }
 
+    // Each type is read by its own call: the parser's get_number() reads a
+    // fraction after more than nineteen digits as 0, and get_double() takes a
+    // whole number beyond 64 bits, which the full reader refuses.
     static double read(od::value& value, fields::Number) {
-        const bool negative = value.raw_json_token().starts_with('-');
-        const od::number number = take(value.get_number());
-        switch (number.get_number_type()) {
+        switch (take(value.get_number_type())) {
         case od::number_type::floating_point_number:
-            return number.get_double();
+            return take(value.get_double());
         case od::number_type::signed_integer: {
+            const bool negative = value.raw_json_token().starts_with('-');
             // "-0" is a whole number to the parser; as a double it keeps its
             // sign, so that it is written back as it was read.
-            const std::int64_t whole = number.get_int64();
+            const std::int64_t whole = take(value.get_int64());
             return whole == 0 && negative ? -0.0 : static_cast<double>(whole);
         }
         case od::number_type::unsigned_integer:
-            return static_cast<double>(number.get_uint64());
+            return static_cast<double>(take(value.get_uint64()));
         }
         other();
     }
