@@ -30,7 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::sentence(error.what());
         return 0;
     }
-    fuzz::require(!direct || *direct == firms, "the fast reader reads what the full rules read");
+    // Equal doubles may differ in sign; the texts they are written as do not.
+    fuzz::require(!direct || (*direct == firms && codec::encode(*direct) == codec::encode(firms)),
+                  "the fast reader reads what the full rules read");
     for (const auto& firm : firms) {
         try {
             Library::validate(firm);

@@ -12,10 +12,11 @@
 
 // The one JSON form of businesses, records and tasks.
 //
-// Writing: compact, keys in declaration order, "\/" for the slash, raw UTF-8,
-// control characters as \b \f \n \r \t or \u00xx, absent optionals omitted,
-// integers exact, instants in the shortest form that reads back as the same
-// double. Raises Problem when a text is not valid UTF-8 (nothing is written).
+// Writing: compact, keys in the order of their rows (model/fields.h), "\/"
+// for the slash, raw UTF-8, control characters as \b \f \n \r \t or \u00xx,
+// absent optionals omitted, integers exact, instants in the shortest form
+// that reads back as the same double. Raises Problem when a text is not valid
+// UTF-8 (nothing is written).
 //
 // Reading: any valid JSON, unknown keys ignored, the last of duplicate keys
 // wins, a leading UTF-8 byte-order mark skipped. A missing, null or mistyped

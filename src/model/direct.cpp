@@ -1,12 +1,14 @@
 #include "model/codec.h"
 
-#include "model/locator.h"
+#include "model/fields.h"
 
 #include <simdjson.h>
 
 #include <array>
 #include <cstring>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // The reader of the index as the writer writes it, straight from simdjson's
@@ -18,9 +20,6 @@ namespace quillbox::codec {
 namespace {
 
 namespace od = simdjson::ondemand;
-using detail::firmKeys;
-using detail::recordKeys;
-using detail::stepKeys;
 
 // A text this reader does not take: the full reader decides about it.
 struct Other {};
@@ -39,19 +38,20 @@ template <typename T> T take(simdjson::simdjson_result<T> result) {
 
 // Every key is known and appears once, or the text is left to the full
 // reader, which has the rules for the rest (unknown keys may hold anything).
-template <std::size_t N> class Keys {
+template <typename T> class Keys {
 public:
-    explicit Keys(const std::array<std::string_view, N>& names)
-        : names_(names) {}
-
     std::size_t find(od::raw_json_string key) {
-        std::size_t at = hint_ < N && key.unsafe_is_equal(names_[hint_]) ? hint_ : N;
-        for (std::size_t k = 0; at == N && k < N; ++k) {
-            if (key.unsafe_is_equal(names_[k])) {
+        constexpr auto& names = fields::keys<T>;
+        constexpr std::size_t n = names.size();
+        // Keys come in the written order: the next one is tried first. A key
+        // with an escape matches none, as its bytes differ.
+        std::size_t at = hint_ < n && key.unsafe_is_equal(names[hint_]) ? hint_ : n;
+        for (std::size_t k = 0; at == n && k < n; ++k) {
+            if (key.unsafe_is_equal(names[k])) {
                 at = k;
             }
         }
-        if (at == N || seen_[at]) {
+        if (at == n || seen_[at]) {
             other();
         }
         seen_[at] = true;
@@ -59,19 +59,17 @@ public:
         return at;
     }
 
-    // Whether every key but the optional one at `optional` (N: none) was seen.
-    bool whole(std::size_t optional = N) const {
-        for (std::size_t k = 0; k < N; ++k) {
-            if (!seen_[k] && k != optional) {
-                return false;
-            }
-        }
-        return true;
+    // Whether every required key was seen.
+    bool whole() const {
+        bool out = true;
+        fields::forEach<T>([&](auto row, auto k) {
+            out = out && (seen_[k] || decltype(row)::presence != fields::Presence::required);
+        });
+        return out;
     }
 
 private:
-    const std::array<std::string_view, N>& names_;
-    std::array<bool, N> seen_{};
+    std::array<bool, fields::count<T>> seen_{};
     std::size_t hint_ = 0;
 };
 
@@ -86,7 +84,7 @@ public:
         std::vector<Firm> out;
         for (auto item : list) {
             od::value value = take(item);
-            out.push_back(firm(value));
+            out.push_back(object<Firm>(value));
         }
         // Anything after the list is still in bounds.
         const char* rest = nullptr;
@@ -97,10 +95,35 @@ public:
     }
 
 private:
+    template <typename T> T object(od::value& item) {
+        od::object object = take(item.get_object());
+        Keys<T> keys;
+        T out = fields::Table<T>::blank();
+        for (auto each : object) {
+            od::field field = take(std::move(each));
+            od::value value = field.value();
+            fields::visit<T>(keys.find(field.key()), [&](auto row) {
+                using Row = decltype(row);
+                auto& member = out.*Row::member;
+                if constexpr (Row::presence != fields::Presence::required) {
+                    // Null is absent: the member keeps the value of the blank.
+                    if (take(value.is_null())) {
+                        return;
+                    }
+                }
+                member = read(value, typename Row::kind{});
+            });
+        }
+        if (!keys.whole()) {
+            other();
+        }
+        return out;
+    }
+
     // A text: the bytes between the quotes when it holds no escape (the
     // parser has checked them: UTF-8 and no control character), else as the
     // parser unescapes it.
-    static std::string text(od::value& value) {
+    static std::string_view view(od::value& value) {
         const std::string_view token = value.raw_json_token();
         if (token.empty() || token.front() != '"') {
             other();
@@ -111,12 +134,23 @@ private:
                 other();
             }
             // The value is read; skipping it costs nothing more.
-            return std::string(token.substr(1, end - 1));
+            return token.substr(1, end - 1);
         }
-        return std::string(take(value.get_string()));
+        return take(value.get_string());
     }
 
-    static Uuid id(od::value& value) {
+    static std::string read(od::value& value, fields::Text) { return std::string(view(value)); }
+
+    template <typename Value, auto token, auto parse>
+    static Value read(od::value& value, fields::Token<Value, token, parse>) {
+        std::optional<Value> parsed = parse(view(value));
+        if (!parsed) {
+            other();
+        }
+        return std::move(*parsed);
+    }
+
+    static Uuid read(od::value& value, fields::Id) {
         const std::string_view token = value.raw_json_token();
         const std::size_t end = token.rfind('"');
         if (token.empty() || token.front() != '"' || end == 0 ||
@@ -132,7 +166,7 @@ private:
 
     // Types as the full reader classifies them: a whole number within 64
     // signed bits.
-    static std::int64_t integer(od::value& value) {
+    static std::int64_t read(od::value& value, fields::Integer) {
         const od::number number = take(value.get_number());
         if (number.get_number_type() != od::number_type::signed_integer) {
             other();
@@ -140,163 +174,42 @@ private:
         return number.get_int64();
     }
 
-    static bool flag(od::value& value) { return take(value.get_bool()); }
+    static bool read(od::value& value, fields::Flag) { return take(value.get_bool()); }
 
-    static std::optional<Instant> instant(od::value& value) {
-        if (take(value.is_null())) {
-            return std::nullopt;
-        }
-        const od::number number = take(value.get_number());
-        switch (number.get_number_type()) {
+    // Each type is read by its own call: the parser's get_number() reads a
+    // fraction after more than nineteen digits as 0, and get_double() takes a
+    // whole number beyond 64 bits, which the full reader refuses.
+    static double read(od::value& value, fields::Number) {
+        switch (take(value.get_number_type())) {
         case od::number_type::floating_point_number:
-            return number.get_double();
-        case od::number_type::signed_integer:
-            return static_cast<double>(number.get_int64());
+            return take(value.get_double());
+        case od::number_type::signed_integer: {
+            const bool negative = value.raw_json_token().starts_with('-');
+            // "-0" is a whole number to the parser; as a double it keeps its
+            // sign, so that it is written back as it was read.
+            const std::int64_t whole = take(value.get_int64());
+            return whole == 0 && negative ? -0.0 : static_cast<double>(whole);
+        }
         case od::number_type::unsigned_integer:
-            return static_cast<double>(number.get_uint64());
+            return static_cast<double>(take(value.get_uint64()));
         }
         other();
     }
 
-    Firm firm(od::value& item) {
-        od::object object = take(item.get_object());
-        Keys<firmKeys.size()> keys(firmKeys);
-        Firm firm;
-        for (auto each : object) {
-            od::field field = take(std::move(each));
-            od::value value = field.value();
-            switch (keys.find(field.key())) {
-            case 0:
-                firm.id = id(value);
-                break;
-            case 1:
-                firm.name = text(value);
-                break;
-            case 2:
-                firm.structure = text(value);
-                break;
-            case 3:
-                firm.location = text(value);
-                break;
-            case 4: {
-                od::array records = take(value.get_array());
-                firm.records.reserve(take(records.count_elements()));
-                for (auto r : records) {
-                    od::value record = take(r);
-                    firm.records.push_back(this->record(record));
-                }
-                break;
-            }
-            case 5: {
-                od::array steps = take(value.get_array());
-                for (auto s : steps) {
-                    od::value step = take(s);
-                    firm.steps.push_back(this->step(step));
-                }
-                break;
-            }
-            default:
-                firm.version = integer(value);
-                break;
-            }
+    template <typename Item> std::vector<Item> read(od::value& value, fields::List<Item>) {
+        od::array list = take(value.get_array());
+        std::vector<Item> out;
+        if constexpr (std::is_same_v<Item, Record>) {
+            // Records make most of an index: one count of them saves the
+            // copies of a growing list.
+            out.reserve(take(list.count_elements()));
         }
-        if (!keys.whole()) {
-            other();
+        for (auto each : list) {
+            od::value item = take(each);
+            passed(item);
+            out.push_back(object<Item>(item));
         }
-        return firm;
-    }
-
-    Record record(od::value& item) {
-        od::object object = take(item.get_object());
-        Keys<recordKeys.size()> keys(recordKeys);
-        // Every field is named, so that no random id is drawn.
-        Record record{.id = Uuid{},
-                      .title = {},
-                      .category = {},
-                      .year = 0,
-                      .note = {},
-                      .mode = {},
-                      .cents = 0,
-                      .filename = {},
-                      .hash = {},
-                      .archived = false,
-                      .posted = std::nullopt};
-        for (auto each : object) {
-            od::field field = take(std::move(each));
-            od::value value = field.value();
-            switch (keys.find(field.key())) {
-            case 0:
-                record.id = id(value);
-                passed(value);
-                break;
-            case 1:
-                record.title = text(value);
-                break;
-            case 2:
-                record.category = text(value);
-                break;
-            case 3:
-                record.year = integer(value);
-                break;
-            case 4:
-                record.note = text(value);
-                break;
-            case 5:
-                record.mode = text(value);
-                break;
-            case 6:
-                record.cents = integer(value);
-                break;
-            case 7:
-                record.filename = text(value);
-                break;
-            case 8:
-                record.hash = text(value);
-                break;
-            case 9:
-                record.archived = flag(value);
-                break;
-            default:
-                record.posted = instant(value);
-                break;
-            }
-        }
-        if (!keys.whole(10)) {
-            other();
-        }
-        return record;
-    }
-
-    Step step(od::value& item) {
-        od::object object = take(item.get_object());
-        Keys<stepKeys.size()> keys(stepKeys);
-        Step step{
-            .id = Uuid{}, .title = {}, .due = std::nullopt, .repeatYearly = false, .done = false};
-        for (auto each : object) {
-            od::field field = take(std::move(each));
-            od::value value = field.value();
-            switch (keys.find(field.key())) {
-            case 0:
-                step.id = id(value);
-                break;
-            case 1:
-                step.title = text(value);
-                break;
-            case 2:
-                step.due = instant(value);
-                break;
-            case 3:
-                step.repeatYearly = flag(value);
-                break;
-            default:
-                step.done = flag(value);
-                break;
-            }
-        }
-        if (!keys.whole(2)) {
-            other();
-        }
-        return step;
+        return out;
     }
 
     // Tells the caller, about once a mebibyte, how far the reader has come.

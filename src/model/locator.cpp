@@ -1,6 +1,7 @@
 #include "model/locator.h"
 
 #include "model/codec.h"
+#include "model/fields.h"
 #include "model/problem.h"
 
 #include <unicode/utf8.h>
@@ -8,6 +9,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
+#include <optional>
 #include <system_error>
 #include <utility>
 #include <vector>
@@ -27,12 +29,75 @@ struct Fault {
 
 // Where a value sits in the stored form: in one of its objects or lists, in
 // the value of a key it lists (`known`, read strictly), or anywhere in the
-// value of a key it does not list (`unknown`, which the reader ignores).
-enum class Node : std::uint8_t { firms, firm, records, record, steps, step, plan, known, unknown };
+// value of a key it does not list (`unknown`, which the reader ignores). A
+// `number` is the value of a key that holds a double.
+enum class Node : std::uint8_t {
+    firms,
+    firm,
+    records,
+    record,
+    steps,
+    step,
+    plan,
+    known,
+    number,
+    unknown
+};
 
-template <std::size_t N>
-bool listed(const std::array<std::string_view, N>& keys, std::string_view key) {
-    return std::find(keys.begin(), keys.end(), key) != keys.end();
+// The node of the value of `key` in an object of T: a list of records or
+// tasks, the value of another row, or the value of a key T has none of.
+template <typename T> Node member(std::string_view key) {
+    const std::size_t row = fields::find<T>(key);
+    return row == fields::count<T>         ? Node::unknown
+           : fields::holds<T, Record>(row) ? Node::records
+           : fields::holds<T, Step>(row)   ? Node::steps
+           : fields::holdsNumber<T>(row)   ? Node::number
+                                           : Node::known;
+}
+
+// `key` as written between its quotes without its escapes, when every
+// character it spells is ASCII (as every listed key is); else nothing.
+std::optional<std::string> unescaped(std::string_view key) {
+    std::string out;
+    for (std::size_t k = 0; k < key.size(); ++k) {
+        if (key[k] != '\\') {
+            out += key[k];
+            continue;
+        }
+        const char e = key[++k];
+        if (e != 'u') {
+            const std::string_view from = "\"\\/bfnrt";
+            const std::string_view to = "\"\\/\b\f\n\r\t";
+            out += to[from.find(e)];
+            continue;
+        }
+        unsigned code = 0;
+        if (std::from_chars(key.data() + k + 1, key.data() + k + 5, code, 16).ptr !=
+                key.data() + k + 5 ||
+            code >= 0x80) {
+            return std::nullopt;
+        }
+        out += static_cast<char>(code);
+        k += 4;
+    }
+    return out;
+}
+
+// The node of the value of `key` (without escapes) in an object of node
+// `parent`.
+Node member(Node parent, std::string_view key) {
+    switch (parent) {
+    case Node::firm:
+        return member<Firm>(key);
+    case Node::record:
+        return member<Record>(key);
+    case Node::step:
+        return member<Step>(key);
+    case Node::plan:
+        return member<Plan>(key);
+    default:
+        return Node::known;
+    }
 }
 
 // The node of a value in a container of node `parent`: an item of a list, or
@@ -53,25 +118,13 @@ Node child(Node parent, bool list, std::string_view key) {
             return Node::known;
         }
     }
-    // A key with an escape may spell a listed one: it is read strictly.
+    // A key with an escape may spell a listed one: it is read strictly, and
+    // as a double when it spells a key of one.
     if (key.find('\\') != std::string_view::npos) {
-        return Node::known;
+        const std::optional<std::string> plain = unescaped(key);
+        return plain && member(parent, *plain) == Node::number ? Node::number : Node::known;
     }
-    switch (parent) {
-    case Node::firm:
-        return key == "records"        ? Node::records
-               : key == "steps"        ? Node::steps
-               : listed(firmKeys, key) ? Node::known
-                                       : Node::unknown;
-    case Node::record:
-        return listed(recordKeys, key) ? Node::known : Node::unknown;
-    case Node::step:
-        return listed(stepKeys, key) ? Node::known : Node::unknown;
-    case Node::plan:
-        return listed(planKeys, key) ? Node::known : Node::unknown;
-    default:
-        return Node::known;
-    }
+    return member(parent, key);
 }
 
 Node rootNode(Shape shape) {
@@ -162,7 +215,7 @@ public:
                 } else if (c == 'n') {
                     good = word("null");
                 } else if (c == '-' || (c >= '0' && c <= '9')) {
-                    good = number(member ? key : std::string());
+                    good = number(member ? key : std::string(), node);
                 } else {
                     return fail(Fault::Kind::syntax);
                 }
@@ -207,6 +260,8 @@ public:
 
     // The values of unknown keys that simdjson could not read, in order.
     const std::vector<Span>& unreadable() const { return spans_; }
+    // The values "-0" of keys that hold a double, in order.
+    const std::vector<Span>& zeros() const { return zeros_; }
 
 private:
     // A value ended with `depth` containers open around it.
@@ -347,7 +402,7 @@ private:
         return true;
     }
 
-    bool number(const std::string& key) {
+    bool number(const std::string& key, Node node) {
         const std::size_t first = i_;
         if (s_[i_] == '-') {
             ++i_;
@@ -380,6 +435,9 @@ private:
         }
         const char* from = s_.data() + first;
         const char* to = s_.data() + i_;
+        if (node == Node::number && integral && std::string_view(from, to) == "-0") {
+            zeros_.push_back({first, i_});
+        }
         bool inRange = true;
         if (integral) {
             std::int64_t signedValue = 0;
@@ -431,6 +489,7 @@ private:
     std::size_t looseStart_ = 0; // its first byte
     bool unreadable_ = false;    // it holds what simdjson refuses
     std::vector<Span> spans_;
+    std::vector<Span> zeros_;
 };
 
 } // namespace
@@ -506,6 +565,41 @@ std::string ignoringUnknown(const std::string& json, std::size_t start, std::str
         std::fill(copy.begin() + std::ptrdiff_t(span.first + 1),
                   copy.begin() + std::ptrdiff_t(span.last), ' ');
     }
+    return copy;
+}
+
+} // namespace quillbox::codec::detail
+
+namespace quillbox::codec::detail {
+
+bool mayHoldSignedZero(std::string_view json) {
+    // As a number, "-0" follows what may come before a value and is followed
+    // by what may come after one; the dashes of ids and dates in texts are not.
+    constexpr std::string_view before = ":,[ \t\n\r";
+    constexpr std::string_view after = ",]} \t\n\r";
+    for (std::size_t at = json.find("-0"); at != std::string_view::npos;
+         at = json.find("-0", at + 2)) {
+        if (at > 0 && before.find(json[at - 1]) != std::string_view::npos &&
+            (at + 2 == json.size() || after.find(json[at + 2]) != std::string_view::npos)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+std::string signedZeros(const std::string& json, std::size_t start, Shape shape) {
+    Scanner scanner(json, start, rootNode(shape));
+    if (scanner.run().kind != Fault::Kind::none || scanner.zeros().empty()) {
+        return {};
+    }
+    std::string copy;
+    copy.reserve(json.size() + 2 * scanner.zeros().size() + padding);
+    std::size_t done = 0;
+    for (const Span& zero : scanner.zeros()) {
+        copy.append(json, done, zero.last - done).append(".0");
+        done = zero.last;
+    }
+    copy.append(json, done);
     return copy;
 }
 

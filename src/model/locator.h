@@ -2,23 +2,13 @@
 
 #include <simdjson.h>
 
-#include <array>
 #include <cstddef>
 #include <string>
 #include <string_view>
 
-// Inside the codec: the keys of the stored form, shared by the reader and the
-// error locator, and what the reader does when simdjson refuses a text.
+// Inside the codec: the sentences' pieces shared by the reader and the error
+// locator, and what the reader does when simdjson refuses a text.
 namespace quillbox::codec::detail {
-
-inline constexpr std::array<std::string_view, 7> firmKeys{
-    "id", "name", "structure", "location", "records", "steps", "version"};
-inline constexpr std::array<std::string_view, 11> recordKeys{
-    "id",    "title",    "category", "year",     "note",  "mode",
-    "cents", "filename", "hash",     "archived", "posted"};
-inline constexpr std::array<std::string_view, 5> stepKeys{"id", "title", "due", "repeatYearly",
-                                                          "done"};
-inline constexpr std::array<std::string_view, 3> planKeys{"version", "structure", "location"};
 
 // What the whole text holds: a list of businesses, one business, or a plan.
 enum class Shape { firms, firm, plan };
@@ -41,5 +31,13 @@ std::string ignoringUnknown(const std::string& json, std::size_t start, std::str
 // `start`, or simdjson's `error` when the scanner finds none.
 [[noreturn]] void refuse(const std::string& json, std::size_t start, std::string_view name,
                          simdjson::error_code error);
+
+// Whether `json` may hold a number written "-0", which simdjson reads as the
+// integer 0. Cheap; true also for some such bytes inside a text (" -0 ").
+bool mayHoldSignedZero(std::string_view json);
+// A copy of `json` (read from byte `start`), which simdjson accepts, in which
+// each "-0" that is the value of a key holding a double is written "-0.0", so
+// that it reads as negative zero; empty when there is none.
+std::string signedZeros(const std::string& json, std::size_t start, Shape shape);
 
 } // namespace quillbox::codec::detail

@@ -1,5 +1,6 @@
 #include "model/codec.h"
 
+#include "model/fields.h"
 #include "model/locator.h"
 #include "model/problem.h"
 
@@ -7,6 +8,8 @@
 
 #include <array>
 #include <string>
+#include <type_traits>
+#include <utility>
 #include <vector>
 
 // The reader of the stored form.
@@ -28,12 +31,12 @@ dom::element parse(dom::parser& parser, const std::string& json, std::string_vie
     if (json.size() >= 3 && json.compare(0, 3, "\xEF\xBB\xBF") == 0) {
         start = 3;
     }
-    const std::size_t length = json.size() - start;
-    if (length > capacity()) {
+    if (json.size() - start > capacity()) {
         throw DecodeError(inQuotes(name) + " is too large to read.");
     }
     const auto read = [&](const std::string& text, dom::element& root) {
         const char* data = text.data() + start;
+        const std::size_t length = text.size() - start;
         return text.capacity() - text.size() >= padding
                    ? parser
                          .parse(simdjson::padded_string_view(data, length, text.capacity() - start))
@@ -49,26 +52,33 @@ dom::element parse(dom::parser& parser, const std::string& json, std::string_vie
             detail::refuse(spare, start, name, error);
         }
     }
+    // simdjson reads "-0" as the integer 0: a double written so is read from
+    // a copy that spells it "-0.0", so that it keeps its sign.
+    const std::string& parsed = spare.empty() ? json : spare;
+    if (detail::mayHoldSignedZero(std::string_view(parsed).substr(start))) {
+        std::string zeros = detail::signedZeros(parsed, start, shape);
+        if (!zeros.empty()) {
+            spare = std::move(zeros);
+            error = read(spare, root);
+            if (error) {
+                detail::refuse(spare, start, name, error);
+            }
+        }
+    }
     return root;
 }
 
-// The values of one object's known keys; a later duplicate replaces an
+// The values of one object's keys of T by row; a later duplicate replaces an
 // earlier one, as the last key wins.
-template <std::size_t N> struct Fields {
-    std::array<dom::element, N> value{};
-    std::array<bool, N> seen{};
+template <typename T> struct Values {
+    std::array<dom::element, fields::count<T>> value{};
+    std::array<bool, fields::count<T>> seen{};
 
-    Fields(dom::object object, const std::array<std::string_view, N>& keys) {
+    explicit Values(dom::object object) {
         std::size_t hint = 0;
         for (const auto field : object) {
-            // Keys usually come in the written order: try the next one first.
-            std::size_t at = hint < N && field.key == keys[hint] ? hint : N;
-            for (std::size_t k = 0; at == N && k < N; ++k) {
-                if (field.key == keys[k]) {
-                    at = k;
-                }
-            }
-            if (at < N) {
+            const std::size_t at = fields::find<T>(field.key, hint);
+            if (at < fields::count<T>) {
                 value[at] = field.value;
                 seen[at] = true;
                 hint = at + 1;
@@ -91,7 +101,7 @@ public:
         out.reserve(list.size());
         const std::string subject = "A business in " + file_;
         for (const dom::element item : list) {
-            out.push_back(firm(item, subject));
+            out.push_back(object<Firm>(item, subject));
         }
         return out;
     }
@@ -100,17 +110,14 @@ public:
         if (root.type() != dom::element_type::OBJECT) {
             fail(file_ + " is not a JSON object.");
         }
-        return firm(root, "The business in " + file_);
+        return object<Firm>(root, "The business in " + file_);
     }
 
     Plan plan(dom::element root) {
         if (root.type() != dom::element_type::OBJECT) {
             fail(file_ + " is not a JSON object.");
         }
-        const auto& keys = detail::planKeys;
-        const Fields<keys.size()> f(root.get_object().value_unsafe(), keys);
-        const Context c{f.value.data(), f.seen.data(), keys.data(), file_};
-        return Plan{integer(c, 0), text(c, 1), text(c, 2)};
+        return object<Plan>(root, file_);
     }
 
 private:
@@ -128,24 +135,44 @@ private:
              std::string(what) + ".");
     }
 
-    static dom::element required(const Context& c, std::size_t k) {
-        if (!c.seen[k] || c.value[k].type() == dom::element_type::NULL_VALUE) {
-            fail(c.subject + " has no " + inQuotes(c.keys[k]) + ".");
+    // An object of T, its rows read in their order, so that the first fault
+    // raised is that of the first row.
+    template <typename T> T object(dom::element item, const std::string& subject) {
+        if (item.type() != dom::element_type::OBJECT) {
+            fail(subject + " is not a JSON object.");
         }
-        return c.value[k];
+        const Values<T> f(item.get_object().value_unsafe());
+        const Context c{f.value.data(), f.seen.data(), fields::keys<T>.data(), subject};
+        T out = fields::Table<T>::blank();
+        fields::forEach<T>([&](auto row, auto k) {
+            using Row = decltype(row);
+            auto& member = out.*Row::member;
+            const bool absent = !c.seen[k] || c.value[k].type() == dom::element_type::NULL_VALUE;
+            if constexpr (Row::presence == fields::Presence::required) {
+                if (absent) {
+                    fail(c.subject + " has no " + inQuotes(c.keys[k]) + ".");
+                }
+                member = read(c, k, typename Row::kind{});
+            } else if (!absent) {
+                member = read(c, k, typename Row::kind{});
+            }
+        });
+        return out;
     }
 
     static std::string_view view(const Context& c, std::size_t k) {
-        const dom::element e = required(c, k);
+        const dom::element e = c.value[k];
         if (e.type() != dom::element_type::STRING) {
             wrong(c, k, "not text");
         }
         return e.get_string().value_unsafe();
     }
 
-    static std::string text(const Context& c, std::size_t k) { return std::string(view(c, k)); }
+    static std::string read(const Context& c, std::size_t k, fields::Text) {
+        return std::string(view(c, k));
+    }
 
-    static Uuid id(const Context& c, std::size_t k) {
+    static Uuid read(const Context& c, std::size_t k, fields::Id) {
         const auto parsed = Uuid::parse(view(c, k));
         if (!parsed) {
             wrong(c, k, "not a valid identifier");
@@ -153,8 +180,17 @@ private:
         return *parsed;
     }
 
-    static std::int64_t integer(const Context& c, std::size_t k) {
-        const dom::element e = required(c, k);
+    template <typename Value, auto token, auto parse>
+    static Value read(const Context& c, std::size_t k, fields::Token<Value, token, parse>) {
+        std::optional<Value> parsed = parse(view(c, k));
+        if (!parsed) {
+            wrong(c, k, "not one it knows");
+        }
+        return std::move(*parsed);
+    }
+
+    static std::int64_t read(const Context& c, std::size_t k, fields::Integer) {
+        const dom::element e = c.value[k];
         switch (e.type()) {
         case dom::element_type::INT64:
             return e.get_int64().value_unsafe();
@@ -165,22 +201,17 @@ private:
         }
     }
 
-    static bool flag(const Context& c, std::size_t k) {
-        const dom::element e = required(c, k);
+    static bool read(const Context& c, std::size_t k, fields::Flag) {
+        const dom::element e = c.value[k];
         if (e.type() != dom::element_type::BOOL) {
             wrong(c, k, "not true or false");
         }
         return e.get_bool().value_unsafe();
     }
 
-    static std::optional<Instant> instant(const Context& c, std::size_t k) {
-        if (!c.seen[k]) {
-            return std::nullopt;
-        }
+    static double read(const Context& c, std::size_t k, fields::Number) {
         const dom::element e = c.value[k];
         switch (e.type()) {
-        case dom::element_type::NULL_VALUE:
-            return std::nullopt;
         case dom::element_type::DOUBLE:
             return e.get_double().value_unsafe();
         case dom::element_type::INT64:
@@ -192,89 +223,29 @@ private:
         }
     }
 
-    static dom::array list(const Context& c, std::size_t k) {
-        const dom::element e = required(c, k);
+    template <typename Item>
+    std::vector<Item> read(const Context& c, std::size_t k, fields::List<Item>) {
+        const dom::element e = c.value[k];
         if (e.type() != dom::element_type::ARRAY) {
             wrong(c, k, "not a list");
         }
-        return e.get_array().value_unsafe();
+        const dom::array list = e.get_array().value_unsafe();
+        std::vector<Item> out;
+        out.reserve(list.size());
+        const std::string& subject = this->subject<Item>();
+        for (const dom::element item : list) {
+            out.push_back(object<Item>(item, subject));
+        }
+        return out;
     }
 
-    Firm firm(dom::element item, const std::string& subject) {
-        if (item.type() != dom::element_type::OBJECT) {
-            fail(subject + " is not a JSON object.");
+    // The subject of the sentences about an item of a list, made once.
+    template <typename Item> const std::string& subject() {
+        std::string& made = std::is_same_v<Item, Record> ? records_ : tasks_;
+        if (made.empty()) {
+            made = (std::is_same_v<Item, Record> ? "A record in " : "A task in ") + file_;
         }
-        const auto& keys = detail::firmKeys;
-        const Fields<keys.size()> f(item.get_object().value_unsafe(), keys);
-        const Context c{f.value.data(), f.seen.data(), keys.data(), subject};
-        Firm firm;
-        firm.id = id(c, 0);
-        firm.name = text(c, 1);
-        firm.structure = text(c, 2);
-        firm.location = text(c, 3);
-        const dom::array records = list(c, 4);
-        firm.records.reserve(records.size());
-        for (const dom::element r : records) {
-            firm.records.push_back(record(r));
-        }
-        const dom::array steps = list(c, 5);
-        firm.steps.reserve(steps.size());
-        for (const dom::element s : steps) {
-            firm.steps.push_back(step(s));
-        }
-        firm.version = integer(c, 6);
-        return firm;
-    }
-
-    Record record(dom::element item) {
-        const std::string& subject = recordSubject();
-        if (item.type() != dom::element_type::OBJECT) {
-            fail(subject + " is not a JSON object.");
-        }
-        const auto& keys = detail::recordKeys;
-        const Fields<keys.size()> f(item.get_object().value_unsafe(), keys);
-        const Context c{f.value.data(), f.seen.data(), keys.data(), subject};
-        // Every field is set here, so the default id is never drawn.
-        return Record{.id = id(c, 0),
-                      .title = text(c, 1),
-                      .category = text(c, 2),
-                      .year = integer(c, 3),
-                      .note = text(c, 4),
-                      .mode = text(c, 5),
-                      .cents = integer(c, 6),
-                      .filename = text(c, 7),
-                      .hash = text(c, 8),
-                      .archived = flag(c, 9),
-                      .posted = instant(c, 10)};
-    }
-
-    Step step(dom::element item) {
-        const std::string& subject = taskSubject();
-        if (item.type() != dom::element_type::OBJECT) {
-            fail(subject + " is not a JSON object.");
-        }
-        const auto& keys = detail::stepKeys;
-        const Fields<keys.size()> f(item.get_object().value_unsafe(), keys);
-        const Context c{f.value.data(), f.seen.data(), keys.data(), subject};
-        return Step{.id = id(c, 0),
-                    .title = text(c, 1),
-                    .due = instant(c, 2),
-                    .repeatYearly = flag(c, 3),
-                    .done = flag(c, 4)};
-    }
-
-    const std::string& recordSubject() {
-        if (records_.empty()) {
-            records_ = "A record in " + file_;
-        }
-        return records_;
-    }
-
-    const std::string& taskSubject() {
-        if (tasks_.empty()) {
-            tasks_ = "A task in " + file_;
-        }
-        return tasks_;
+        return made;
     }
 
     std::string file_;

@@ -1,5 +1,6 @@
 #include "model/codec.h"
 
+#include "model/fields.h"
 #include "model/problem.h"
 #include "model/text.h"
 
@@ -13,6 +14,7 @@
 #include <future>
 #include <memory>
 #include <system_error>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -146,6 +148,23 @@ char* escape(char* out, unsigned char c) {
     return out + escapes.size[c];
 }
 
+// What the writer puts before the value of row I of T: the key with its
+// quotes and colon, after the brace that opens the object (the first row,
+// always written) or a comma (every other row).
+template <typename T, std::size_t I>
+inline constexpr auto prefix = [] {
+    constexpr std::string_view key = fields::Row<T, I>::key;
+    std::array<char, key.size() + 4> out{};
+    out[0] = I == 0 ? '{' : ',';
+    out[1] = '"';
+    for (std::size_t k = 0; k < key.size(); ++k) {
+        out[2 + k] = key[k];
+    }
+    out[key.size() + 2] = '"';
+    out[key.size() + 3] = ':';
+    return out;
+}();
+
 // Builds the text through a cursor into a string that grows in steps, so that
 // each piece costs a bounds test and a copy, not a call into std::string.
 // UTF-8 is checked over what was written, a step at a time while it is still
@@ -208,17 +227,27 @@ public:
         checked_ = used();
     }
 
-    // A business up to the bracket that opens its records.
-    void opening(const Firm& firm) {
-        put("{\"id\":");
-        id(firm.id);
-        put(",\"name\":");
-        string(firm.name);
-        put(",\"structure\":");
-        string(firm.structure);
-        put(",\"location\":");
-        string(firm.location);
-        put(",\"records\":[");
+    // An object of T, row by row. `own(row)` writes the value of a row
+    // itself when it returns true (the records of a business, which are
+    // written in pieces); every other value is written here.
+    template <typename T, typename Own> void object(const T& value, Own&& own) {
+        fields::forEach<T>([&](auto row, auto index) {
+            using Row = decltype(row);
+            const auto& member = value.*Row::member;
+            if constexpr (Row::presence == fields::Presence::optional) {
+                if (!member) {
+                    return;
+                }
+                key<T, decltype(index)::value>();
+                write(*member, typename Row::kind{});
+            } else {
+                key<T, decltype(index)::value>();
+                if (!own(row)) {
+                    write(member, typename Row::kind{});
+                }
+            }
+        });
+        put("}");
     }
 
     // The records from `first` up to `last`, each after a comma but the first
@@ -228,25 +257,22 @@ public:
             if (i > 0) {
                 put(",");
             }
-            record(list[i]);
+            object(list[i], none);
             if (used() - checked_ >= stride) {
                 check();
             }
         }
     }
 
-    // The rest of a business after its records.
-    void closing(const Firm& firm, const std::vector<Step>& steps) {
-        put("],\"steps\":[");
-        for (std::size_t i = 0; i < steps.size(); ++i) {
+    template <typename Item> void write(const std::vector<Item>& list, fields::List<Item>) {
+        put("[");
+        for (std::size_t i = 0; i < list.size(); ++i) {
             if (i > 0) {
                 put(",");
             }
-            step(steps[i]);
+            object(list[i], none);
         }
-        put("],\"version\":");
-        integer(firm.version);
-        put("}");
+        put("]");
     }
 
     // Raises Problem when what was written since the last check is not UTF-8.
@@ -272,56 +298,31 @@ private:
     // needs, if more), and UTF-8 is checked after about this much.
     static constexpr std::size_t stride = std::size_t{64} << 10;
 
-    void record(const Record& record) {
-        put("{\"id\":");
-        id(record.id);
-        put(",\"title\":");
-        string(record.title);
-        put(",\"category\":");
-        string(record.category);
-        put(",\"year\":");
-        integer(record.year);
-        put(",\"note\":");
-        string(record.note);
-        put(",\"mode\":");
-        string(record.mode);
-        put(",\"cents\":");
-        integer(record.cents);
-        put(",\"filename\":");
-        string(record.filename);
-        put(",\"hash\":");
-        string(record.hash);
-        if (record.archived) {
-            put(",\"archived\":true");
-        } else {
-            put(",\"archived\":false");
-        }
-        if (record.posted) {
-            put(",\"posted\":");
-            instant(*record.posted);
-        }
-        put("}");
+    static constexpr auto none = [](auto) { return false; };
+
+    // The key of row I of T, with the brace that opens the object before the
+    // first row and a comma before each other one.
+    template <typename T, std::size_t I> void key() {
+        constexpr auto& text = prefix<T, I>;
+        room(text.size());
+        std::memcpy(at_, text.data(), text.size());
+        at_ += text.size();
     }
 
-    void step(const Step& step) {
-        put("{\"id\":");
-        id(step.id);
-        put(",\"title\":");
-        string(step.title);
-        if (step.due) {
-            put(",\"due\":");
-            instant(*step.due);
-        }
-        if (step.repeatYearly) {
-            put(",\"repeatYearly\":true");
+    void write(const std::string& text, fields::Text) { string(text); }
+    void write(const Uuid& value, fields::Id) { id(value); }
+    void write(std::int64_t value, fields::Integer) { integer(value); }
+    void write(double value, fields::Number) { instant(value); }
+    void write(bool value, fields::Flag) {
+        if (value) {
+            put("true");
         } else {
-            put(",\"repeatYearly\":false");
+            put("false");
         }
-        if (step.done) {
-            put(",\"done\":true}");
-        } else {
-            put(",\"done\":false}");
-        }
+    }
+    template <typename Value, auto token, auto parse>
+    void write(const Value& value, fields::Token<Value, token, parse>) {
+        string(token(value));
     }
 
     void id(const Uuid& id) {
@@ -458,33 +459,93 @@ private:
     std::uint64_t high_ = 0;  // the high bits seen in texts since then
 };
 
-// Bytes of the writer's own text around each kind of object: its keys, the
-// quotes of its texts, an id with its quotes and a separating comma. Booleans
-// count as false, the longer word.
-constexpr std::size_t idText = 38;
-constexpr std::size_t firmFrame =
-    std::string_view("{\"id\":,\"name\":,\"structure\":,\"location\":,\"records\":[],"
-                     "\"steps\":[],\"version\":}")
-        .size() +
-    idText + 3 * 2 + 1;
-constexpr std::size_t recordFrame =
-    std::string_view("{\"id\":,\"title\":,\"category\":,\"year\":,\"note\":,\"mode\":,"
-                     "\"cents\":,\"filename\":,\"hash\":,\"archived\":false}")
-        .size() +
-    idText + 6 * 2 + 1;
-constexpr std::size_t stepFrame =
-    std::string_view("{\"id\":,\"title\":,\"repeatYearly\":false,\"done\":false}").size() + idText +
-    2 + 1;
-// An instant with the longer of its keys and a comma, in the longest shortest
-// form of a double ("-2.2250738585072014e-308").
-constexpr std::size_t instantField = std::string_view(",\"posted\":").size() + 24;
-
 std::size_t digits(std::int64_t value) {
     std::size_t count = value < 0 ? 2 : 1;
     for (auto rest = value < 0 ? -(value / 10) : value / 10; rest != 0; rest /= 10) {
         ++count;
     }
     return count;
+}
+
+// Bytes of a value of each kind that do not depend on it: an id with its
+// quotes, the quotes of a text, the brackets of a list, a boolean as false
+// (the longer word), and the longest shortest form of a double
+// ("-2.2250738585072014e-308"). Integers and the texts themselves are counted
+// from the value.
+constexpr std::size_t fixed(fields::Id) {
+    return 38;
+}
+constexpr std::size_t fixed(fields::Text) {
+    return 2;
+}
+template <typename Value, auto token, auto parse>
+constexpr std::size_t fixed(fields::Token<Value, token, parse>) {
+    return 2;
+}
+constexpr std::size_t fixed(fields::Flag) {
+    return 5;
+}
+constexpr std::size_t fixed(fields::Integer) {
+    return 0;
+}
+constexpr std::size_t fixed(fields::Number) {
+    return 24;
+}
+template <typename Item> constexpr std::size_t fixed(fields::List<Item>) {
+    return 2;
+}
+
+// Bytes of the writer's own text around an object of T: every key that is
+// always written with what its value takes whatever it is, the closing brace
+// and a separating comma.
+template <typename T>
+inline constexpr std::size_t frame = [] {
+    std::size_t size = 2;
+    fields::forEach<T>([&](auto row, auto index) {
+        using Row = decltype(row);
+        if (Row::presence != fields::Presence::optional) {
+            size += prefix<T, decltype(index)::value>.size() + fixed(typename Row::kind{});
+        }
+    });
+    return size;
+}();
+
+// What the value of a row takes beyond its fixed part: the bytes of a text
+// (added to `texts`, which get room for escapes) and the digits of an
+// integer. Lists are counted by their callers.
+inline std::size_t variable(const std::string& text, fields::Text, std::size_t& texts) {
+    texts += text.size();
+    return 0;
+}
+template <typename Value, auto token, auto parse>
+std::size_t variable(const Value& value, fields::Token<Value, token, parse>, std::size_t& texts) {
+    texts += token(value).size();
+    return 0;
+}
+inline std::size_t variable(std::int64_t value, fields::Integer, std::size_t&) {
+    return digits(value);
+}
+template <typename Value, typename Kind> std::size_t variable(const Value&, Kind, std::size_t&) {
+    return 0;
+}
+
+// The bytes of an object of T beyond its frame, lists left out: its texts go
+// to `texts`; an optional key that is set counts whole.
+template <typename T> std::size_t variable(const T& value, std::size_t& texts) {
+    std::size_t size = 0;
+    fields::forEach<T>([&](auto row, auto index) {
+        using Row = decltype(row);
+        const auto& member = value.*Row::member;
+        if constexpr (Row::presence == fields::Presence::optional) {
+            if (member) {
+                size += prefix<T, decltype(index)::value>.size() + fixed(typename Row::kind{}) +
+                        variable(*member, typename Row::kind{}, texts);
+            }
+        } else {
+            size += variable(member, typename Row::kind{}, texts);
+        }
+    });
+    return size;
 }
 
 // Bytes the writer will need: exact for its own text and the integers, the
@@ -495,21 +556,17 @@ std::size_t estimate(const std::vector<Record>& list, std::size_t first, std::si
     std::size_t texts = 0;
     std::size_t frames = 0;
     for (std::size_t i = first; i < last; ++i) {
-        const Record& r = list[i];
-        texts += r.title.size() + r.category.size() + r.note.size() + r.mode.size() +
-                 r.filename.size() + r.hash.size();
-        frames += recordFrame + digits(r.year) + digits(r.cents) + (r.posted ? instantField : 0);
+        frames += frame<Record> + variable(list[i], texts);
     }
     return frames + texts + texts / 32;
 }
 
 // The business without its records, with `steps` as its checklist.
 std::size_t estimate(const Firm& firm, const std::vector<Step>& steps) {
-    std::size_t texts = firm.name.size() + firm.structure.size() + firm.location.size();
-    std::size_t frames = firmFrame + digits(firm.version);
+    std::size_t texts = 0;
+    std::size_t frames = frame<Firm> + variable(firm, texts);
     for (const auto& s : steps) {
-        texts += s.title.size();
-        frames += stepFrame + (s.due ? instantField : 0);
+        frames += frame<Step> + variable(s, texts);
     }
     return frames + texts + texts / 32;
 }
@@ -564,13 +621,9 @@ void writePiece(Writer& writer, const std::vector<Record>& list, const Piece& pi
 // the plan reckoned each piece needs; a piece that needs more is written into
 // memory of its own. So a large business takes one buffer the size of its
 // text, and that buffer can be the memory of the last save.
-void write(Writer& writer, const Firm& firm, const std::vector<Step>& steps,
-           const std::vector<Piece>& plan) {
-    const std::vector<Record>& list = firm.records;
-    writer.opening(firm);
+void records(Writer& writer, const std::vector<Record>& list, const std::vector<Piece>& plan) {
     if (plan.size() == 1) {
         writer.records(list, plan[0].first, plan[0].last);
-        writer.closing(firm, steps);
         return;
     }
     std::size_t total = 0;
@@ -617,7 +670,25 @@ void write(Writer& writer, const Firm& firm, const std::vector<Step>& steps,
     for (const auto& piece : writers) {
         writer.place(piece->text());
     }
-    writer.closing(firm, steps);
+}
+
+// A business with its records and `steps` as its checklist.
+void write(Writer& writer, const Firm& firm, const std::vector<Step>& steps,
+           const std::vector<Piece>& plan) {
+    writer.object(firm, [&](auto row) {
+        using Kind = typename decltype(row)::kind;
+        if constexpr (std::is_same_v<Kind, fields::List<Record>>) {
+            writer.put("[");
+            records(writer, firm.records, plan);
+            writer.put("]");
+            return true;
+        } else if constexpr (std::is_same_v<Kind, fields::List<Step>>) {
+            writer.write(steps, Kind{});
+            return true;
+        } else {
+            return false;
+        }
+    });
 }
 
 } // namespace

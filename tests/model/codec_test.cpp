@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 
@@ -565,6 +566,46 @@ TEST(Codec, ReadsOneBusinessAndPlans) {
         },
         ThrowsMessage<DecodeError>(
             StrEq("“plan.quillboxplan” has a “version” that is not a whole number.")));
+}
+
+// A date read is written back as the same double: "-0", which the parser
+// takes for the integer 0, keeps its sign, whichever reader reads it and
+// however its key is spelled; an integer key takes "-0" as 0.
+TEST(Codec, ADateWrittenMinusZeroKeepsItsSign) {
+    struct Case {
+        const char* name;
+        std::string json;
+    };
+    const Case cases[] = {
+        {"a task's due date", index(record, without(step, R"(,"repeatYearly":false)") +
+                                                R"(,"due":-0,"repeatYearly":false)")},
+        {"a record's date", index(record + R"(,"posted":-0)")},
+        {"before the end of its object", index(record, step + R"(,"due":-0 )")},
+        {"between spaces", index(record, step + "\n,\"due\" :\t-0\r\n")},
+        {"an escaped key", index(record, step + R"(,"d\u0075e":-0)")},
+        {"beside a key that spells a backslash", index(record, step + R"(,"a\\x":1,"due":-0)")},
+        {"with a zero that is not negative beside it",
+         index(R"("x":-0,"y":"-0",)" + record, step + R"(,"due":-0)")},
+        {"among keys the reader ignores", index(record, step + R"(,"later":1e400,"due":-0)")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<Firm> full = codec::decodeFirms(c.json, "library.json");
+        const Firm& firm = full.front();
+        const std::optional<Instant> zero =
+            firm.steps.front().due ? firm.steps.front().due : firm.records.front().posted;
+        ASSERT_TRUE(zero);
+        EXPECT_EQ(*zero, 0.0);
+        EXPECT_TRUE(std::signbit(*zero));
+        EXPECT_NE(codec::encode(full).find("-0.0"), std::string::npos);
+        if (const auto direct = codec::decodeWritten(padded(c.json), nullptr)) {
+            EXPECT_EQ(codec::encode(*direct), codec::encode(full));
+        }
+    }
+    const std::string dated = index(record + R"(,"posted":-0)");
+    ASSERT_TRUE(codec::decodeWritten(padded(dated), nullptr));
+    const std::string year = index(without(record, R"("year":2025,)") + R"(,"year":-0)");
+    EXPECT_EQ(codec::decodeFirms(year, "library.json").front().records.front().year, 0);
 }
 
 TEST(Codec, ReadsInPlaceOrFromACopyAlike) {
