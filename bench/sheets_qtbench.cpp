@@ -38,7 +38,7 @@ int main(int argc, char** argv) {
     QApplication application(argc, argv);
     QTemporaryDir folder;
     const std::filesystem::path root = folder.filePath(QStringLiteral("Quillbox")).toStdString();
-    Library::init(root).save({Firm::init("Harbor Bakery", "Single-member LLC", "Maine")});
+    Library::init(root).save({Firm::init("Harbor Bakery", Structure::singleMemberLlc, "Maine")});
     ui::QtPlatform platform;
     Desk desk(platform);
     desk.start(root);

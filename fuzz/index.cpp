@@ -29,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(!direct, "the fast reader refuses what the full rules refuse");
         fuzz::sentence(error.what());
         return 0;
+    } catch (const Problem& problem) {
+        // A treatment a record cannot hold is refused as validation refuses.
+        fuzz::require(!direct, "the fast reader refuses what the full rules refuse");
+        fuzz::require(problem.message() == messages::invalidLibrary, "one validation message");
+        return 0;
     }
     fuzz::require(!direct || *direct == firms, "the fast reader reads what the full rules read");
     for (const auto& firm : firms) {

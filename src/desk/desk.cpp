@@ -46,12 +46,12 @@ void letGo(Firm old) noexcept {
 Desk::Desk(Platform& platform, QObject* parent)
     : QObject(parent)
     , year(nowYear())
-    , firm(Firm::init("", std::string(forms.front()), ""))
+    , firm(Firm::init("", all<Structure>().front(), ""))
     , platform_(platform)
     , madeWith_(firm.structure) {
-    rec.category = "Other";
+    rec.category = Category::other;
     rec.year = year;
-    rec.mode = "Record";
+    rec.mode = Mode::record;
 }
 
 Desk::~Desk() {
@@ -69,7 +69,7 @@ const Firm* Desk::current() const {
 
 void Desk::reset() {
     query.clear();
-    cat = allCategories;
+    cat.reset();
     allYears = false;
     removed.reset();
     banner.clear();

@@ -7,6 +7,7 @@
 #include "exchange/verify.h"
 #include "model/firm.h"
 #include "model/tables.h"
+#include "model/vocabulary.h"
 #include "storage/check.h"
 #include "storage/fd.h"
 #include "storage/library.h"
@@ -50,7 +51,7 @@ public:
     std::optional<std::string> issue;
     std::int64_t year;
     std::string query;
-    std::string cat{allCategories};
+    std::optional<CategoryTerm> cat; // nothing: every category
     bool allYears = false;
     Firm firm;
     bool editing = false;
@@ -303,7 +304,7 @@ private:
     int depth_ = 0;
     std::vector<QUrl> held_; // open requests that arrived before start-up or during a job
     // The structure the business sheet's new working copy got its checklist for.
-    std::string madeWith_;
+    StructureTerm madeWith_;
 };
 
 } // namespace quillbox

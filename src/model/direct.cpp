@@ -173,7 +173,7 @@ private:
                 firm.name = text(value);
                 break;
             case 2:
-                firm.structure = text(value);
+                firm.structure = StructureTerm::fromToken(text(value));
                 break;
             case 3:
                 firm.location = text(value);
@@ -215,7 +215,7 @@ private:
                       .category = {},
                       .year = 0,
                       .note = {},
-                      .mode = {},
+                      .mode = Mode::record,
                       .cents = 0,
                       .filename = {},
                       .hash = {},
@@ -233,7 +233,7 @@ private:
                 record.title = text(value);
                 break;
             case 2:
-                record.category = text(value);
+                record.category = CategoryTerm::fromToken(text(value));
                 break;
             case 3:
                 record.year = integer(value);
@@ -242,7 +242,12 @@ private:
                 record.note = text(value);
                 break;
             case 5:
-                record.mode = text(value);
+                // Another treatment is refused by the full reader.
+                if (const auto known = fromToken<Mode>(text(value))) {
+                    record.mode = *known;
+                } else {
+                    other();
+                }
                 break;
             case 6:
                 record.cents = integer(value);

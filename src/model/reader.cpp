@@ -1,6 +1,7 @@
 #include "model/codec.h"
 
 #include "model/locator.h"
+#include "model/messages.h"
 #include "model/problem.h"
 
 #include <simdjson.h>
@@ -145,6 +146,16 @@ private:
 
     static std::string text(const Context& c, std::size_t k) { return std::string(view(c, k)); }
 
+    // A record's treatment is one of a closed set, which is all a Record can
+    // hold: another text is refused with the sentence of an invalid record.
+    static Mode mode(const Context& c, std::size_t k) {
+        const std::optional<Mode> known = fromToken<Mode>(view(c, k));
+        if (!known) {
+            throw Problem(std::string(messages::invalidLibrary));
+        }
+        return *known;
+    }
+
     static Uuid id(const Context& c, std::size_t k) {
         const auto parsed = Uuid::parse(view(c, k));
         if (!parsed) {
@@ -210,7 +221,7 @@ private:
         Firm firm;
         firm.id = id(c, 0);
         firm.name = text(c, 1);
-        firm.structure = text(c, 2);
+        firm.structure = StructureTerm::fromToken(view(c, 2));
         firm.location = text(c, 3);
         const dom::array records = list(c, 4);
         firm.records.reserve(records.size());
@@ -237,10 +248,10 @@ private:
         // Every field is set here, so the default id is never drawn.
         return Record{.id = id(c, 0),
                       .title = text(c, 1),
-                      .category = text(c, 2),
+                      .category = CategoryTerm::fromToken(view(c, 2)),
                       .year = integer(c, 3),
                       .note = text(c, 4),
-                      .mode = text(c, 5),
+                      .mode = mode(c, 5),
                       .cents = integer(c, 6),
                       .filename = text(c, 7),
                       .hash = text(c, 8),

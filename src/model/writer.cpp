@@ -215,7 +215,7 @@ public:
         put(",\"name\":");
         string(firm.name);
         put(",\"structure\":");
-        string(firm.structure);
+        string(firm.structure.token());
         put(",\"location\":");
         string(firm.location);
         put(",\"records\":[");
@@ -278,13 +278,13 @@ private:
         put(",\"title\":");
         string(record.title);
         put(",\"category\":");
-        string(record.category);
+        string(record.category.token());
         put(",\"year\":");
         integer(record.year);
         put(",\"note\":");
         string(record.note);
         put(",\"mode\":");
-        string(record.mode);
+        string(token(record.mode));
         put(",\"cents\":");
         integer(record.cents);
         put(",\"filename\":");
@@ -496,7 +496,7 @@ std::size_t estimate(const std::vector<Record>& list, std::size_t first, std::si
     std::size_t frames = 0;
     for (std::size_t i = first; i < last; ++i) {
         const Record& r = list[i];
-        texts += r.title.size() + r.category.size() + r.note.size() + r.mode.size() +
+        texts += r.title.size() + r.category.token().size() + r.note.size() + token(r.mode).size() +
                  r.filename.size() + r.hash.size();
         frames += recordFrame + digits(r.year) + digits(r.cents) + (r.posted ? instantField : 0);
     }
@@ -505,7 +505,7 @@ std::size_t estimate(const std::vector<Record>& list, std::size_t first, std::si
 
 // The business without its records, with `steps` as its checklist.
 std::size_t estimate(const Firm& firm, const std::vector<Step>& steps) {
-    std::size_t texts = firm.name.size() + firm.structure.size() + firm.location.size();
+    std::size_t texts = firm.name.size() + firm.structure.token().size() + firm.location.size();
     std::size_t frames = firmFrame + digits(firm.version);
     for (const auto& s : steps) {
         texts += s.title.size();

@@ -40,7 +40,7 @@ public:
         });
         connect(structure_, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) {
-                desk_.firm.structure = str(structure_->itemText(index));
+                desk_.firm.structure = fields::termAt<Structure>(structure_, index);
                 desk_.notify();
             }
         });
@@ -52,11 +52,7 @@ public:
         titled(desk_.editing ? QStringLiteral("Edit business") : QStringLiteral("Add a business"),
                QStringLiteral("Use a name you’ll recognize. No tax ID needed."));
         fields::setLine(name_, desk_.firm.name);
-        QStringList items;
-        for (const std::string_view kind : forms) {
-            items << qs(kind);
-        }
-        fields::setChoices(structure_, items, qs(desk_.firm.structure));
+        fields::setTerms(structure_, desk_.firm.structure);
         fields::setLine(location_, desk_.firm.location);
     }
 

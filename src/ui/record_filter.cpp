@@ -13,14 +13,14 @@ namespace {
 std::string haystack(const Record& record) {
     std::string joined;
     joined.reserve(record.title.size() + record.filename.size() + record.note.size() +
-                   record.category.size() + 3);
+                   record.category.shown().size() + 3);
     joined += record.title;
     joined += ' ';
     joined += record.filename;
     joined += ' ';
     joined += record.note;
     joined += ' ';
-    joined += record.category;
+    joined += record.category.shown();
     return text::fold(joined);
 }
 
@@ -58,8 +58,8 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
     starts.push_back(0);
     std::vector<Facets> facets;
     facets.reserve(records.size());
-    std::vector<std::string> categories;
-    std::unordered_map<std::string_view, std::uint32_t> categoryIds;
+    std::vector<CategoryTerm> categories;
+    std::unordered_map<CategoryTerm, std::uint32_t, TermHash> categoryIds;
     for (std::size_t i = 0; i < records.size(); ++i) {
         const Record& record = records[i];
         const auto found = positions.find(record.id);
@@ -70,7 +70,6 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
         }
         text += '\0';
         starts.push_back(text.size());
-        // The ids point into the listing's records, which outlive this loop.
         const auto [id, added] =
             categoryIds.try_emplace(next->records[i].category, std::uint32_t(categories.size()));
         if (added) {
@@ -129,10 +128,10 @@ void RecordIndex::clear() {
 
 std::vector<int> RecordIndex::refilter(const RecordQuery& query) const {
     const std::size_t count = facets_.size();
-    const bool anyCategory = query.cat == allCategories;
+    const bool anyCategory = !query.cat;
     std::uint32_t category = 0;
     if (!anyCategory) {
-        const auto found = std::find(categories_.begin(), categories_.end(), query.cat);
+        const auto found = std::find(categories_.begin(), categories_.end(), *query.cat);
         if (found == categories_.end()) {
             return {};
         }

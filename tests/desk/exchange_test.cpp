@@ -28,7 +28,7 @@ TEST_F(Exchange, NewBusinessSheets) {
     const Uuid first = desk.firm.id;
     EXPECT_FALSE(desk.editing);
     EXPECT_EQ(desk.firm.name, "");
-    EXPECT_EQ(desk.firm.structure, "Single-member LLC");
+    EXPECT_EQ(desk.firm.structure, Structure::singleMemberLlc);
     EXPECT_EQ(desk.modal, Sheet::firm);
     desk.dismiss();
     desk.newFirm();
@@ -39,14 +39,16 @@ TEST_F(Exchange, NewBusinessSheets) {
     desk.dismiss();
     desk.newFirm(plan);
     EXPECT_EQ(desk.firm.name, "");
-    EXPECT_EQ(desk.firm.structure, "Corporation");
+    EXPECT_EQ(desk.firm.structure, Structure::corporation);
     EXPECT_EQ(desk.firm.location, "Texas");
-    EXPECT_EQ(titles(desk.firm.steps), titles(Firm::init("", "Single-member LLC", "").steps));
+    EXPECT_EQ(titles(desk.firm.steps),
+              titles(Firm::init("", Structure::singleMemberLlc, "").steps));
     desk.firm.name = "Harbor Bakery";
     desk.save();
     settle();
     ASSERT_FALSE(desk.issue);
-    EXPECT_EQ(titles(desk.current()->steps), titles(Firm::init("", "Corporation", "").steps));
+    EXPECT_EQ(titles(desk.current()->steps),
+              titles(Firm::init("", Structure::corporation, "").steps));
     expectSaved();
 }
 
@@ -70,7 +72,7 @@ TEST_F(Exchange, PlansThatCannotBeRead) {
         desk.newFirm(c.file);
         EXPECT_EQ(desk.issue, c.issue);
         EXPECT_FALSE(desk.modal);
-        EXPECT_EQ(desk.firm.structure, "Single-member LLC");
+        EXPECT_EQ(desk.firm.structure, Structure::singleMemberLlc);
         EXPECT_EQ(desk.firm.location, "");
     }
     EXPECT_TRUE(desk.firms.empty());
@@ -141,7 +143,7 @@ TEST_F(Exchange, OpenRequestsThatAreIgnored) {
     platform.during = nullptr;
     desk.openRequest(fileUrl(plan));
     EXPECT_EQ(desk.modal, Sheet::firm);
-    EXPECT_EQ(desk.firm.structure, "Corporation");
+    EXPECT_EQ(desk.firm.structure, Structure::corporation);
 }
 
 TEST_F(Exchange, OpenRequestWithABadPlanSetsTheIssue) {

@@ -50,11 +50,11 @@ protected:
     void SetUp() override { startWith({business("Harbor Bakery")}); }
 
     // An open entry sheet for a new manual entry.
-    void entrySheet(const std::string& title, std::string mode, std::int64_t year,
-                    std::string amount = "", std::optional<Instant> posted = std::nullopt) {
+    void entrySheet(const std::string& title, Mode mode, std::int64_t year, std::string amount = "",
+                    std::optional<Instant> posted = std::nullopt) {
         desk.beginRecord(false);
         desk.rec.title = title;
-        desk.rec.mode = std::move(mode);
+        desk.rec.mode = mode;
         desk.rec.year = year;
         desk.rec.posted = posted;
         desk.amount = std::move(amount);
@@ -82,17 +82,18 @@ TEST_F(Save, EveryRefusalKeepsTheSheetAndTheLibrary) {
              desk.task.title = "  \n";
          },
          "Enter a task."},
-        {"blank title", [&] { entrySheet(" \u00A0 ", "Record", now); }, "Give this entry a title."},
-        {"malformed amount", [&] { entrySheet("Sale", "Income", now, "1,250.00"); },
+        {"blank title", [&] { entrySheet(" \u00A0 ", Mode::record, now); },
+         "Give this entry a title."},
+        {"malformed amount", [&] { entrySheet("Sale", Mode::income, now, "1,250.00"); },
          "Enter a positive amount like 125.50 and choose a tax year."},
-        {"zero amount", [&] { entrySheet("Sale", "Expense", now, "0.00"); },
+        {"zero amount", [&] { entrySheet("Sale", Mode::expense, now, "0.00"); },
          "Enter a positive amount like 125.50 and choose a tax year."},
-        {"no amount", [&] { entrySheet("Sale", "Expense", now); },
+        {"no amount", [&] { entrySheet("Sale", Mode::expense, now); },
          "Enter a positive amount like 125.50 and choose a tax year."},
-        {"today in last year", [&] { entrySheet("Sale", "Income", now - 1, "10"); },
+        {"today in last year", [&] { entrySheet("Sale", Mode::income, now - 1, "10"); },
          "Match the transaction date to the selected year."},
         {"local year differs from the UTC year",
-         [&] { entrySheet("Sale", "Income", 2025, "10", newYearsEveInNewYork); },
+         [&] { entrySheet("Sale", Mode::income, 2025, "10", newYearsEveInNewYork); },
          "Match the transaction date to the selected year."},
     };
     for (const auto& c : cases) {
@@ -115,22 +116,22 @@ TEST_F(Save, AmountsAndDatesOfSavedEntries) {
     const std::int64_t now = nowYear();
     struct Case {
         const char* name;
-        std::string mode;
+        Mode mode;
         std::int64_t year;
         std::string amount;
         std::optional<Instant> posted;
-        std::string savedMode;
+        Mode savedMode;
         std::int64_t cents;
         bool dated;
     };
     const Case cases[] = {
-        {"income today", "Income", now, "125.50", {}, "Income", 12550, true},
-        {"expense in the local year", "Expense", 2024, "07.50", newYearsEveInNewYork, "Expense",
-         750, true},
-        {"a record drops amount and date", "Record", now, "99", newYearsEveInNewYork, "Record", 0,
-         false},
-        {"permanent is always a record", "Expense", 0, "42", newYearsEveInNewYork, "Record", 0,
-         false},
+        {"income today", Mode::income, now, "125.50", {}, Mode::income, 12550, true},
+        {"expense in the local year", Mode::expense, 2024, "07.50", newYearsEveInNewYork,
+         Mode::expense, 750, true},
+        {"a record drops amount and date", Mode::record, now, "99", newYearsEveInNewYork,
+         Mode::record, 0, false},
+        {"permanent is always a record", Mode::expense, 0, "42", newYearsEveInNewYork, Mode::record,
+         0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,9 +160,9 @@ TEST_F(Save, AmountsAndDatesOfSavedEntries) {
 TEST_F(Save, EditingAnEntry) {
     Record expense;
     expense.title = "Flour";
-    expense.category = "Receipts";
+    expense.category = Category::receipts;
     expense.year = 2024;
-    expense.mode = "Expense";
+    expense.mode = Mode::expense;
     expense.cents = 4200;
     expense.posted = newYearsEveInNewYork;
     Firm firm = *desk.current();
@@ -173,7 +174,7 @@ TEST_F(Save, EditingAnEntry) {
     EXPECT_TRUE(desk.editing);
     EXPECT_EQ(desk.amount, "42.00");
     EXPECT_EQ(desk.modal, Sheet::record);
-    desk.rec.mode = "Record";
+    desk.rec.mode = Mode::record;
     desk.save();
     settle();
     ASSERT_EQ(desk.current()->records.size(), 1u);
@@ -184,9 +185,9 @@ TEST_F(Save, EditingAnEntry) {
     // An entry that is gone from the business comes back as a new one, first.
     Record gone;
     gone.title = "Lease";
-    gone.category = "Formation";
+    gone.category = Category::formation;
     gone.year = 2024;
-    gone.mode = "Record";
+    gone.mode = Mode::record;
     desk.editRecord(gone);
     desk.save();
     settle();
@@ -231,15 +232,15 @@ TEST_F(Save, NewEntryDefaults) {
     const fs::path other = source("Other.pdf", "other");
     struct Case {
         const char* name;
-        std::string cat;
+        std::optional<CategoryTerm> cat;
         std::vector<fs::path> files;
         std::string title;
-        std::string category;
+        CategoryTerm category;
     };
     const Case cases[] = {
-        {"filtered", "Receipts", {}, "", "Receipts"},
-        {"all categories", "All categories", {statement}, "Bank statement March", "Other"},
-        {"several files", "All categories", {statement, other}, "", "Other"},
+        {"filtered", Category::receipts, {}, "", Category::receipts},
+        {"all categories", std::nullopt, {statement}, "Bank statement March", Category::other},
+        {"several files", std::nullopt, {statement, other}, "", Category::other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +256,7 @@ TEST_F(Save, NewEntryDefaults) {
         EXPECT_EQ(desk.rec.title, c.title);
         EXPECT_EQ(desk.rec.category, c.category);
         EXPECT_EQ(desk.rec.year, 2023);
-        EXPECT_EQ(desk.rec.mode, "Record");
+        EXPECT_EQ(desk.rec.mode, Mode::record);
         EXPECT_EQ(desk.amount, "");
         EXPECT_FALSE(desk.editing);
         EXPECT_EQ(desk.modal, Sheet::record);
@@ -349,14 +350,14 @@ TEST_F(Save, AFailedCommitTakesTheImportedCopiesOut) {
 }
 
 TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
-    const auto corporation = titles(Firm::init("", "Corporation", "").steps);
-    const auto single = titles(Firm::init("", "Single-member LLC", "").steps);
+    const auto corporation = titles(Firm::init("", Structure::corporation, "").steps);
+    const auto single = titles(Firm::init("", Structure::singleMemberLlc, "").steps);
     ASSERT_EQ(corporation.size(), 13u);
     ASSERT_NE(corporation, single);
 
     desk.newFirm();
     desk.firm.name = "Cove Books";
-    desk.firm.structure = "Corporation";
+    desk.firm.structure = Structure::corporation;
     desk.save();
     settle();
     ASSERT_FALSE(desk.issue);
@@ -364,10 +365,10 @@ TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
 
     // Editing a business never touches its tasks.
     desk.editFirm(*desk.current());
-    desk.firm.structure = "Single-member LLC";
+    desk.firm.structure = Structure::singleMemberLlc;
     desk.save();
     settle();
-    EXPECT_EQ(desk.current()->structure, "Single-member LLC");
+    EXPECT_EQ(desk.current()->structure, Structure::singleMemberLlc);
     EXPECT_EQ(titles(desk.current()->steps), corporation);
     expectSaved();
 }

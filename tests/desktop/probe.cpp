@@ -28,8 +28,9 @@ public slots:
         };
         return QStringLiteral("started=%1\nmodal=%2\nstructure=%3\nlocation=%4\nissue=%5\n")
             .arg(desk_.lib ? QStringLiteral("yes") : QStringLiteral("no"),
-                 desk_.modal ? text(name(*desk_.modal)) : QString(), text(desk_.firm.structure),
-                 text(desk_.firm.location), text(desk_.issue.value_or(std::string())));
+                 desk_.modal ? text(name(*desk_.modal)) : QString(),
+                 text(desk_.firm.structure.token()), text(desk_.firm.location),
+                 text(desk_.issue.value_or(std::string())));
     }
 
 private:

@@ -240,13 +240,13 @@ TEST(BankStatement, MarksDuplicatesAndMakesEntriesOfTheCheckedRows) {
     Firm business;
     Record coffee;
     coffee.title = "Café Noir";
-    coffee.mode = "Expense";
+    coffee.mode = Mode::expense;
     coffee.cents = 1234;
     coffee.year = 2025;
     coffee.posted = localTime(2025, 1, 3, 8, 15); // another time of the same day
     Record income = coffee;
     income.title = "Office rent";
-    income.mode = "Income"; // the same amount the other way is no duplicate
+    income.mode = Mode::income; // the same amount the other way is no duplicate
     income.cents = 9950;
     income.posted = noon(2024, 12, 31);
     business.records = {coffee, income};
@@ -270,15 +270,16 @@ TEST(BankStatement, MarksDuplicatesAndMakesEntriesOfTheCheckedRows) {
     EXPECT_EQ(bank::markText(rows[3].mark), "Twice in this file");
 
     // Every row checked, the refused ones included: those never become entries.
-    const auto made = bank::entries(rows, std::vector<bool>(rows.size(), true), "Bank statements");
+    const auto made =
+        bank::entries(rows, std::vector<bool>(rows.size(), true), Category::bankStatements);
     ASSERT_EQ(made.size(), 4u);
-    EXPECT_EQ(made[0].mode, "Expense");
+    EXPECT_EQ(made[0].mode, Mode::expense);
     EXPECT_EQ(made[0].cents, 1234);
     EXPECT_EQ(made[0].year, 2025);
     EXPECT_EQ(made[0].note, "Card 4411 – coffee");
-    EXPECT_EQ(made[0].category, "Bank statements");
+    EXPECT_EQ(made[0].category, Category::bankStatements);
     EXPECT_EQ(made[0].posted, noon(2025, 1, 3));
-    EXPECT_EQ(made[1].mode, "Income");
+    EXPECT_EQ(made[1].mode, Mode::income);
     EXPECT_EQ(made[1].cents, 150000);
     EXPECT_EQ(made[2].year, 2024);
     EXPECT_TRUE(made[2].filename.empty());

@@ -27,15 +27,15 @@ Firm sample() {
     Firm firm;
     firm.id = id("8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D");
     firm.name = "Harbor Bakery & Café";
-    firm.structure = "Single-member LLC";
+    firm.structure = Structure::singleMemberLlc;
     firm.location = "Portland, ME";
     firm.records.push_back(Record{
         .id = id("0a1b2c3d-4e5f-4061-8273-8495a6b7c8d9"),
         .title = "Q1/Q2 bank statement",
-        .category = "Bank statements",
+        .category = Category::bankStatements,
         .year = 2025,
         .note = "Tab\there, \"quoted\" \\ back, bell \a, unit \x1f, del \x7f, sep \u2028 end\n",
-        .mode = "Record",
+        .mode = Mode::record,
         .cents = 0,
         .filename = "Statement.PDF",
         .hash = "",
@@ -46,10 +46,10 @@ Firm sample() {
     }
     firm.records.push_back(Record{.id = id("1B2C3D4E-5F60-4172-9384-95A6B7C8D9EA"),
                                   .title = "Catering — Müller",
-                                  .category = "Invoices",
+                                  .category = Category::invoices,
                                   .year = 2025,
                                   .note = "",
-                                  .mode = "Income",
+                                  .mode = Mode::income,
                                   .cents = 125000,
                                   .filename = "",
                                   .hash = "",
@@ -94,7 +94,8 @@ TEST(Codec, ReadsBackWhatItWrites) {
     const Firm firm = sample();
     EXPECT_EQ(codec::decodeFirm(codec::encode(firm), "Business.json"), firm);
     const std::vector<Firm> firms = codec::decodeFirms(
-        codec::encode(std::vector<Firm>{firm, Firm::init("B", "Other", "")}), "library.json");
+        codec::encode(std::vector<Firm>{firm, Firm::init("B", Structure::other, "")}),
+        "library.json");
     ASSERT_EQ(firms.size(), 2u);
     EXPECT_EQ(firms[0], firm);
     EXPECT_EQ(firms[1].steps.size(), 11u);
@@ -115,7 +116,7 @@ TEST(Codec, InstantsReadBackAsTheSameDouble) {
                              -0.0};
     for (const double value : values) {
         SCOPED_TRACE(value);
-        Firm firm = Firm::init("A", "Other", "");
+        Firm firm = Firm::init("A", Structure::other, "");
         firm.steps[0].due = value;
         const std::string json = codec::encode(firm);
         const Firm back = codec::decodeFirm(json, "Business.json");
@@ -142,7 +143,7 @@ TEST(Codec, EscapesOnlyWhatMustBe) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
-        Firm firm = Firm::init("A", "Other", "");
+        Firm firm = Firm::init("A", Structure::other, "");
         firm.steps[0].title = c.title;
         const std::string json = codec::encode(firm);
         EXPECT_NE(json.find("\"title\":" + c.written + ","), std::string::npos) << json;
@@ -471,7 +472,7 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
 TEST(Codec, ReadsTheWrittenFormDirectly) {
     const std::string one = codec::encode(sample());
     const std::string two =
-        codec::encode(std::vector<Firm>{sample(), Firm::init("B", "Other", "")});
+        codec::encode(std::vector<Firm>{sample(), Firm::init("B", Structure::other, "")});
     std::string marked = "\xEF\xBB\xBF";
     marked += two;
     std::string spaced = "[\n  ";

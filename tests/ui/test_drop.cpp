@@ -51,9 +51,9 @@ private slots:
 
 void DropTest::droppedFilesOpenTheEntrySheet() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     shell.desk->year = 2024;
-    shell.desk->cat = "Receipts";
+    shell.desk->cat = Category::receipts;
     shell.desk->amount = "12";
     shell.desk->notify();
     auto* area = shell.window->findChild<ui::BusinessArea*>();
@@ -62,25 +62,25 @@ void DropTest::droppedFilesOpenTheEntrySheet() {
     QCOMPARE(shell.desk->modal, std::optional(Sheet::record));
     QCOMPARE(shell.desk->inputs, std::vector<std::filesystem::path>{pathOf(one)});
     QCOMPARE(shell.desk->rec.title, std::string("March rent"));
-    QCOMPARE(shell.desk->rec.category, std::string("Receipts"));
+    QCOMPARE(shell.desk->rec.category, CategoryTerm(Category::receipts));
     QCOMPARE(shell.desk->rec.year, std::int64_t(2024));
-    QCOMPARE(shell.desk->rec.mode, std::string("Record"));
+    QCOMPARE(shell.desk->rec.mode, Mode::record);
     QCOMPARE(shell.desk->amount, std::string());
     QVERIFY(!shell.desk->editing);
     QVERIFY(shell.platform.asked.empty());
 
     shell.desk->dismiss();
-    shell.desk->cat = "All categories";
+    shell.desk->cat.reset();
     const QString two = touch(shell, QStringLiteral("b.png"));
     QVERIFY(drop(area, {QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)}));
     QCOMPARE(shell.desk->inputs.size(), std::size_t(2));
     QCOMPARE(shell.desk->rec.title, std::string());
-    QCOMPARE(shell.desk->rec.category, std::string("Other"));
+    QCOMPARE(shell.desk->rec.category, CategoryTerm(Category::other));
 }
 
 void DropTest::refusedDrops() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     auto* area = shell.window->findChild<ui::BusinessArea*>();
     const QString file = touch(shell, QStringLiteral("a.pdf"));
     QVERIFY(!drop(area, {QUrl(QStringLiteral("https://example.com/a.pdf"))}));

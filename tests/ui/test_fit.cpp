@@ -131,12 +131,12 @@ void settle() {
 }
 
 Firm seeded() {
-    Firm firm = Firm::init("Harbor Books", "Single-member LLC", "Austin, Texas");
-    Record income = entry("Client invoice 1042", "Invoices", nowYear());
-    income.mode = "Income";
+    Firm firm = Firm::init("Harbor Books", Structure::singleMemberLlc, "Austin, Texas");
+    Record income = entry("Client invoice 1042", Category::invoices, nowYear());
+    income.mode = Mode::income;
     income.cents = 420000;
-    firm.records = {entry("Articles of organization", "Formation", 0),
-                    entry("March rent", "Receipts", nowYear()), income};
+    firm.records = {entry("Articles of organization", Category::formation, 0),
+                    entry("March rent", Category::receipts, nowYear()), income};
     Step step;
     step.title = "File the annual report";
     step.due = 0;
@@ -184,13 +184,13 @@ void FitTest::everyTextFitsAtUsualSizes() {
         {"entry sheet, income",
          [](Shell& shell) {
              shell.desk->beginRecord(false);
-             shell.desk->rec.mode = "Income";
+             shell.desk->rec.mode = Mode::income;
              shell.desk->notify();
          }},
         {"entry sheet, one file",
          [&text](Shell& shell) {
              shell.desk->inputs = {pathOf(text)};
-             shell.desk->rec = entry("a receipt with a long name", "Receipts", nowYear());
+             shell.desk->rec = entry("a receipt with a long name", Category::receipts, nowYear());
              shell.desk->modal = Sheet::record;
              shell.desk->notify();
          }},

@@ -17,13 +17,14 @@ using namespace quillbox::test;
 namespace {
 
 std::vector<Firm> twoFirms() {
-    return {Firm::init("Harbor Books", "Partnership", ""), Firm::init("Harbor Books", "", "")};
+    return {Firm::init("Harbor Books", Structure::partnership, ""),
+            Firm::init("Harbor Books", StructureTerm::fromToken(""), "")};
 }
 
 // Puts filter values and a notice in place, as earlier actions would.
 void dirty(Desk& desk) {
     desk.query = "rent";
-    desk.cat = "Receipts";
+    desk.cat = Category::receipts;
     desk.allYears = true;
     desk.banner = "Saved 2 verified copies. Your originals are unchanged.";
     desk.notify();
@@ -31,7 +32,7 @@ void dirty(Desk& desk) {
 
 void expectClean(const Desk& desk) {
     QCOMPARE(desk.query, std::string());
-    QCOMPARE(desk.cat, std::string("All categories"));
+    QVERIFY(!desk.cat);
     QVERIFY(!desk.allYears);
     QCOMPARE(desk.banner, std::string());
 }
@@ -157,7 +158,7 @@ void NavigationTest::settingsMenuItems() {
     trigger("editBusiness");
     QCOMPARE(shell.desk->modal, std::optional(Sheet::firm));
     QVERIFY(shell.desk->editing);
-    QCOMPARE(shell.desk->firm.structure, std::string("Partnership"));
+    QCOMPARE(shell.desk->firm.structure, StructureTerm(Structure::partnership));
     shell.desk->dismiss();
     trigger("menuRestore");
     QCOMPARE(shell.platform.asked.size(), std::size_t(1));

@@ -74,7 +74,7 @@ struct Seeded {
 };
 
 Firm harbor() {
-    return Firm::init("Harbor Books", "Partnership", "");
+    return Firm::init("Harbor Books", Structure::partnership, "");
 }
 
 QStringList items(const QComboBox* picker) {
@@ -174,19 +174,20 @@ void SheetsEditorsTest::permanentHidesTheTreatment() {
     auto* year = seeded.find<QComboBox>("year");
     const struct {
         const char* what;
-        const char* mode;
+        Mode mode;
         bool permanent;
         bool treatment;
         bool money;
     } cases[] = {
-        {"record", "Record", false, true, false},
-        {"income", "Income", false, true, true},
-        {"permanent income", "Income", true, false, false},
-        {"expense", "Expense", false, true, true},
+        {"record", Mode::record, false, true, false},
+        {"income", Mode::income, false, true, true},
+        {"permanent income", Mode::income, true, false, false},
+        {"expense", Mode::expense, false, true, true},
     };
     for (const auto& c : cases) {
-        seeded.find<QToolButton>((std::string("mode-") + c.mode).c_str())->click();
-        QCOMPARE_EQ(seeded.desk.rec.mode, std::string(c.mode));
+        seeded.find<QToolButton>((std::string("mode-") + std::string(token(c.mode))).c_str())
+            ->click();
+        QCOMPARE_EQ(seeded.desk.rec.mode, c.mode);
         year->setCurrentIndex(c.permanent ? 0 : 1);
         QCOMPARE_EQ(seeded.desk.rec.year == 0, c.permanent);
         QCOMPARE_EQ(seeded.row("treatment"), c.treatment);
@@ -221,9 +222,9 @@ void SheetsEditorsTest::unlistedYearAndCategorySurviveASave() {
     Firm firm = harbor();
     Record old;
     old.title = "Old ledger";
-    old.category = "Misc";
+    old.category = CategoryTerm::fromToken("Misc");
     old.year = 1999;
-    old.mode = "Record";
+    old.mode = Mode::record;
     firm.records = {old};
     Seeded seeded({firm});
     seeded.desk.editRecord(seeded.desk.firms[0].records[0]);
@@ -238,7 +239,7 @@ void SheetsEditorsTest::unlistedYearAndCategorySurviveASave() {
     QVERIFY(!seeded.dialog());
     QCOMPARE_EQ(seeded.desk.firms[0].records.size(), 1u);
     QCOMPARE_EQ(seeded.desk.firms[0].records[0].year, 1999);
-    QCOMPARE_EQ(seeded.desk.firms[0].records[0].category, std::string("Misc"));
+    QCOMPARE_EQ(seeded.desk.firms[0].records[0].category, CategoryTerm::fromToken("Misc"));
 }
 
 void SheetsEditorsTest::taskSheetDueToggles() {
@@ -298,7 +299,7 @@ void SheetsEditorsTest::exportSheetTitles() {
 
 void SheetsEditorsTest::businessSheetAndPickedStructure() {
     Firm firm = harbor();
-    firm.structure = "LLC";
+    firm.structure = StructureTerm::fromToken("LLC");
     Seeded seeded({firm});
     seeded.desk.editFirm(seeded.desk.firms[0]);
     QCOMPARE_EQ(seeded.title(), QStringLiteral("Edit business"));
@@ -310,7 +311,7 @@ void SheetsEditorsTest::businessSheetAndPickedStructure() {
     QTest::keyClicks(seeded.find<QLineEdit>("location"), QStringLiteral("Salem, OR"));
     QCOMPARE_EQ(seeded.desk.firm.location, std::string("Salem, OR"));
     seeded.find<QPushButton>("confirm")->click();
-    QCOMPARE_EQ(seeded.desk.firms[0].structure, std::string("LLC"));
+    QCOMPARE_EQ(seeded.desk.firms[0].structure, StructureTerm::fromToken("LLC"));
     QCOMPARE_EQ(seeded.desk.firms[0].location, std::string("Salem, OR"));
 }
 

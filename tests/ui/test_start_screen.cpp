@@ -80,7 +80,7 @@ void StartScreenTest::starterPlanChoosesOneFileAndPrefills() {
     QVERIFY(!shell.platform.asked[0].folders);
     QVERIFY(!shell.platform.asked[0].several);
     QCOMPARE(shell.desk->modal, std::optional(Sheet::firm));
-    QCOMPARE(shell.desk->firm.structure, std::string("Partnership"));
+    QCOMPARE(shell.desk->firm.structure, StructureTerm(Structure::partnership));
     QCOMPARE(shell.desk->firm.location, std::string("Texas"));
 }
 
