@@ -89,7 +89,8 @@ TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
     open("xml-utf8.qfx");
     // QFX is not a kept document type: the entries alone are saved.
     EXPECT_FALSE(desk.statement->keep);
-    EXPECT_FALSE(desk.statement->keepRefused.empty());
+    EXPECT_EQ(desk.statement->keepRefused, "Quillbox keeps statements as PDF, CSV, OFX or QBO "
+                                           "files; this one stays only in its folder.");
     desk.dismiss();
 
     open("utf8-bom-amount.csv");

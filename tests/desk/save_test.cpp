@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include "desk/amount.h"
+#include "model/amounts.h"
 #include "model/dates.h"
 #include "model/tables.h"
 #include "storage/sys.h"
@@ -21,6 +22,8 @@ TEST(Amount, ExactCentsOfTheWholeText) {
         {"07.50", 750},
         {"0.01", 1},
         {"9999999999.99", 999999999999},
+        {"10000000000.00", {}},
+        {"10000000000", {}},
         {"125.", {}},
         {".5", {}},
         {"1,250.00", {}},
@@ -40,6 +43,11 @@ TEST(Amount, ExactCentsOfTheWholeText) {
     for (const auto& c : cases) {
         EXPECT_EQ(parseAmount(c.text), c.cents) << '"' << c.text << '"';
     }
+    // The same limit as every other reader of an amount.
+    const std::string largest =
+        std::to_string(amounts::maxCents / 100) + "." + std::to_string(amounts::maxCents % 100);
+    EXPECT_EQ(parseAmount(largest), amounts::maxCents);
+    EXPECT_EQ(parseAmount(std::to_string(amounts::maxCents / 100 + 1) + ".00"), std::nullopt);
 }
 
 // 2025-01-01 03:00 UTC, which is still 31 December 2024 in New York.

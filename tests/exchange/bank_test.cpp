@@ -3,6 +3,7 @@
 
 #include "exchange/business.h"
 #include "exchange/support.h"
+#include "model/amounts.h"
 #include "model/problem.h"
 
 #include <gmock/gmock.h>
@@ -381,6 +382,50 @@ TEST(BankOfx, ReadsAmountsAsDecimalTextOnly) {
         EXPECT_EQ(got[i].cents, cases[i].cents);
     }
     EXPECT_EQ(got.back().refused, bank::noAmount);
+}
+
+// An amount as a statement writes it: dollars, a full stop and two decimals.
+std::string decimalText(std::int64_t cents) {
+    const std::string fraction = std::to_string(cents % 100);
+    return std::to_string(cents / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
+}
+
+// The largest amount and one cent more, written from the one limit: both
+// statement readers and the making of a transaction keep to it.
+TEST(BankStatement, EveryReaderKeepsTheOneAmountLimit) {
+    const std::string largest = decimalText(amounts::maxCents);
+    const std::string over = decimalText(amounts::maxCents + 1);
+    ASSERT_EQ(largest, "9999999999.99");
+    ASSERT_EQ(over, "10000000000.00");
+
+    const auto ofx = bank::readOfx(
+        sgml(sgmlRow("20250103", largest, "In") + sgmlRow("20250103", "-" + largest, "Out") +
+                 sgmlRow("20250103", over, "In") + sgmlRow("20250103", "-" + over, "Out"),
+             ofxHeader("UTF-8", "NONE")));
+    ASSERT_EQ(ofx.size(), 4u);
+    EXPECT_EQ(ofx[0].refused, "");
+    EXPECT_EQ(ofx[0].cents, amounts::maxCents);
+    EXPECT_EQ(ofx[1].refused, "");
+    EXPECT_EQ(ofx[1].cents, -amounts::maxCents);
+    EXPECT_EQ(ofx[2].refused, bank::longAmount);
+    EXPECT_EQ(ofx[3].refused, bank::longAmount);
+
+    bool tooLong = false;
+    EXPECT_EQ(bank::parseMoney(largest, '.', tooLong), amounts::maxCents);
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(bank::parseMoney("-" + largest, '.', tooLong), -amounts::maxCents);
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(bank::parseMoney(over, '.', tooLong), std::nullopt);
+    EXPECT_TRUE(tooLong);
+    EXPECT_EQ(bank::parseMoney("(" + over + ")", '.', tooLong), std::nullopt);
+    EXPECT_TRUE(tooLong);
+
+    // Whatever a reader hands over, a transaction past the limit is refused.
+    const Instant day = noon(2025, 1, 3);
+    EXPECT_EQ(bank::make(day, "In", "", amounts::maxCents, false).refused, "");
+    EXPECT_EQ(bank::make(day, "Out", "", -amounts::maxCents, false).refused, "");
+    EXPECT_EQ(bank::make(day, "In", "", amounts::maxCents + 1, false).refused, bank::longAmount);
+    EXPECT_EQ(bank::make(day, "Out", "", -amounts::maxCents - 1, false).refused, bank::longAmount);
 }
 
 TEST(BankOfx, ReadsTheDayAsWritten) {

@@ -1,4 +1,5 @@
 #include "model/codec.h"
+#include "model/messages.h"
 #include "model/problem.h"
 
 #include <gmock/gmock.h>
@@ -467,6 +468,55 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
                     ThrowsMessage<DecodeError>(StrEq(c.message)));
         EXPECT_FALSE(codec::decodeWritten(padded(c.json), nullptr));
     }
+}
+
+// A Record holds only the three treatments: any other stored text is refused
+// by both readers with the sentence validation gives, wherever it comes from.
+TEST(Codec, RefusesATreatmentOutsideTheThree) {
+    for (const char* mode : {"record", "Income ", "", "Profit", "Permanent"}) {
+        SCOPED_TRACE(mode);
+        std::string changed = record;
+        changed.replace(changed.find("Expense"), 7, mode);
+        const std::string json = index(changed);
+        EXPECT_THAT([&] { codec::decodeFirms(json, "library.json"); },
+                    ThrowsMessage<Problem>(StrEq(messages::invalidLibrary)));
+        EXPECT_FALSE(codec::decodeWritten(padded(json), nullptr));
+        EXPECT_THAT([&] { codec::decodeFirm(json.substr(1, json.size() - 2), "Business.json"); },
+                    ThrowsMessage<Problem>(StrEq(messages::invalidLibrary)));
+    }
+    // Every one of the three reads as its value and is written as it was.
+    for (const Mode mode : all<Mode>()) {
+        std::string changed = record;
+        changed.replace(changed.find("Expense"), 7, token(mode));
+        const std::string json = index(changed);
+        const std::vector<Firm> firms = codec::decodeFirms(json, "library.json");
+        EXPECT_EQ(firms[0].records[0].mode, mode);
+        EXPECT_EQ(codec::decodeWritten(padded(json), nullptr), firms);
+        EXPECT_EQ(codec::encode(firms), json);
+    }
+}
+
+// A category or structure this program does not know (a backup from
+// elsewhere) is kept as its text and written back byte for byte; a known
+// token is read as its value.
+TEST(Codec, KeepsUnknownCategoriesAndStructures) {
+    std::string business = firmKeys;
+    business.replace(business.find("Other"), 5, "LLC");
+    std::string changed = record;
+    changed.replace(changed.find("Receipts"), 8, "Misc");
+    const std::string json = index(changed, step, business);
+    const std::vector<Firm> firms = codec::decodeFirms(json, "library.json");
+    EXPECT_FALSE(firms[0].structure.known());
+    EXPECT_EQ(firms[0].structure.token(), "LLC");
+    EXPECT_FALSE(firms[0].records[0].category.known());
+    EXPECT_EQ(firms[0].records[0].category.token(), "Misc");
+    EXPECT_EQ(codec::decodeWritten(padded(json), nullptr), firms);
+    EXPECT_EQ(codec::encode(firms), json);
+
+    const std::vector<Firm> known = codec::decodeFirms(index(record), "library.json");
+    EXPECT_EQ(known[0].structure, Structure::other);
+    EXPECT_EQ(known[0].records[0].category, Category::receipts);
+    EXPECT_EQ(codec::encode(known), index(record));
 }
 
 TEST(Codec, ReadsTheWrittenFormDirectly) {

@@ -7,6 +7,7 @@
 #include "model/tables.h"
 #include "storage/library.h"
 #include "ui/sheets.h"
+#include "ui/strings.h"
 #include "ui_test.h"
 
 #include <QCheckBox>
@@ -94,6 +95,7 @@ private slots:
     void permanentHidesTheTreatment();
     void yearPickerListsPermanentAndTheYears();
     void unlistedYearAndCategorySurviveASave();
+    void pickersStoreTheChosenValue();
     void taskSheetDueToggles();
     void exportSheetTitles();
     void businessSheetAndPickedStructure();
@@ -240,6 +242,32 @@ void SheetsEditorsTest::unlistedYearAndCategorySurviveASave() {
     QCOMPARE_EQ(seeded.desk.firms[0].records.size(), 1u);
     QCOMPARE_EQ(seeded.desk.firms[0].records[0].year, 1999);
     QCOMPARE_EQ(seeded.desk.firms[0].records[0].category, CategoryTerm::fromToken("Misc"));
+}
+
+// Each picker item stands for its value: picking one stores that value,
+// whatever text the item shows.
+void SheetsEditorsTest::pickersStoreTheChosenValue() {
+    Seeded seeded({harbor()});
+    seeded.desk.beginRecord(false);
+    auto* category = seeded.find<QComboBox>("category");
+    QCOMPARE_EQ(category->count(), int(all<Category>().size()));
+    for (int i = category->count() - 1; i >= 0; --i) {
+        const Category value = all<Category>()[std::size_t(i)];
+        category->setCurrentIndex(i);
+        QCOMPARE_EQ(category->currentText(), ui::qs(shown(value)));
+        QVERIFY(seeded.desk.rec.category == value);
+    }
+    seeded.desk.dismiss();
+
+    seeded.desk.editFirm(seeded.desk.firms[0]);
+    auto* structure = seeded.find<QComboBox>("structure");
+    QCOMPARE_EQ(structure->count(), int(all<Structure>().size()));
+    for (int i = 0; i < structure->count(); ++i) {
+        const Structure value = all<Structure>()[std::size_t(i)];
+        structure->setCurrentIndex(i);
+        QCOMPARE_EQ(structure->currentText(), ui::qs(shown(value)));
+        QVERIFY(seeded.desk.firm.structure == value);
+    }
 }
 
 void SheetsEditorsTest::taskSheetDueToggles() {
