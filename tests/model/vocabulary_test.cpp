@@ -144,8 +144,7 @@ TEST(Documents, TheSentencesNameOnlyAcceptedTypes) {
     EXPECT_EQ(namedTypes(documents::unsupported), (std::vector<std::string>{"pdf", "csv"}));
     EXPECT_EQ(namedTypes(documents::statementNotKept),
               (std::vector<std::string>{"pdf", "csv", "ofx", "qbo"}));
-    for (const std::string_view sentence :
-         {documents::unsupported, documents::statementNotKept}) {
+    for (const std::string_view sentence : {documents::unsupported, documents::statementNotKept}) {
         for (const std::string& type : namedTypes(sentence)) {
             EXPECT_TRUE(documents::acceptedType(type)) << type << " in: " << sentence;
         }
