@@ -4,7 +4,7 @@
 // hold, half of them documents, with texts in several scripts, notes and dates.
 
 #include "model/firm.h"
-#include "model/tables.h"
+#include "model/vocabulary.h"
 
 #include <cstdint>
 #include <random>

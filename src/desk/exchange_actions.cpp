@@ -4,8 +4,8 @@
 #include "exchange/restore.h"
 #include "exchange/starter.h"
 #include "model/problem.h"
-#include "model/tables.h"
 #include "model/text.h"
+#include "model/vocabulary.h"
 #include "storage/files.h"
 
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "model/firm.h"
-#include "model/tables.h"
+#include "model/vocabulary.h"
 #include "zone.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 // What assistive tools see of the window and what their actions do: every
 // way of changing a control reaches the desk.
 
-#include "model/tables.h"
+#include "model/vocabulary.h"
 #include "shell_support.h"
 #include "ui/strings.h"
 #include "ui_test.h"
