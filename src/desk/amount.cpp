@@ -31,7 +31,7 @@ std::optional<std::int64_t> parseAmount(std::string_view text) {
         }
         cents = cents * 10 + (c - '0');
     }
-    // The digits are at most the limit's dollars: the cents fit in 64 bits.
+    // At most amounts::maxWholeDigits digits of dollars: the cents fit in 64 bits.
     cents *= 100;
     int scale = 10;
     for (const char c : fraction) {

@@ -41,7 +41,7 @@ std::vector<Gap> gaps(const Firm& firm, std::int64_t year, Instant now) {
             before.erase(it);
         }
     }
-    for (const auto& [token, held] : before) {
+    for (const auto& [unknown, held] : before) {
         ordered.push_back(held);
     }
     for (const auto& [category, count] : ordered) {

@@ -128,7 +128,7 @@ template <typename Kind> constexpr std::optional<Kind> fromToken(std::string_vie
 template <typename Kind> class Term {
 public:
     Term() = default;
-    Term(Kind value) // NOLINT: a known value is a term
+    Term(Kind value) // implicit: every known value is a term
         : known_(value) {}
 
     static Term fromToken(std::string_view text) {
