@@ -64,7 +64,7 @@ int main() {
     for (int i = 0; i < 10'000; ++i) {
         Record entry;
         entry.title = "Entry " + std::to_string(i);
-        entry.mode = i % 2 ? "Income" : "Expense";
+        entry.mode = i % 2 ? Mode::income : Mode::expense;
         entry.cents = 100 + i;
         entry.year = 2025;
         entry.posted = dates::instant({2025, i % 12 + 1, i % 28 + 1, 12, 0, 0, 0});

@@ -61,9 +61,9 @@ int main() {
         for (int i = 0; i < copies; ++i) {
             Record record;
             record.title = "Statement " + std::to_string(i);
-            record.category = "Bank statements";
+            record.category = Category::bankStatements;
             record.year = 2025;
-            record.mode = "Record";
+            record.mode = Mode::record;
             record.filename = record.title + ".pdf";
             const fs::path file = lib.file(firm, record);
             writeRandom(file, mib, static_cast<std::uint64_t>(i) + 1);

@@ -73,7 +73,7 @@ int main(int argc, char** argv) {
         const fs::path root = work.path / "library";
         fs::create_directories(root);
         Firm crowded = largeBusiness(98'999);
-        Firm empty = Firm::init("Empty Studio", "Sole proprietorship", "Maine");
+        Firm empty = Firm::init("Empty Studio", Structure::soleProprietorship, "Maine");
         {
             std::ofstream out(root / "library.json", std::ios::binary);
             out << codec::encode(std::vector<Firm>{crowded, empty});

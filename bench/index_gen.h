@@ -4,7 +4,7 @@
 // hold, half of them documents, with texts in several scripts, notes and dates.
 
 #include "model/firm.h"
-#include "model/tables.h"
+#include "model/vocabulary.h"
 
 #include <cstdint>
 #include <random>
@@ -26,28 +26,27 @@ inline Firm largeBusiness(std::size_t count = 99'999, std::uint64_t seed = 20261
                                         "Déjà vu: paid twice, refund pending ✓",
                                         "Client: 株式会社サンプル"};
     static const char* const extensions[] = {"pdf", "PDF", "png", "jpg", "csv", "xlsx", "txt"};
-    static const char* const modeNames[] = {"Record", "Income", "Expense"};
     static constexpr char hex[] = "0123456789abcdef";
 
     std::mt19937_64 random(seed);
     Firm firm;
     firm.id = Uuid::random();
     firm.name = "Harbor Bakery & Café";
-    firm.structure = "Single-member LLC";
+    firm.structure = Structure::singleMemberLlc;
     firm.location = "Portland, Maine";
     firm.records.reserve(count);
     for (std::size_t i = 0; i < count; ++i) {
         Record record;
         record.title = std::string(titles[random() % std::size(titles)]) + " " + std::to_string(i);
-        record.category = std::string(categories[random() % categories.size()]);
-        record.mode = modeNames[random() % 3];
-        record.year = record.mode == "Record" && random() % 5 == 0
+        record.category = all<Category>()[random() % all<Category>().size()];
+        record.mode = all<Mode>()[random() % all<Mode>().size()];
+        record.year = record.mode == Mode::record && random() % 5 == 0
                           ? 0
                           : 2000 + static_cast<std::int64_t>(random() % 27);
         record.note = notes[random() % std::size(notes)];
         record.cents =
-            record.mode == "Record" ? 0 : static_cast<std::int64_t>(random() % 10'000'000);
-        if (record.mode != "Record") {
+            record.mode == Mode::record ? 0 : static_cast<std::int64_t>(random() % 10'000'000);
+        if (record.mode != Mode::record) {
             record.posted = 700'000'000.0 + static_cast<double>(random() % 100'000'000) +
                             static_cast<double>(random() % 1000) / 1000.0;
         }

@@ -39,7 +39,7 @@ int main(int argc, char** argv) {
     QTemporaryDir folder;
     const std::filesystem::path root = folder.filePath(QStringLiteral("Quillbox")).toStdString();
     Library::init(root).save(
-        {Library::parts({Firm::init("Harbor Bakery", "Single-member LLC", "Maine")})});
+        {Library::parts({Firm::init("Harbor Bakery", Structure::singleMemberLlc, "Maine")})});
     ui::QtPlatform platform;
     Desk desk(platform);
     desk.start(root);

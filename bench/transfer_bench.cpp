@@ -97,16 +97,16 @@ long peakRssKib() {
 
 Record documentTemplate() {
     Record tmpl;
-    tmpl.category = "Receipts";
+    tmpl.category = Category::receipts;
     tmpl.year = 2025;
-    tmpl.mode = "Record";
+    tmpl.mode = Mode::record;
     return tmpl;
 }
 
 double importRatio(const fs::path& work, const Library& lib) {
     const fs::path source = work / "big.pdf";
     writeRandom(source, 1024 * mib, 1);
-    const Firm empty = Firm::init("Transfer", "Other", "");
+    const Firm empty = Firm::init("Transfer", Structure::other, "");
     const long before = peakRssKib();
 
     std::vector<double> ours, tools, unsynced;
@@ -149,7 +149,7 @@ double exportRatio(const fs::path& work, const Library& lib) {
         files.push_back(sources / ("receipt-" + std::to_string(i) + ".pdf"));
         writeRandom(files.back(), mib, 1000 + static_cast<std::uint64_t>(i));
     }
-    Firm firm = Firm::init("Transfer", "Other", "");
+    Firm firm = Firm::init("Transfer", Structure::other, "");
     // Imported as the window imports: the copies take their final names with
     // the save that names them.
     Library::Attached attached = lib.attach(files, documentTemplate(), firm);
@@ -204,7 +204,7 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
         files.push_back(sources / ("scan-" + std::to_string(i) + ".pdf"));
         writeRandom(files.back(), 10'000, 5000 + static_cast<std::uint64_t>(i));
     }
-    const Firm empty = Firm::init("Small files", "Other", "");
+    const Firm empty = Firm::init("Small files", Structure::other, "");
     Firm crowded = bench::largeBusiness(98'999);
     const fs::path dest = work / "small-copies";
 

@@ -81,11 +81,11 @@ int main(int argc, char** argv) {
         files.push_back(path.toStdString());
     }
     Library lib = Library::init((folder.path() + QStringLiteral("/lib")).toStdString());
-    Firm firm = Firm::init("Harbor Bakery", "Sole proprietor", "");
+    Firm firm = Firm::init("Harbor Bakery", StructureTerm::fromToken("Sole proprietor"), "");
     Record kind;
     kind.year = 2025;
-    kind.mode = "Record";
-    kind.category = "Receipts";
+    kind.mode = Mode::record;
+    kind.category = Category::receipts;
     Library::Attached attached = lib.attach(files, kind, firm);
     Library::finish(attached);
 

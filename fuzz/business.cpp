@@ -19,6 +19,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } catch (const DecodeError& error) {
         fuzz::sentence(error.what());
         return 0;
+    } catch (const Problem& problem) {
+        // A treatment a record cannot hold is refused as validation refuses.
+        fuzz::require(problem.message() == messages::invalidLibrary, "one validation message");
+        return 0;
     }
     try {
         Library::validate(firm);

@@ -29,6 +29,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         fuzz::require(!direct, "the fast reader refuses what the full rules refuse");
         fuzz::sentence(error.what());
         return 0;
+    } catch (const Problem& problem) {
+        // A treatment a record cannot hold is refused as validation refuses.
+        fuzz::require(!direct, "the fast reader refuses what the full rules refuse");
+        fuzz::require(problem.message() == messages::invalidLibrary, "one validation message");
+        return 0;
     }
     // Equal doubles may differ in sign; the texts they are written as do not.
     fuzz::require(!direct || (*direct == firms && codec::encode(*direct) == codec::encode(firms)),

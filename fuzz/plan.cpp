@@ -5,7 +5,6 @@
 #include "exchange/starter.h"
 #include "model/codec.h"
 #include "model/problem.h"
-#include "model/tables.h"
 #include "model/text.h"
 
 #include <cstdint>
@@ -53,7 +52,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         const Starter starter = Starter::init(planFile());
         fuzz::require(size <= 8191, "a plan over 8191 bytes is refused");
         fuzz::require(starter.version == 1, "only version 1 is read");
-        fuzz::require(contains(forms, starter.structure), "the structure is one of the forms");
+        fuzz::require(token(starter.structure) ==
+                          codec::decodePlan(bytes, "plan.quillboxplan").structure,
+                      "the structure is the plan's own, one the program knows");
         fuzz::require(text::graphemes(starter.location) <= 200, "the location is short");
         fuzz::require(!text::hasControlOrFormat(starter.location),
                       "the location has no control or format character");

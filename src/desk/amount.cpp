@@ -1,5 +1,7 @@
 #include "desk/amount.h"
 
+#include "model/amounts.h"
+
 namespace quillbox {
 
 namespace {
@@ -15,10 +17,11 @@ std::optional<std::int64_t> parseAmount(std::string_view text) {
     const std::string_view whole = text.substr(0, point);
     const std::string_view fraction =
         point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
-    if (whole.empty() || whole.size() > 10) {
+    if (whole.empty() || whole.size() > amounts::maxWholeDigits) {
         return std::nullopt;
     }
-    if (point != std::string_view::npos && (fraction.empty() || fraction.size() > 2)) {
+    if (point != std::string_view::npos &&
+        (fraction.empty() || fraction.size() > amounts::maxDecimals)) {
         return std::nullopt;
     }
     std::int64_t cents = 0;
@@ -28,7 +31,7 @@ std::optional<std::int64_t> parseAmount(std::string_view text) {
         }
         cents = cents * 10 + (c - '0');
     }
-    // Ten digits are at most 9,999,999,999 dollars: the cents fit in 64 bits.
+    // At most amounts::maxWholeDigits digits of dollars: the cents fit in 64 bits.
     cents *= 100;
     int scale = 10;
     for (const char c : fraction) {
@@ -38,7 +41,7 @@ std::optional<std::int64_t> parseAmount(std::string_view text) {
         cents += (c - '0') * scale;
         scale /= 10;
     }
-    if (cents <= 0) {
+    if (cents <= 0 || !amounts::allowed(cents)) {
         return std::nullopt;
     }
     return cents;

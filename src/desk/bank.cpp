@@ -3,8 +3,8 @@
 #include "desk/helpers.h"
 
 #include "exchange/statement_reader.h"
+#include "model/documents.h"
 #include "model/problem.h"
-#include "model/tables.h"
 #include "model/text.h"
 #include "storage/library.h"
 #include "storage/progress.h"
@@ -27,11 +27,6 @@ std::string grouped(std::size_t count) {
         digits.insert(at - 3, 1, ',');
     }
     return digits;
-}
-
-bool acceptedType(std::string_view name) {
-    const std::string extension = text::lower(text::extension(name));
-    return std::find(types.begin(), types.end(), extension) != types.end();
 }
 
 } // namespace
@@ -99,11 +94,9 @@ void Desk::importStatement() {
                 import.digest = source.digest;
                 import.bytes = std::make_shared<const std::string>(std::move(source.bytes));
                 const std::string name = text::toValidUtf8(file.filename().native());
-                if (!acceptedType(name)) {
-                    import.keepRefused = "Quillbox keeps statements as PDF, CSV, OFX or QBO "
-                                         "files; this one stays only in its folder.";
-                } else if (std::any_of(business.records.begin(), business.records.end(),
-                                       [&](const Record& r) { return r.hash == import.digest; })) {
+                if (!documents::acceptedName(name)) {
+                    import.keepRefused = documents::statementNotKept;
+                } else if (documents::Digests(business).has(import.digest)) {
                     import.keepRefused = "This statement is already kept as a document.";
                 }
                 import.keep = import.keepRefused.empty();
@@ -205,9 +198,9 @@ void Desk::saveStatement() {
     const std::optional<std::int64_t> last = bank::lastYear(import.rows);
     Record document;
     document.title = std::string(text::stem(text::toValidUtf8(import.file.filename().native())));
-    document.category = "Bank statements";
+    document.category = Category::bankStatements;
     document.year = last.value_or(year);
-    document.mode = "Record";
+    document.mode = Mode::record;
 
     // The statement's copy, the entries and the index are one job and one
     // save: a failure or a stop before the index is replaced takes the copy

@@ -24,7 +24,7 @@ struct BankImport {
     bank::Mapping mapping; // CSV only
     std::vector<bank::Row> rows;
     std::vector<bool> checked; // one per row
-    std::string category = "Bank statements";
+    CategoryTerm category = Category::bankStatements;
     bool keep = true;
     // Why the statement cannot be kept as a document; empty when it can.
     std::string keepRefused;

@@ -47,11 +47,11 @@ Desk::Desk(Platform& platform, QObject* parent)
     : QObject(parent)
     , platform_(platform) {
     year = nowYear();
-    firm = Firm::init("", std::string(forms.front()), "");
+    firm = Firm::init("", all<Structure>().front(), "");
     madeWith_ = firm.structure;
-    rec.category = "Other";
+    rec.category = Category::other;
     rec.year = year;
-    rec.mode = "Record";
+    rec.mode = Mode::record;
 }
 
 Desk::~Desk() {
@@ -77,7 +77,7 @@ std::vector<Firm>& Desk::firmsToChange() {
 
 void Desk::reset() {
     query.clear();
-    cat = allCategories;
+    cat.reset();
     allYears = false;
     removed.reset();
     banner.clear();

@@ -8,6 +8,7 @@
 #include "exchange/verify.h"
 #include "model/firm.h"
 #include "model/tables.h"
+#include "model/vocabulary.h"
 #include "storage/check.h"
 #include "storage/fd.h"
 #include "storage/library.h"
@@ -205,25 +206,25 @@ public:
 
     // The drafts of the sheets, as the user types them.
     void setFirmName(const std::string& name);
-    void setFirmStructure(const std::string& structure);
+    void setFirmStructure(const StructureTerm& structure);
     void setFirmLocation(const std::string& location);
     void setTaskTitle(const std::string& title);
     // No due date also ends the yearly repeat.
     void setTaskDue(std::optional<Instant> due);
     void setTaskRepeats(bool yearly);
     void setRecordTitle(const std::string& title);
-    void setRecordCategory(const std::string& category);
+    void setRecordCategory(const CategoryTerm& category);
     void setRecordYear(std::int64_t taxYear);
-    void setRecordMode(const std::string& mode);
+    void setRecordMode(Mode mode);
     void setRecordPosted(std::optional<Instant> posted);
     void setRecordNote(const std::string& note);
     void setAmount(const std::string& typed);
-    void setStatementCategory(const std::string& category); // without a statement: nothing
-    void setStatementKeep(bool keep);                       // without a statement: nothing
+    void setStatementCategory(const CategoryTerm& category); // without a statement: nothing
+    void setStatementKeep(bool keep);                        // without a statement: nothing
 
     // The records' filters and the tax year shown.
     void setQuery(const std::string& text);
-    void setCategory(const std::string& category);
+    void setCategory(std::optional<CategoryTerm> category); // nothing: every category
     void setAllYears(bool on);
     void setYear(std::int64_t shown);
     // "See all" of the task panel: the tasks page, without a reset, so an
@@ -320,7 +321,7 @@ private:
     int depth_ = 0;
     std::vector<QUrl> held_; // open requests that arrived before start-up or during a job
     // The structure the business sheet's new working copy got its checklist for.
-    std::string madeWith_;
+    StructureTerm madeWith_;
 };
 
 } // namespace quillbox

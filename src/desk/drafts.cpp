@@ -10,7 +10,7 @@ void Desk::setFirmName(const std::string& name) {
     firm.name = name;
 }
 
-void Desk::setFirmStructure(const std::string& structure) {
+void Desk::setFirmStructure(const StructureTerm& structure) {
     Change change(*this);
     firm.structure = structure;
 }
@@ -43,7 +43,7 @@ void Desk::setRecordTitle(const std::string& title) {
     rec.title = title;
 }
 
-void Desk::setRecordCategory(const std::string& category) {
+void Desk::setRecordCategory(const CategoryTerm& category) {
     Change change(*this);
     rec.category = category;
 }
@@ -53,7 +53,7 @@ void Desk::setRecordYear(std::int64_t taxYear) {
     rec.year = taxYear;
 }
 
-void Desk::setRecordMode(const std::string& mode) {
+void Desk::setRecordMode(Mode mode) {
     Change change(*this);
     rec.mode = mode;
 }
@@ -73,7 +73,7 @@ void Desk::setAmount(const std::string& typed) {
     amount = typed;
 }
 
-void Desk::setStatementCategory(const std::string& category) {
+void Desk::setStatementCategory(const CategoryTerm& category) {
     Change change(*this);
     if (statement) {
         statement->category = category;
@@ -92,9 +92,9 @@ void Desk::setQuery(const std::string& text) {
     query = text;
 }
 
-void Desk::setCategory(const std::string& category) {
+void Desk::setCategory(std::optional<CategoryTerm> category) {
     Change change(*this);
-    cat = category;
+    cat = std::move(category);
 }
 
 void Desk::setAllYears(bool on) {

@@ -48,9 +48,9 @@ void Desk::prepareRecord(std::vector<Path> files) {
         const std::string name = text::toValidUtf8(inputs.front().filename().native());
         fresh.title = std::string(text::stem(name));
     }
-    fresh.category = cat != allCategories ? cat : "Other";
+    fresh.category = cat.value_or(Category::other);
     fresh.year = year;
-    fresh.mode = "Record";
+    fresh.mode = Mode::record;
     rec = std::move(fresh);
     modal = Sheet::record;
 }
@@ -157,10 +157,8 @@ void Desk::saveRecord() {
         throw Problem("Give this entry a title.");
     }
     entry.cents = 0;
-    if (entry.year == 0) {
-        entry.mode = "Record";
-    }
-    if (entry.mode == "Record") {
+    entry.mode = treatmentIn(entry.year, entry.mode);
+    if (entry.mode == Mode::record) {
         entry.posted.reset();
     } else {
         const auto cents = parseAmount(amount);

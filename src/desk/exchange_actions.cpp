@@ -4,8 +4,8 @@
 #include "exchange/restore.h"
 #include "exchange/starter.h"
 #include "model/problem.h"
-#include "model/tables.h"
 #include "model/text.h"
+#include "model/vocabulary.h"
 #include "storage/files.h"
 
 #include <QFile>
@@ -20,7 +20,7 @@ void Desk::newFirm(const std::optional<Path>& plan) {
     Change change(*this);
     attempt([&] {
         editing = false;
-        firm = Firm::init("", std::string(forms.front()), "");
+        firm = Firm::init("", all<Structure>().front(), "");
         madeWith_ = firm.structure;
         if (plan) {
             // No access scopes on this system: the plan is read directly.

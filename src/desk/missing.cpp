@@ -1,7 +1,6 @@
 #include "desk/missing.h"
 
 #include "model/dates.h"
-#include "model/tables.h"
 
 #include <algorithm>
 #include <map>
@@ -12,7 +11,7 @@ std::vector<Gap> gaps(const Firm& firm, std::int64_t year, Instant now) {
     std::vector<Gap> found;
     const std::vector<Record> counted = firm.report(year);
     for (const auto& record : counted) {
-        if (record.filename.empty() && (record.mode == "Income" || record.mode == "Expense")) {
+        if (record.filename.empty() && record.mode != Mode::record) {
             found.push_back({Gap::Kind::document, record.id, record.title, "No document"});
         }
     }
@@ -23,27 +22,33 @@ std::vector<Gap> gaps(const Firm& firm, std::int64_t year, Instant now) {
             }
         }
     }
-    std::map<std::string, std::size_t> before;
+    // By stored token: every category held once, whether known or not.
+    std::map<std::string, std::pair<CategoryTerm, std::size_t>> before;
     for (const auto& record : firm.report(year - 1)) {
-        ++before[record.category];
+        auto& held = before[std::string(record.category.token())];
+        held.first = record.category;
+        ++held.second;
     }
     for (const auto& record : counted) {
-        before.erase(record.category);
+        before.erase(std::string(record.category.token()));
     }
     // The fixed categories in their order, then any other by name.
-    std::vector<std::pair<std::string, std::size_t>> ordered;
-    for (const auto category : categories) {
-        const auto it = before.find(std::string(category));
+    std::vector<std::pair<CategoryTerm, std::size_t>> ordered;
+    for (const Category category : all<Category>()) {
+        const auto it = before.find(std::string(token(category)));
         if (it != before.end()) {
-            ordered.emplace_back(*it);
+            ordered.push_back(it->second);
             before.erase(it);
         }
     }
-    ordered.insert(ordered.end(), before.begin(), before.end());
+    for (const auto& [unknown, held] : before) {
+        ordered.push_back(held);
+    }
     for (const auto& [category, count] : ordered) {
         found.push_back({Gap::Kind::category,
                          Uuid(),
-                         category + ": " + std::to_string(count) + " last year, none this year",
+                         std::string(category.shown()) + ": " + std::to_string(count) +
+                             " last year, none this year",
                          {}});
     }
     return found;

@@ -27,7 +27,7 @@ struct Gap {
 // due before the day of `now`, in checklist order; then each category with
 // records counting for the year before and none for this one, as
 // "Bank statements: 12 last year, none this year", in the order of
-// `categories` (others after, by name). Permanent records count in every
+// all<Category>() (others after, by token). Permanent records count in every
 // year, so their category is never missing.
 std::vector<Gap> gaps(const Firm& firm, std::int64_t year, Instant now);
 

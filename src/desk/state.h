@@ -5,6 +5,7 @@
 #include "exchange/verify.h"
 #include "model/firm.h"
 #include "model/tables.h"
+#include "model/vocabulary.h"
 #include "storage/check.h"
 #include "storage/fd.h"
 #include "storage/library.h"
@@ -28,7 +29,7 @@ struct RecordsState {
 
     // The filters of the records' list.
     std::string query;
-    std::string cat{allCategories};
+    std::optional<CategoryTerm> cat; // nothing: every category
     bool allYears = false;
     // The entry sheet's draft, its amount as typed and the files it imports.
     Record rec;

@@ -2,6 +2,7 @@
 
 #include "exchange/bank_csv.h"
 #include "exchange/words.h"
+#include "model/amounts.h"
 #include "model/dates.h"
 #include "model/problem.h"
 #include "model/text.h"
@@ -274,7 +275,7 @@ Transaction make(std::optional<Instant> day, std::string_view title, std::string
         tx.refused = noAmount;
     } else if (*cents == 0) {
         tx.refused = zeroAmount;
-    } else if (*cents > 999'999'999'999 || *cents < -999'999'999'999) {
+    } else if (!amounts::allowed(*cents)) {
         tx.refused = longAmount;
     } else if (tx.title.empty()) {
         tx.refused = noTitle;
@@ -298,10 +299,10 @@ std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& busines
     Days days;
     std::unordered_set<Key, KeyHash> existing;
     for (const Record& record : business.records) {
-        if (record.mode != "Income" && record.mode != "Expense") {
+        if (record.mode == Mode::record) {
             continue;
         }
-        const std::int64_t signedCents = record.mode == "Income" ? record.cents : -record.cents;
+        const std::int64_t signedCents = record.mode == Mode::income ? record.cents : -record.cents;
         if (auto key = keyOf(days, record.posted, signedCents, text::trim(record.title))) {
             existing.insert(std::move(*key));
         }
@@ -325,7 +326,7 @@ std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& busines
 }
 
 std::vector<Record> entries(const std::vector<Row>& rows, const std::vector<bool>& checked,
-                            const std::string& category) {
+                            const CategoryTerm& category) {
     std::vector<Record> result;
     for (std::size_t i = 0; i < rows.size() && i < checked.size(); ++i) {
         const Transaction& tx = rows[i].tx;
@@ -341,7 +342,7 @@ std::vector<Record> entries(const std::vector<Row>& rows, const std::vector<bool
         entry.category = category;
         entry.year = *year;
         entry.note = tx.memo;
-        entry.mode = tx.cents > 0 ? "Income" : "Expense";
+        entry.mode = tx.cents > 0 ? Mode::income : Mode::expense;
         entry.cents = tx.cents > 0 ? tx.cents : -tx.cents;
         entry.posted = tx.posted;
         result.push_back(std::move(entry));

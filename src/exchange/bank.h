@@ -139,11 +139,11 @@ struct Row {
 std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& business);
 
 // New entries for the checked rows (`checked[i]` for rows[i]; refused rows are
-// skipped whatever it says), in file order: a credit is "Income", a debit
-// "Expense", with the amount's magnitude, the local year of its day, the
+// skipped whatever it says), in file order: a credit is Mode::income, a debit
+// Mode::expense, with the amount's magnitude, the local year of its day, the
 // title, the memo as notes and `category`.
 std::vector<Record> entries(const std::vector<Row>& rows, const std::vector<bool>& checked,
-                            const std::string& category);
+                            const CategoryTerm& category);
 
 // The local year of the latest dated transaction, if any.
 std::optional<std::int64_t> lastYear(const std::vector<Row>& rows);

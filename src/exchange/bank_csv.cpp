@@ -1,5 +1,6 @@
 #include "exchange/bank_csv.h"
 
+#include "model/amounts.h"
 #include "model/problem.h"
 #include "model/text.h"
 
@@ -456,13 +457,14 @@ std::optional<std::int64_t> parseMoney(std::string_view cell, char decimal, bool
     if (!inFraction && !groupsHold()) {
         return std::nullopt;
     }
-    if (!digits || fraction.size() > 2 || (inFraction && fraction.empty() && whole.empty())) {
+    if (!digits || fraction.size() > amounts::maxDecimals ||
+        (inFraction && fraction.empty() && whole.empty())) {
         return std::nullopt;
     }
     const auto first = whole.find_first_not_of('0');
     const std::string_view significant =
         first == std::string::npos ? std::string_view() : std::string_view(whole).substr(first);
-    if (significant.size() > 10) {
+    if (significant.size() > amounts::maxWholeDigits) {
         tooLong = true;
         return std::nullopt;
     }

@@ -1,6 +1,7 @@
 #include "exchange/bank.h"
 #include "exchange/ofx_markup.h"
 
+#include "model/amounts.h"
 #include "model/dates.h"
 #include "model/problem.h"
 
@@ -72,7 +73,7 @@ std::optional<Amount> parseAmount(std::string_view text) {
     for (; i < text.size() && digit(text[i]); ++i, ++digits) {
         if (significant > 0 || text[i] != '0') {
             ++significant;
-            if (significant <= 10) {
+            if (significant <= amounts::maxWholeDigits) {
                 units = units * 10 + (text[i] - '0');
             }
         }
@@ -82,16 +83,16 @@ std::optional<Amount> parseAmount(std::string_view text) {
     if (i < text.size() && (text[i] == '.' || text[i] == ',')) {
         ++i;
         for (; i < text.size() && digit(text[i]); ++i, ++decimals) {
-            if (decimals < 2) {
+            if (decimals < amounts::maxDecimals) {
                 fraction = fraction * 10 + (text[i] - '0');
             }
         }
     }
-    if (i != text.size() || digits + decimals == 0 || decimals > 2) {
+    if (i != text.size() || digits + decimals == 0 || decimals > amounts::maxDecimals) {
         return std::nullopt;
     }
     Amount amount;
-    if (significant > 10) {
+    if (significant > amounts::maxWholeDigits) {
         amount.tooLong = true;
         return amount;
     }

@@ -29,10 +29,12 @@ const std::vector<std::string> headers(indexColumns.begin(), indexColumns.end())
 
 std::string row(const Record& rec) {
     std::string copy = rec.filename.empty() ? std::string() : "Documents/" + rec.leaf();
-    return csv({rec.title, rec.year == 0 ? std::string("Permanent") : decimal(rec.year),
-                rec.posted ? dayString(*rec.posted, "yyyy-MM-dd") : std::string(), rec.category,
-                rec.mode, rec.mode == "Record" ? std::string() : usd(rec.cents), rec.note,
-                rec.filename, copy, rec.hash});
+    return csv({rec.title,
+                rec.year == permanentYear ? std::string(permanentToken) : decimal(rec.year),
+                rec.posted ? dayString(*rec.posted, "yyyy-MM-dd") : std::string(),
+                std::string(rec.category.token()), std::string(token(rec.mode)),
+                rec.mode == Mode::record ? std::string() : usd(rec.cents), rec.note, rec.filename,
+                copy, rec.hash});
 }
 
 std::string summary(const Firm& firm, const std::string& label, std::int64_t year,
@@ -42,12 +44,12 @@ std::string summary(const Firm& firm, const std::string& label, std::int64_t yea
         "are user-entered. Check for gaps and duplicates before tax preparation. This is not a "
         "return or tax calculation.";
     const std::string lines[] = {firm.name,
-                                 firm.structure,
+                                 std::string(firm.structure.token()),
                                  firm.location,
                                  label,
                                  "",
-                                 "Entered income (USD)  " + usd(firm.total("Income", year)),
-                                 "Entered expenses (USD)  " + usd(firm.total("Expense", year)),
+                                 "Entered income (USD)  " + usd(firm.total(Mode::income, year)),
+                                 "Entered expenses (USD)  " + usd(firm.total(Mode::expense, year)),
                                  "Files and entries  " + decimal(static_cast<std::int64_t>(listed)),
                                  "",
                                  guidance};

@@ -107,7 +107,7 @@ Firm restoreFirm(const Library& lib, const fs::path& folder, Library::Attached& 
     if (!stored)
         return firm;
 
-    // Validation allows only extensions from `types`, so a leaf is always the
+    // Validation allows only extensions from documents::types, so a leaf is always the
     // id, a full stop and letters; this check keeps it a plain name even if
     // that rule ever changes.
     for (const auto& rec : firm.records) {

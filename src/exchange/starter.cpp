@@ -2,7 +2,6 @@
 
 #include "model/codec.h"
 #include "model/problem.h"
-#include "model/tables.h"
 #include "model/text.h"
 #include "storage/files.h"
 
@@ -21,10 +20,11 @@ Starter Starter::init(const std::filesystem::path& file) {
     if (!bytes)
         throw Problem("Choose a small Quillbox plan.");
     codec::Plan plan = codec::decodePlan(*bytes, file.filename().string());
-    if (plan.version != 1 || !contains(forms, plan.structure) ||
-        text::graphemes(plan.location) > locationLimit || text::hasControlOrFormat(plan.location))
+    const std::optional<Structure> structure = fromToken<Structure>(plan.structure);
+    if (plan.version != 1 || !structure || text::graphemes(plan.location) > locationLimit ||
+        text::hasControlOrFormat(plan.location))
         throw Problem("The plan format is unsupported.");
-    return Starter{plan.version, std::move(plan.structure), std::move(plan.location)};
+    return Starter{plan.version, *structure, std::move(plan.location)};
 }
 
 } // namespace quillbox

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/vocabulary.h"
+
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -9,7 +11,7 @@ namespace quillbox {
 // A starter plan: the structure and location that pre-fill a new business.
 struct Starter {
     std::int64_t version = 1;
-    std::string structure;
+    Structure structure = Structure::singleMemberLlc;
     std::string location;
 
     // Reads and checks a plan file. Raises SystemError (unreadable),

@@ -1,5 +1,6 @@
 #include "exchange/statement_wire.h"
 
+#include "model/amounts.h"
 #include "model/text.h"
 
 #include <charconv>
@@ -105,7 +106,7 @@ private:
 // so no text of it is longer and no list has more entries than bytes.
 constexpr std::size_t longest = maxBytes;
 constexpr std::int64_t most = static_cast<std::int64_t>(maxBytes);
-constexpr std::int64_t largestCents = 999'999'999'999;
+constexpr std::int64_t largestCents = amounts::maxCents;
 
 } // namespace
 

@@ -22,7 +22,9 @@
 // wins, a leading UTF-8 byte-order mark skipped. A missing, null or mistyped
 // required key, a bad identifier, an integer outside 64 bits or a number
 // outside the double range raises DecodeError with a sentence that names the
-// file (`name`) and says what is wrong. Invariants are not checked here.
+// file (`name`) and says what is wrong. A record's "mode" other than the
+// three treatments raises Problem(messages::invalidLibrary), as validation
+// would. Other invariants are not checked here.
 namespace quillbox::codec {
 
 // Bytes of spare capacity after the text that let the reader parse in place.

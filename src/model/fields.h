@@ -2,6 +2,7 @@
 
 #include "model/codec.h"
 #include "model/firm.h"
+#include "model/vocabulary.h"
 
 #include <array>
 #include <cstddef>
@@ -92,6 +93,31 @@ template <Key Name, auto M, typename How, Presence P = Presence::required> struc
     static_assert(P != Presence::optional || !std::is_same_v<typename Unwrapped<type>::type, type>);
 };
 
+// The vocabulary's values as their stored tokens. A treatment outside its
+// closed set names none; a category or structure the program does not know
+// is kept as its text.
+inline std::string_view modeToken(const Mode& mode) {
+    return token(mode);
+}
+inline std::optional<Mode> modeOf(std::string_view text) {
+    return fromToken<Mode>(text);
+}
+inline std::string_view categoryToken(const CategoryTerm& category) {
+    return category.token();
+}
+inline std::optional<CategoryTerm> categoryOf(std::string_view text) {
+    return CategoryTerm::fromToken(text);
+}
+inline std::string_view structureToken(const StructureTerm& structure) {
+    return structure.token();
+}
+inline std::optional<StructureTerm> structureOf(std::string_view text) {
+    return StructureTerm::fromToken(text);
+}
+using ModeToken = Token<Mode, modeToken, modeOf>;
+using CategoryToken = Token<CategoryTerm, categoryToken, categoryOf>;
+using StructureToken = Token<StructureTerm, structureToken, structureOf>;
+
 // The rows of each stored type, and a value of it to fill. `blank()` sets
 // every member to its default and draws no random id: only the id is named,
 // every other member takes its default initializer, so a new member needs no
@@ -103,16 +129,16 @@ template <typename T> struct Table;
 
 template <> struct Table<Record> {
     static Record blank() { return Record{.id = Uuid{}}; }
-    using rows = std::tuple<Field<"id", &Record::id, Id>,               //
-                            Field<"title", &Record::title, Text>,       //
-                            Field<"category", &Record::category, Text>, //
-                            Field<"year", &Record::year, Integer>,      //
-                            Field<"note", &Record::note, Text>,         //
-                            Field<"mode", &Record::mode, Text>,         //
-                            Field<"cents", &Record::cents, Integer>,    //
-                            Field<"filename", &Record::filename, Text>, //
-                            Field<"hash", &Record::hash, Text>,         //
-                            Field<"archived", &Record::archived, Flag>, //
+    using rows = std::tuple<Field<"id", &Record::id, Id>,                        //
+                            Field<"title", &Record::title, Text>,                //
+                            Field<"category", &Record::category, CategoryToken>, //
+                            Field<"year", &Record::year, Integer>,               //
+                            Field<"note", &Record::note, Text>,                  //
+                            Field<"mode", &Record::mode, ModeToken>,             //
+                            Field<"cents", &Record::cents, Integer>,             //
+                            Field<"filename", &Record::filename, Text>,          //
+                            Field<"hash", &Record::hash, Text>,                  //
+                            Field<"archived", &Record::archived, Flag>,          //
                             Field<"posted", &Record::posted, Number, Presence::optional>>;
 };
 
@@ -129,12 +155,12 @@ template <> struct Table<Step> {
 
 template <> struct Table<Firm> {
     static Firm blank() { return Firm{}; }
-    using rows = std::tuple<Field<"id", &Firm::id, Id>,                     //
-                            Field<"name", &Firm::name, Text>,               //
-                            Field<"structure", &Firm::structure, Text>,     //
-                            Field<"location", &Firm::location, Text>,       //
-                            Field<"records", &Firm::records, List<Record>>, //
-                            Field<"steps", &Firm::steps, List<Step>>,       //
+    using rows = std::tuple<Field<"id", &Firm::id, Id>,                           //
+                            Field<"name", &Firm::name, Text>,                     //
+                            Field<"structure", &Firm::structure, StructureToken>, //
+                            Field<"location", &Firm::location, Text>,             //
+                            Field<"records", &Firm::records, List<Record>>,       //
+                            Field<"steps", &Firm::steps, List<Step>>,             //
                             Field<"version", &Firm::version, Integer>>;
 };
 

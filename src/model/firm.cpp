@@ -22,22 +22,22 @@ constexpr std::array<std::string_view, 8> common{
 };
 
 struct Row {
-    std::string_view structure;
+    Structure structure;
     std::array<std::string_view, 2> tasks; // an empty second title means one task
 };
 
 constexpr std::array<Row, 6> structures{{
-    {"Single-member LLC",
+    {Structure::singleMemberLlc,
      {"Keep the operating agreement and owner contributions",
       "Confirm tax classification and estimated payments"}},
-    {"Multi-member LLC",
+    {Structure::multiMemberLlc,
      {"Document ownership, contributions and voting rules",
       "Confirm allocations, K-1s and estimated payments"}},
-    {"Corporation",
+    {Structure::corporation,
      {"Keep bylaws, minutes and share ledger", "Verify officer payroll and tax elections"}},
-    {"Sole proprietorship", {"Check assumed name and self-employment taxes", ""}},
-    {"Partnership", {"Save signed partnership terms and capital records", ""}},
-    {"Series LLC", {"Verify designations and separate records for each series", ""}},
+    {Structure::soleProprietorship, {"Check assumed name and self-employment taxes", ""}},
+    {Structure::partnership, {"Save signed partnership terms and capital records", ""}},
+    {Structure::seriesLlc, {"Verify designations and separate records for each series", ""}},
 }};
 
 constexpr std::array<std::string_view, 3> closing{
@@ -48,7 +48,7 @@ constexpr std::array<std::string_view, 3> closing{
 
 } // namespace
 
-Firm Firm::init(std::string name, std::string structure, std::string location) {
+Firm Firm::init(std::string name, StructureTerm structure, std::string location) {
     Firm firm;
     firm.id = Uuid::random();
     firm.name = std::move(name);
@@ -82,18 +82,19 @@ Firm Firm::init(std::string name, std::string structure, std::string location) {
 std::vector<Record> Firm::report(std::int64_t year) const {
     std::vector<Record> kept;
     for (const auto& record : records) {
-        if (!record.archived && (record.year == year || record.year == 0)) {
+        if (!record.archived && (record.year == year || record.year == permanentYear)) {
             kept.push_back(record);
         }
     }
     return kept;
 }
 
-std::int64_t Firm::total(std::string_view mode, std::int64_t year) const {
+std::int64_t Firm::total(Mode mode, std::int64_t year) const {
     std::int64_t sum = 0;
     // Walks the records as report(year) would keep them, without copying them.
     for (const auto& record : records) {
-        if (!record.archived && (record.year == year || record.year == 0) && record.mode == mode) {
+        if (!record.archived && (record.year == year || record.year == permanentYear) &&
+            record.mode == mode) {
             sum += record.cents;
         }
     }

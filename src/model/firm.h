@@ -11,21 +11,22 @@ namespace quillbox {
 struct Firm {
     Uuid id;
     std::string name;
-    std::string structure;
+    StructureTerm structure;
     std::string location;
     std::vector<Record> records;
     std::vector<Step> steps;
     std::int64_t version = 1;
 
     // A new business with a fresh id and the starter checklist of `structure`
-    // (exact text match against `forms`). Never fails.
-    static Firm init(std::string name, std::string structure, std::string location);
+    // (a structure the program does not know gets the common tasks only).
+    // Never fails.
+    static Firm init(std::string name, StructureTerm structure, std::string location);
 
     // Records that count for `year`: not archived, and of that year or
-    // Permanent (0), in stored order.
+    // Permanent (permanentYear), in stored order.
     std::vector<Record> report(std::int64_t year) const;
-    // Sum of `cents` over report(year) whose mode equals `mode` exactly.
-    std::int64_t total(std::string_view mode, std::int64_t year) const;
+    // Sum of `cents` over report(year) of that treatment.
+    std::int64_t total(Mode mode, std::int64_t year) const;
     // Flips the first task with id `task`; a yearly task with a due date that is
     // checked off gets its next occurrence one calendar year later, appended
     // unless an equal title with that exact due instant exists.

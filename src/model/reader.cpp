@@ -2,6 +2,7 @@
 
 #include "model/fields.h"
 #include "model/locator.h"
+#include "model/messages.h"
 #include "model/problem.h"
 
 #include <simdjson.h>
@@ -184,7 +185,9 @@ private:
     static Value read(const Context& c, std::size_t k, fields::Token<Value, token, parse>) {
         std::optional<Value> parsed = parse(view(c, k));
         if (!parsed) {
-            wrong(c, k, "not one it knows");
+            // A value outside its closed set (a treatment) is what a newer
+            // program would write.
+            throw Problem(std::string(messages::invalidLibrary));
         }
         return std::move(*parsed);
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/uuid.h"
+#include "model/vocabulary.h"
 
 #include <cstdint>
 #include <optional>
@@ -15,10 +16,10 @@ using Instant = double;
 struct Record {
     Uuid id = Uuid::random();
     std::string title;
-    std::string category;
-    std::int64_t year = 0; // 0 means Permanent: the record belongs to every tax year
+    CategoryTerm category;
+    std::int64_t year = permanentYear; // the record belongs to every tax year
     std::string note;
-    std::string mode; // one of `modes`
+    Mode mode = Mode::record;
     std::int64_t cents = 0;
     std::string filename; // last path component of the imported file; empty for an entry
     std::string hash;     // SHA-256 of the file as 64 lower-case hex digits; empty for an entry

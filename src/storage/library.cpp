@@ -1,9 +1,10 @@
 #include "storage/library.h"
 
+#include "model/amounts.h"
 #include "model/codec.h"
+#include "model/documents.h"
 #include "model/messages.h"
 #include "model/problem.h"
-#include "model/tables.h"
 #include "model/text.h"
 #include "storage/copy.h"
 #include "storage/digest.h"
@@ -35,36 +36,9 @@ namespace {
 using files::Place;
 
 constexpr std::size_t maxRecords = Library::maxRecords;
-constexpr std::int64_t maxCents = 999'999'999'999;
 
 [[noreturn]] void invalid() {
     throw Problem(std::string(messages::invalidLibrary));
-}
-
-bool ascii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(),
-                       [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// The longest accepted extension: a longer one needs no lowering to be refused.
-constexpr std::size_t longestType =
-    std::max_element(types.begin(), types.end(), [](std::string_view a, std::string_view b) {
-        return a.size() < b.size();
-    })->size();
-
-bool acceptedName(std::string_view filename) {
-    const std::string_view extension = text::extension(filename);
-    if (ascii(extension)) {
-        if (extension.size() > longestType) {
-            return false;
-        }
-        std::array<char, longestType> lowered{};
-        for (std::size_t i = 0; i < extension.size(); ++i) {
-            lowered[i] = text::lowerAscii(extension[i]);
-        }
-        return contains(types, std::string_view(lowered.data(), extension.size()));
-    }
-    return contains(types, text::lower(extension));
 }
 
 std::uint64_t mix(std::uint64_t x) {
@@ -125,12 +99,13 @@ template <typename Items> bool uniqueIds(const Items& items) {
 }
 
 bool validRecord(const Record& record) {
-    if (!contains(modes, record.mode) || record.cents < 0 || record.cents > maxCents ||
-        !(record.year >= 1 || (record.year == 0 && record.mode == "Record"))) {
+    // The treatment is one of its three by its type.
+    if (record.cents < 0 || !amounts::allowed(record.cents) || record.year < permanentYear ||
+        treatmentIn(record.year, record.mode) != record.mode) {
         return false;
     }
     return record.filename.empty() ||
-           (acceptedName(record.filename) && text::graphemes(record.hash) == 64);
+           (documents::acceptedName(record.filename) && text::graphemes(record.hash) == 64);
 }
 
 // Removes the regular files named by the temporary pattern from `folder`;
@@ -471,11 +446,7 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
         }
         // The digests of the business, and of the sources as they are taken.
         // `added` never grows past its reserve, so the views stay valid.
-        std::unordered_set<std::string_view> sums;
-        sums.reserve(firm.records.size() + sources.size());
-        for (const auto& record : firm.records) {
-            sums.insert(record.hash);
-        }
+        documents::Digests sums(firm, sources.size());
         std::vector<Record> added;
         added.reserve(sources.size());
         // The business folder is made if need be (its parent is synced with
@@ -498,10 +469,10 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
             progress::nextFile(progress);
             const std::string name = text::toValidUtf8(source.filename().native());
             std::string sum = digest(source, progress);
-            if (!acceptedName(name)) {
-                throw Problem("Unsupported file format. Export as a PDF or CSV first.");
+            if (!documents::acceptedName(name)) {
+                throw Problem(std::string(documents::unsupported));
             }
-            if (sums.contains(sum)) {
+            if (sums.has(sum)) {
                 throw Problem("A copy of " + name +
                               " already exists in this business. Check all years and Archive. "
                               "Nothing imported.");
@@ -527,7 +498,7 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
             }
             attached.copies.push_back(std::move(copy));
             added.push_back(std::move(record));
-            sums.insert(added.back().hash);
+            sums.add(added.back().hash);
         }
         batch.sync();
         // Newest first, as if each had been put at the front in turn.

@@ -1,6 +1,6 @@
 #include "storage/pending.h"
 
-#include "model/tables.h"
+#include "model/documents.h"
 #include "storage/fd.h"
 #include "storage/files.h"
 #include "storage/sys.h"
@@ -30,7 +30,7 @@ bool idText(std::string_view text) {
 bool leafText(std::string_view text) {
     const auto dot = text.find('.');
     return dot != std::string_view::npos && idText(text.substr(0, dot)) &&
-           contains(types, text.substr(dot + 1));
+           documents::acceptedType(text.substr(dot + 1));
 }
 
 // The record's bytes: nothing when it cannot be read whole or is too large.

@@ -3,8 +3,8 @@
 #include "desk/desk.h"
 #include "exchange/format.h"
 #include "model/dates.h"
-#include "model/tables.h"
 #include "model/text.h"
+#include "model/vocabulary.h"
 #include "storage/library.h"
 #include "ui/colours.h"
 #include "ui/sheet_dialog.h"
@@ -493,7 +493,7 @@ public:
         connect(none, &QPushButton::clicked, this, [this] { desk_.checkAllTransactions(false); });
         connect(category_, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) {
-                desk_.setStatementCategory(str(category_->itemText(index)));
+                desk_.setStatementCategory(fields::termAt<Category>(category_, index));
             }
         });
         connect(keep_, &QCheckBox::toggled, this, [this](bool on) { desk_.setStatementKeep(on); });
@@ -524,11 +524,7 @@ public:
         const std::size_t chosen = s.chosen();
         count_->setText(
             QStringLiteral("%1 of %2 will become entries").arg(chosen).arg(s.rows.size()));
-        QStringList items;
-        for (const std::string_view c : categories) {
-            items << qs(c);
-        }
-        fields::setChoices(category_, items, qs(s.category));
+        fields::setTerms(category_, s.category);
         const bool keepable = s.keepRefused.empty();
         keep_->setEnabled(keepable);
         if (keep_->isChecked() != (s.keep && keepable)) {

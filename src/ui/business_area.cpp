@@ -59,9 +59,9 @@ QVBoxLayout* pageStack(QWidget* page) {
 
 QString subtitleOf(const Firm& firm) {
     QStringList parts;
-    for (const std::string* part : {&firm.structure, &firm.location}) {
-        if (!part->empty()) {
-            parts << qs(*part);
+    for (const std::string_view part : {firm.structure.shown(), std::string_view(firm.location)}) {
+        if (!part.empty()) {
+            parts << qs(part);
         }
     }
     return parts.join(QStringLiteral("  ·  "));

@@ -35,7 +35,7 @@ public:
                          [this](const std::string& text) { desk_.setFirmLocation(text); });
         connect(structure_, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) {
-                desk_.setFirmStructure(str(structure_->itemText(index)));
+                desk_.setFirmStructure(fields::termAt<Structure>(structure_, index));
             }
         });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
@@ -47,11 +47,7 @@ public:
                                      : QStringLiteral("Add a business"),
                QStringLiteral("Use a name you’ll recognize. No tax ID needed."));
         fields::setLine(name_, desk_.exchange().firm.name);
-        QStringList items;
-        for (const std::string_view kind : forms) {
-            items << qs(kind);
-        }
-        fields::setChoices(structure_, items, qs(desk_.exchange().firm.structure));
+        fields::setTerms(structure_, desk_.exchange().firm.structure);
         fields::setLine(location_, desk_.exchange().firm.location);
     }
 

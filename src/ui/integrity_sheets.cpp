@@ -38,7 +38,7 @@ QString counted(std::size_t verified, std::size_t copies) {
 }
 
 QString yearText(std::int64_t year) {
-    return year == 0 ? QStringLiteral("Permanent") : QString::number(year);
+    return year == permanentYear ? qs(permanentShown) : QString::number(year);
 }
 
 QString problemText(const Finding& finding) {
@@ -212,7 +212,7 @@ private:
             record = it == firm->records.end() ? nullptr : &*it;
         }
         const QString about = record ? qs(record->title) + QStringLiteral(" — ") +
-                                           qs(record->category) + QStringLiteral(", ") +
+                                           qs(record->category.shown()) + QStringLiteral(", ") +
                                            yearText(record->year)
                                      : qs(finding.name);
         return about + QLatin1Char('\n') + problem;

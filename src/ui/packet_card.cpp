@@ -1,7 +1,7 @@
 #include "ui/packet_card.h"
 
 #include "desk/desk.h"
-#include "model/tables.h"
+#include "model/vocabulary.h"
 #include "ui/colours.h"
 #include "ui/strings.h"
 
@@ -33,12 +33,13 @@ PacketCard::PacketCard(Desk& desk, QWidget* parent)
     text_->setObjectName(QStringLiteral("packetText"));
     body()->addWidget(text_);
 
-    for (std::size_t i = 0; i < categories.size(); ++i) {
+    for (std::size_t i = 0; i < all<Category>().size(); ++i) {
+        const Category category = all<Category>()[i];
         auto* row = new QWidget(this);
-        row->setObjectName(QStringLiteral("category-") + qs(categories[i]));
+        row->setObjectName(QStringLiteral("category-") + qs(token(category)));
         auto* layout = new QHBoxLayout(row);
         layout->setContentsMargins(0, 0, 0, 0);
-        layout->addWidget(new QLabel(qs(categories[i]), row));
+        layout->addWidget(new QLabel(qs(shown(category)), row));
         layout->addStretch(1);
         auto* count = new QLabel(row);
         count->setObjectName(QStringLiteral("count"));
@@ -89,9 +90,9 @@ void PacketCard::refresh() {
         text_->setText(text);
     }
     const std::vector<Record> packet = firm->report(desk_.state().year);
-    for (std::size_t i = 0; i < categories.size(); ++i) {
+    for (std::size_t i = 0; i < all<Category>().size(); ++i) {
         const auto count = std::count_if(packet.begin(), packet.end(), [&](const Record& record) {
-            return record.category == categories[i];
+            return record.category == all<Category>()[i];
         });
         rows_[i].count->setText(QString::number(count));
         rows_[i].row->setVisible(count > 0);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/vocabulary.h"
 #include "ui/card.h"
 
 #include <array>
@@ -29,7 +30,7 @@ private:
     };
     Desk& desk_;
     QLabel* text_;
-    std::array<Row, 10> rows_{};
+    std::array<Row, all<Category>().size()> rows_{};
     QPushButton* export_;
 };
 

@@ -13,14 +13,14 @@ namespace {
 std::string haystack(const Record& record) {
     std::string joined;
     joined.reserve(record.title.size() + record.filename.size() + record.note.size() +
-                   record.category.size() + 3);
+                   record.category.shown().size() + 3);
     joined += record.title;
     joined += ' ';
     joined += record.filename;
     joined += ' ';
     joined += record.note;
     joined += ' ';
-    joined += record.category;
+    joined += record.category.shown();
     return text::fold(joined);
 }
 
@@ -72,8 +72,8 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
     next->records.insert(next->records.end(), held.records.begin(),
                          held.records.begin() + std::ptrdiff_t(kept.front));
     // Categories only ever join the end, so the kept facets' ids stay right.
-    std::vector<std::string> categories = sameOwner ? categories_ : std::vector<std::string>();
-    std::unordered_map<std::string, std::uint32_t> categoryIds;
+    std::vector<CategoryTerm> categories = sameOwner ? categories_ : std::vector<CategoryTerm>();
+    std::unordered_map<CategoryTerm, std::uint32_t, TermHash> categoryIds;
     for (std::uint32_t id = 0; id < categories.size(); ++id) {
         categoryIds.emplace(categories[id], id);
     }
@@ -157,10 +157,10 @@ void RecordIndex::clear() {
 
 std::vector<int> RecordIndex::refilter(const RecordQuery& query) const {
     const std::size_t count = facets_.size();
-    const bool anyCategory = query.cat == allCategories;
+    const bool anyCategory = !query.cat;
     std::uint32_t category = 0;
     if (!anyCategory) {
-        const auto found = std::find(categories_.begin(), categories_.end(), query.cat);
+        const auto found = std::find(categories_.begin(), categories_.end(), *query.cat);
         if (found == categories_.end()) {
             return {};
         }

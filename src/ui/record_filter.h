@@ -3,7 +3,7 @@
 #include "desk/revisions.h"
 #include "desk/words.h"
 #include "model/record.h"
-#include "model/tables.h"
+#include "model/vocabulary.h"
 #include "ui/listing.h"
 
 #include <cstdint>
@@ -19,8 +19,8 @@ struct RecordQuery {
     bool archived = false; // the archive page lists archived entries, the others active ones
     bool allYears = false;
     std::int64_t year = 0;
-    std::string cat{allCategories};
-    std::string query; // as typed: not trimmed
+    std::optional<CategoryTerm> cat; // nothing: every category
+    std::string query;               // as typed: not trimmed
 };
 
 // The records of one business with each record's search text folded once:
@@ -71,7 +71,7 @@ private:
     std::string text_;
     std::vector<std::size_t> starts_{0};
     std::vector<Facets> facets_;
-    std::vector<std::string> categories_; // each category text once
+    std::vector<CategoryTerm> categories_; // each category once
     // The folded words of the documents that have any, end to end as
     // `text_`; wordRecords_[k] is the position of the k-th document's record.
     std::string words_;

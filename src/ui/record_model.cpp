@@ -6,15 +6,15 @@
 namespace quillbox::ui {
 
 QString metaText(const Record& record) {
-    return qs(record.category) + QStringLiteral("  ·  ") +
-           (record.year == 0 ? QStringLiteral("Permanent") : QString::number(record.year));
+    return qs(record.category.shown()) + QStringLiteral("  ·  ") +
+           (record.year == permanentYear ? qs(permanentShown) : QString::number(record.year));
 }
 
 QString amountText(const Record& record) {
-    if (record.mode == "Record") {
+    if (record.mode == Mode::record) {
         return {};
     }
-    return qs(record.mode) + QStringLiteral("  $") + qs(usd(record.cents));
+    return qs(shown(record.mode)) + QStringLiteral("  $") + qs(usd(record.cents));
 }
 
 RecordModel::RecordModel(QObject* parent)

@@ -53,10 +53,12 @@ public:
         treatment_->setStyleSheet(segmentStyle());
         modes_ = new QButtonGroup(this);
         modes_->setExclusive(true);
-        for (std::size_t i = 0; i < modes.size(); ++i) {
+        // Each segment's id is its treatment's place in the vocabulary.
+        for (std::size_t i = 0; i < all<Mode>().size(); ++i) {
+            const Mode mode = all<Mode>()[i];
             auto* segment = new QToolButton(treatment_);
-            segment->setObjectName(QStringLiteral("mode-") + qs(modes[i]));
-            segment->setText(qs(modes[i]));
+            segment->setObjectName(QStringLiteral("mode-") + qs(token(mode)));
+            segment->setText(qs(shown(mode)));
             segment->setCheckable(true);
             segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
             segment->setToolButtonStyle(Qt::ToolButtonTextOnly);
@@ -86,7 +88,7 @@ public:
         fields::bindNote(note_, [this](const std::string& text) { desk_.setRecordNote(text); });
         connect(category_, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) {
-                desk_.setRecordCategory(str(category_->itemText(index)));
+                desk_.setRecordCategory(fields::termAt<Category>(category_, index));
             }
         });
         connect(year_, &QComboBox::currentIndexChanged, this, [this](int index) {
@@ -96,8 +98,8 @@ public:
         });
         // Any way of checking a segment reaches the desk; refresh blocks it.
         connect(modes_, &QButtonGroup::idToggled, this, [this](int id, bool on) {
-            if (on && id >= 0 && std::size_t(id) < modes.size()) {
-                desk_.setRecordMode(std::string(modes[std::size_t(id)]));
+            if (on && id >= 0 && std::size_t(id) < all<Mode>().size()) {
+                desk_.setRecordMode(all<Mode>()[std::size_t(id)]);
             }
         });
         connect(posted_, &QDateEdit::dateChanged, this, [this](const QDate& day) {
@@ -150,29 +152,18 @@ public:
         files_->setMaximumHeight(3 * files_->fontMetrics().lineSpacing());
         form->setRowVisible(files_, n >= 1);
 
-        QStringList items;
-        for (const std::string_view category : categories) {
-            items << qs(category);
-        }
-        fields::setChoices(category_, items, qs(desk_.records().rec.category));
+        fields::setTerms(category_, desk_.records().rec.category);
         fields::setYears(year_, fields::pickerYears(nowYear()), desk_.records().rec.year);
 
-        const bool treatment = n <= 1 && desk_.records().rec.year != 0;
+        const bool treatment = n <= 1 && desk_.records().rec.year != permanentYear;
         form->setRowVisible(treatment_, treatment);
-        const auto mode = std::find(modes.begin(), modes.end(), desk_.records().rec.mode);
         {
             const QSignalBlocker block(modes_);
-            if (mode == modes.end()) {
-                modes_->setExclusive(false);
-                for (QAbstractButton* button : modes_->buttons()) {
-                    button->setChecked(false);
-                }
-                modes_->setExclusive(true);
-            } else {
-                modes_->button(int(mode - modes.begin()))->setChecked(true);
-            }
+            const auto modes = all<Mode>();
+            const auto at = std::find(modes.begin(), modes.end(), desk_.records().rec.mode);
+            modes_->button(int(at - modes.begin()))->setChecked(true);
         }
-        const bool money = treatment && desk_.records().rec.mode != "Record";
+        const bool money = treatment && desk_.records().rec.mode != Mode::record;
         fields::setLine(amount_, desk_.records().amount);
         form->setRowVisible(amount_, money);
         fields::setDay(posted_, desk_.records().rec.posted);

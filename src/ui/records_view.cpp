@@ -5,13 +5,14 @@
 #include "desk/words.h"
 
 #include "desk/desk.h"
-#include "model/tables.h"
 #include "model/text.h"
+#include "model/vocabulary.h"
 #include "ui/action_list.h"
 #include "ui/colours.h"
 #include "ui/record_delegate.h"
 #include "ui/record_filter.h"
 #include "ui/record_model.h"
+#include "ui/sheet_fields.h"
 #include "ui/strings.h"
 
 #include <QCheckBox>
@@ -208,7 +209,9 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     });
     connect(p.category, &QComboBox::currentIndexChanged, this, [this](int index) {
         if (index >= 0) {
-            desk_.setCategory(str(parts_->category->itemText(index)));
+            desk_.setCategory(
+                index == 0 ? std::nullopt
+                           : std::optional(fields::termAt<Category>(parts_->category, index)));
         }
     });
     connect(p.allYears, &QCheckBox::toggled, this, [this](bool on) { desk_.setAllYears(on); });
@@ -265,26 +268,13 @@ void RecordsView::refresh() {
 
     // The choice of every category, the ten categories, and the stored filter when it is
     // none of them.
-    QStringList items{qs(allCategories)};
-    for (const std::string_view category : categories) {
-        items << qs(category);
+    const fields::Choice every{qs(allCategoriesShown), QVariant()};
+    std::vector<fields::Choice> items{every};
+    for (const Category category : all<Category>()) {
+        items.push_back(fields::choiceOf(CategoryTerm(category)));
     }
-    const QString cat = qs(desk_.records().cat);
-    if (!items.contains(cat)) {
-        items << cat;
-    }
-    {
-        const QSignalBlocker block(p.category);
-        QStringList shown;
-        for (int i = 0; i < p.category->count(); ++i) {
-            shown << p.category->itemText(i);
-        }
-        if (shown != items) {
-            p.category->clear();
-            p.category->addItems(items);
-        }
-        p.category->setCurrentIndex(int(items.indexOf(cat)));
-    }
+    const auto& cat = desk_.records().cat;
+    fields::setChoices(p.category, items, cat ? fields::choiceOf(*cat) : every);
     if (p.allYears->isChecked() != desk_.records().allYears) {
         const QSignalBlocker block(p.allYears);
         p.allYears->setChecked(desk_.records().allYears);

@@ -141,22 +141,33 @@ void setNote(QPlainTextEdit* field, const std::string& value) {
     fitNote(field);
 }
 
-void setChoices(QComboBox* picker, const QStringList& items, const QString& current) {
-    QStringList wanted = items;
-    if (!wanted.contains(current)) {
-        wanted << current;
+void setChoices(QComboBox* picker, const std::vector<Choice>& items, const Choice& current) {
+    std::vector<Choice> wanted = items;
+    const auto stands = [&](const Choice& item) { return item.data == current.data; };
+    if (std::none_of(wanted.begin(), wanted.end(), stands)) {
+        wanted.push_back(current);
     }
     const QSignalBlocker block(picker);
-    QStringList shown;
-    for (int i = 0; i < picker->count(); ++i) {
-        shown << picker->itemText(i);
+    bool same = picker->count() == int(wanted.size());
+    for (int i = 0; same && i < picker->count(); ++i) {
+        same = Choice{picker->itemText(i), picker->itemData(i)} == wanted[std::size_t(i)];
     }
-    if (shown != wanted) {
+    if (!same) {
         picker->clear();
-        picker->addItems(wanted);
+        for (const Choice& item : wanted) {
+            picker->addItem(item.shown, item.data);
+        }
     }
-    picker->setCurrentIndex(int(wanted.indexOf(current)));
+    picker->setCurrentIndex(
+        int(std::find_if(wanted.begin(), wanted.end(), stands) - wanted.begin()));
 }
+
+template <typename Kind> Term<Kind> termAt(const QComboBox* picker, int index) {
+    return Term<Kind>::fromToken(str(picker->itemData(index).toString()));
+}
+
+template CategoryTerm termAt(const QComboBox* picker, int index);
+template StructureTerm termAt(const QComboBox* picker, int index);
 
 std::vector<std::int64_t> pickerYears(std::int64_t now) {
     const std::int64_t last = now < 1998 ? now - 25 : 2000;
@@ -168,7 +179,7 @@ std::vector<std::int64_t> pickerYears(std::int64_t now) {
 }
 
 void setYears(QComboBox* picker, const std::vector<std::int64_t>& years, std::int64_t current) {
-    std::vector<std::int64_t> wanted{0};
+    std::vector<std::int64_t> wanted{permanentYear};
     wanted.insert(wanted.end(), years.begin(), years.end());
     if (std::find(wanted.begin(), wanted.end(), current) == wanted.end()) {
         auto at = std::find_if(wanted.begin() + 1, wanted.end(),
@@ -183,7 +194,7 @@ void setYears(QComboBox* picker, const std::vector<std::int64_t>& years, std::in
     if (!same) {
         picker->clear();
         for (const std::int64_t year : wanted) {
-            picker->addItem(year == 0 ? QStringLiteral("Permanent") : QString::number(year),
+            picker->addItem(year == permanentYear ? qs(permanentShown) : QString::number(year),
                             QVariant::fromValue<qlonglong>(year));
         }
     }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include "model/vocabulary.h"
+#include "ui/strings.h"
+
 #include <QString>
 #include <QStringList>
+#include <QVariant>
 
 #include <cstdint>
 #include <functional>
@@ -28,9 +32,34 @@ void setLine(QLineEdit* field, const std::string& value);
 void bindNote(QPlainTextEdit* field, std::function<void(const std::string&)> write);
 void setNote(QPlainTextEdit* field, const std::string& value);
 
-// Fills a text picker with `items`, plus `current` at the end when it is none
-// of them, and selects `current`.
-void setChoices(QComboBox* picker, const QStringList& items, const QString& current);
+// One item of a picker: the text it shows and the value it stands for.
+struct Choice {
+    QString shown;
+    QVariant data;
+    bool operator==(const Choice&) const = default;
+};
+
+// Fills a picker with `items`, plus `current` at the end when no item stands
+// for its value, and selects the item that does.
+void setChoices(QComboBox* picker, const std::vector<Choice>& items, const Choice& current);
+
+// A vocabulary term as a picker item: its shown text, its stored token as data.
+template <typename Kind> Choice choiceOf(const Term<Kind>& term) {
+    return {qs(term.shown()), QVariant(qs(term.token()))};
+}
+
+// Fills a picker with every value of `Kind` in order, plus `current` when the
+// program does not know it (kept until another is picked), and selects it.
+template <typename Kind> void setTerms(QComboBox* picker, const Term<Kind>& current) {
+    std::vector<Choice> items;
+    for (const Kind value : all<Kind>()) {
+        items.push_back(choiceOf(Term<Kind>(value)));
+    }
+    setChoices(picker, items, choiceOf(current));
+}
+
+// The term that the item at `index` of a picker filled by setTerms stands for.
+template <typename Kind> Term<Kind> termAt(const QComboBox* picker, int index);
 
 // The years of the entry sheet's "Year" picker, newest first: `now` + 2 down to
 // 2000 (down to `now` - 25 when the clock says a year before 1998).

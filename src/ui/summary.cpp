@@ -28,9 +28,9 @@ Summary::Summary(QWidget* parent)
 void Summary::refresh(const Firm& firm, std::int64_t year) {
     entries_->set(QStringLiteral("Entries"), QString::number(firm.report(year).size()));
     income_->set(QStringLiteral("Income entered"),
-                 QStringLiteral("$") + qs(usd(firm.total("Income", year))));
+                 QStringLiteral("$") + qs(usd(firm.total(Mode::income, year))));
     expenses_->set(QStringLiteral("Expenses entered"),
-                   QStringLiteral("$") + qs(usd(firm.total("Expense", year))));
+                   QStringLiteral("$") + qs(usd(firm.total(Mode::expense, year))));
 }
 
 } // namespace quillbox::ui

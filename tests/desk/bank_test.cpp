@@ -31,8 +31,9 @@ protected:
     }
     std::size_t entryCount() const {
         const auto& records = desk.current()->records;
-        return static_cast<std::size_t>(std::count_if(
-            records.begin(), records.end(), [](const Record& r) { return r.mode != "Record"; }));
+        return static_cast<std::size_t>(
+            std::count_if(records.begin(), records.end(),
+                          [](const Record& r) { return r.mode != Mode::record; }));
     }
 };
 
@@ -46,7 +47,7 @@ TEST_F(BankImportTest, SavesTheCheckedEntriesAndKeepsTheStatementInOneSave) {
     desk.checkTransaction(2, false);
     desk.checkTransaction(4, true); // refused rows cannot be checked
     EXPECT_EQ(desk.state().statement->chosen(), 2u);
-    desk.setStatementCategory("Sales");
+    desk.setStatementCategory(CategoryTerm::fromToken("Sales"));
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
@@ -57,14 +58,14 @@ TEST_F(BankImportTest, SavesTheCheckedEntriesAndKeepsTheStatementInOneSave) {
     const auto& records = desk.current()->records;
     ASSERT_EQ(records.size(), 3u);
     EXPECT_EQ(records[0].title, "Café Noir");
-    EXPECT_EQ(records[0].mode, "Expense");
-    EXPECT_EQ(records[0].category, "Sales");
+    EXPECT_EQ(records[0].mode, Mode::expense);
+    EXPECT_EQ(records[0].category, CategoryTerm::fromToken("Sales"));
     EXPECT_EQ(records[1].title, "Client   pays");
-    EXPECT_EQ(records[1].mode, "Income");
+    EXPECT_EQ(records[1].mode, Mode::income);
     const Record& kept = records[2];
     EXPECT_EQ(kept.filename, "sgml-1252.ofx");
     EXPECT_EQ(kept.title, "sgml-1252");
-    EXPECT_EQ(kept.category, "Bank statements");
+    EXPECT_EQ(kept.category, Category::bankStatements);
     EXPECT_EQ(kept.year, 2025);
     EXPECT_EQ(slurp(desk.state().lib->file(*desk.current(), kept)),
               slurp(statement("sgml-1252.ofx")));
@@ -89,7 +90,9 @@ TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {
     open("xml-utf8.qfx");
     // QFX is not a kept document type: the entries alone are saved.
     EXPECT_FALSE(desk.state().statement->keep);
-    EXPECT_FALSE(desk.state().statement->keepRefused.empty());
+    EXPECT_EQ(desk.state().statement->keepRefused,
+              "Quillbox keeps statements as PDF, CSV, OFX or QBO "
+              "files; this one stays only in its folder.");
     desk.dismiss();
 
     open("utf8-bom-amount.csv");
@@ -215,7 +218,7 @@ protected:
         for (std::size_t i = 0; i + 2 < Library::maxRecords; ++i) {
             Record document;
             document.title = "Receipt " + std::to_string(i);
-            document.mode = "Record";
+            document.mode = Mode::record;
             full.records.push_back(std::move(document));
         }
         put(root / "library.json", codec::encode(std::vector<Firm>{full}));

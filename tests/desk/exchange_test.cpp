@@ -28,7 +28,7 @@ TEST_F(Exchange, NewBusinessSheets) {
     const Uuid first = desk.state().firm.id;
     EXPECT_FALSE(desk.state().editing);
     EXPECT_EQ(desk.state().firm.name, "");
-    EXPECT_EQ(desk.state().firm.structure, "Single-member LLC");
+    EXPECT_EQ(desk.state().firm.structure, Structure::singleMemberLlc);
     EXPECT_EQ(desk.state().modal, Sheet::firm);
     desk.dismiss();
     desk.newFirm();
@@ -39,15 +39,16 @@ TEST_F(Exchange, NewBusinessSheets) {
     desk.dismiss();
     desk.newFirm(plan);
     EXPECT_EQ(desk.state().firm.name, "");
-    EXPECT_EQ(desk.state().firm.structure, "Corporation");
+    EXPECT_EQ(desk.state().firm.structure, Structure::corporation);
     EXPECT_EQ(desk.state().firm.location, "Texas");
     EXPECT_EQ(titles(desk.state().firm.steps),
-              titles(Firm::init("", "Single-member LLC", "").steps));
+              titles(Firm::init("", Structure::singleMemberLlc, "").steps));
     desk.setFirmName("Harbor Bakery");
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue);
-    EXPECT_EQ(titles(desk.current()->steps), titles(Firm::init("", "Corporation", "").steps));
+    EXPECT_EQ(titles(desk.current()->steps),
+              titles(Firm::init("", Structure::corporation, "").steps));
     expectSaved();
 }
 
@@ -71,7 +72,7 @@ TEST_F(Exchange, PlansThatCannotBeRead) {
         desk.newFirm(c.file);
         EXPECT_EQ(desk.state().issue, c.issue);
         EXPECT_FALSE(desk.state().modal);
-        EXPECT_EQ(desk.state().firm.structure, "Single-member LLC");
+        EXPECT_EQ(desk.state().firm.structure, Structure::singleMemberLlc);
         EXPECT_EQ(desk.state().firm.location, "");
     }
     EXPECT_TRUE(desk.firms().empty());
@@ -142,7 +143,7 @@ TEST_F(Exchange, OpenRequestsThatAreIgnored) {
     platform.during = nullptr;
     desk.openRequest(fileUrl(plan));
     EXPECT_EQ(desk.state().modal, Sheet::firm);
-    EXPECT_EQ(desk.state().firm.structure, "Corporation");
+    EXPECT_EQ(desk.state().firm.structure, Structure::corporation);
 }
 
 TEST_F(Exchange, OpenRequestWithABadPlanSetsTheIssue) {

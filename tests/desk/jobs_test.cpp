@@ -85,7 +85,7 @@ TEST_F(Jobs, TheEventLoopTurnsWhileASourceIsHeld) {
     EXPECT_EQ(desk.current()->records.size(), 1u);
     EXPECT_EQ(desk.state().banner, "Saved 1 verified copies. Your originals are unchanged.");
     EXPECT_EQ(desk.state().modal, Sheet::firm);
-    EXPECT_EQ(desk.state().firm.structure, "Corporation");
+    EXPECT_EQ(desk.state().firm.structure, Structure::corporation);
     EXPECT_FALSE(desk.busy());
     expectSaved();
 }
@@ -199,8 +199,8 @@ protected:
             Record record;
             record.id = Uuid::random();
             record.title = "Mileage log entry " + std::to_string(i);
-            record.category = "Other";
-            record.mode = "Record";
+            record.category = Category::other;
+            record.mode = Mode::record;
             record.year = 2025;
             record.note = "Driven to the supplier and back, as logged in the notebook.";
             firm.records.push_back(std::move(record));

@@ -19,14 +19,14 @@ Instant at(std::int64_t year, int month, int day, int hour = 12) {
     return *dates::instant({year, month, day, hour, 0, 0, 0});
 }
 
-Record rec(std::string title, std::string category, std::int64_t year, std::string mode,
+Record rec(std::string title, CategoryTerm category, std::int64_t year, Mode mode,
            std::string filename = {}) {
     Record record;
     record.title = std::move(title);
     record.category = std::move(category);
     record.year = year;
-    record.mode = std::move(mode);
-    record.cents = record.mode == "Record" ? 0 : 1200;
+    record.mode = mode;
+    record.cents = record.mode == Mode::record ? 0 : 1200;
     if (!filename.empty()) {
         record.filename = std::move(filename);
         record.hash = std::string(64, 'a');
@@ -61,21 +61,22 @@ std::vector<Line> lines(const std::vector<Gap>& found) {
 TEST(MissingForTheYear, ListsEachRuleInItsOrder) {
     Firm firm;
     firm.name = "Harbor Bakery";
-    Record archived = rec("Old sale", "Invoices", 2025, "Income");
+    Record archived = rec("Old sale", Category::invoices, 2025, Mode::income);
     archived.archived = true;
     firm.records = {
-        rec("Flour", "Receipts", 2025, "Expense"),            // no document
-        rec("Oven", "Receipts", 2025, "Expense", "oven.pdf"), // has its document
-        rec("Market day", "Other", 2025, "Income"),           // no document
-        rec("Idea", "Other", 2025, "Record"),                 // a note: no amount
-        rec("Lease", "Formation", 0, "Expense"),              // permanent, no document
-        archived,                                             // archived: left out
-        rec("Statement 1", "Bank statements", 2024, "Record", "1.pdf"),
-        rec("Statement 2", "Bank statements", 2024, "Record", "2.pdf"),
-        rec("Payroll", "Payroll", 2024, "Expense", "p.pdf"),
-        rec("Payroll", "Payroll", 2025, "Expense", "p25.pdf"),         // still there this year
-        rec("Return", "Custom category", 2024, "Record", "r.pdf"),     // not in the table
-        rec("Agreement", "Tax IDs & elections", 0, "Record", "a.pdf"), // permanent: both years
+        rec("Flour", Category::receipts, 2025, Mode::expense),            // no document
+        rec("Oven", Category::receipts, 2025, Mode::expense, "oven.pdf"), // has its document
+        rec("Market day", Category::other, 2025, Mode::income),           // no document
+        rec("Idea", Category::other, 2025, Mode::record),                 // a note: no amount
+        rec("Lease", Category::formation, 0, Mode::expense),              // permanent, no document
+        archived,                                                         // archived: left out
+        rec("Statement 1", Category::bankStatements, 2024, Mode::record, "1.pdf"),
+        rec("Statement 2", Category::bankStatements, 2024, Mode::record, "2.pdf"),
+        rec("Payroll", Category::payroll, 2024, Mode::expense, "p.pdf"),
+        rec("Payroll", Category::payroll, 2025, Mode::expense, "p25.pdf"), // still there this year
+        rec("Return", CategoryTerm::fromToken("Custom category"), 2024, Mode::record,
+            "r.pdf"),                                                 // not in the table
+        rec("Agreement", Category::taxIds, 0, Mode::record, "a.pdf"), // permanent: both years
     };
     firm.steps = {task("File the annual report", at(2026, 3, 1)),
                   task("Due today", at(2026, 3, 10, 8)), task("Done late", at(2026, 2, 1), true),
@@ -99,10 +100,10 @@ TEST(MissingForTheYear, AnEmptyYearAndAnEmptyBusinessLackNothing) {
     Firm firm;
     EXPECT_THAT(gaps(firm, 2025, at(2025, 6, 1)), IsEmpty());
     // Only permanent records: they count in both years, so nothing went quiet.
-    firm.records = {rec("Agreement", "Formation", 0, "Record", "a.pdf")};
+    firm.records = {rec("Agreement", Category::formation, 0, Mode::record, "a.pdf")};
     EXPECT_THAT(gaps(firm, 2031, at(2025, 6, 1)), IsEmpty());
     // A year after a busy one: every category of that year is named.
-    firm.records.push_back(rec("Statement", "Bank statements", 2030, "Record", "s.pdf"));
+    firm.records.push_back(rec("Statement", Category::bankStatements, 2030, Mode::record, "s.pdf"));
     EXPECT_THAT(lines(gaps(firm, 2031, at(2025, 6, 1))),
                 ElementsAre(Line{Kind::category, "Bank statements: 1 last year, none this year"}));
 }

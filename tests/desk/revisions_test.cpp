@@ -10,8 +10,8 @@ std::vector<Record> records(int count) {
     for (int i = 0; i < count; ++i) {
         Record record;
         record.title = "Entry " + std::to_string(i);
-        record.category = "Other";
-        record.mode = "Record";
+        record.category = Category::other;
+        record.mode = Mode::record;
         made.push_back(record);
     }
     return made;
@@ -31,10 +31,10 @@ TEST(Revisions, OnlyChangedRecordsGetANewRevision) {
         {"nothing", [](auto&) {}, {}},
         {"id", [](auto& r) { r[2].id = Uuid::random(); }, {2}},
         {"title", [](auto& r) { r[2].title += "!"; }, {2}},
-        {"category", [](auto& r) { r[2].category = "Payroll"; }, {2}},
+        {"category", [](auto& r) { r[2].category = Category::payroll; }, {2}},
         {"year", [](auto& r) { r[2].year = 2031; }, {2}},
         {"note", [](auto& r) { r[2].note = "paid"; }, {2}},
-        {"mode", [](auto& r) { r[2].mode = "Income"; }, {2}},
+        {"mode", [](auto& r) { r[2].mode = Mode::income; }, {2}},
         {"cents", [](auto& r) { r[2].cents = 1; }, {2}},
         {"filename", [](auto& r) { r[2].filename = "a.pdf"; }, {2}},
         {"hash", [](auto& r) { r[2].hash = std::string(64, 'b'); }, {2}},

@@ -1,6 +1,7 @@
 #include "support.h"
 
 #include "desk/amount.h"
+#include "model/amounts.h"
 #include "model/dates.h"
 #include "model/tables.h"
 #include "storage/sys.h"
@@ -21,6 +22,8 @@ TEST(Amount, ExactCentsOfTheWholeText) {
         {"07.50", 750},
         {"0.01", 1},
         {"9999999999.99", 999999999999},
+        {"10000000000.00", {}},
+        {"10000000000", {}},
         {"125.", {}},
         {".5", {}},
         {"1,250.00", {}},
@@ -40,6 +43,11 @@ TEST(Amount, ExactCentsOfTheWholeText) {
     for (const auto& c : cases) {
         EXPECT_EQ(parseAmount(c.text), c.cents) << '"' << c.text << '"';
     }
+    // The same limit as every other reader of an amount.
+    const std::string largest =
+        std::to_string(amounts::maxCents / 100) + "." + std::to_string(amounts::maxCents % 100);
+    EXPECT_EQ(parseAmount(largest), amounts::maxCents);
+    EXPECT_EQ(parseAmount(std::to_string(amounts::maxCents / 100 + 1) + ".00"), std::nullopt);
 }
 
 // 2025-01-01 03:00 UTC, which is still 31 December 2024 in New York.
@@ -50,11 +58,11 @@ protected:
     void SetUp() override { startWith({business("Harbor Bakery")}); }
 
     // An open entry sheet for a new manual entry.
-    void entrySheet(const std::string& title, std::string mode, std::int64_t year,
-                    std::string amount = "", std::optional<Instant> posted = std::nullopt) {
+    void entrySheet(const std::string& title, Mode mode, std::int64_t year, std::string amount = "",
+                    std::optional<Instant> posted = std::nullopt) {
         desk.beginRecord(false);
         desk.setRecordTitle(title);
-        desk.setRecordMode(std::move(mode));
+        desk.setRecordMode(mode);
         desk.setRecordYear(year);
         desk.setRecordPosted(posted);
         desk.setAmount(std::move(amount));
@@ -82,17 +90,18 @@ TEST_F(Save, EveryRefusalKeepsTheSheetAndTheLibrary) {
              desk.setTaskTitle("  \n");
          },
          "Enter a task."},
-        {"blank title", [&] { entrySheet(" \u00A0 ", "Record", now); }, "Give this entry a title."},
-        {"malformed amount", [&] { entrySheet("Sale", "Income", now, "1,250.00"); },
+        {"blank title", [&] { entrySheet(" \u00A0 ", Mode::record, now); },
+         "Give this entry a title."},
+        {"malformed amount", [&] { entrySheet("Sale", Mode::income, now, "1,250.00"); },
          "Enter a positive amount like 125.50 and choose a tax year."},
-        {"zero amount", [&] { entrySheet("Sale", "Expense", now, "0.00"); },
+        {"zero amount", [&] { entrySheet("Sale", Mode::expense, now, "0.00"); },
          "Enter a positive amount like 125.50 and choose a tax year."},
-        {"no amount", [&] { entrySheet("Sale", "Expense", now); },
+        {"no amount", [&] { entrySheet("Sale", Mode::expense, now); },
          "Enter a positive amount like 125.50 and choose a tax year."},
-        {"today in last year", [&] { entrySheet("Sale", "Income", now - 1, "10"); },
+        {"today in last year", [&] { entrySheet("Sale", Mode::income, now - 1, "10"); },
          "Match the transaction date to the selected year."},
         {"local year differs from the UTC year",
-         [&] { entrySheet("Sale", "Income", 2025, "10", newYearsEveInNewYork); },
+         [&] { entrySheet("Sale", Mode::income, 2025, "10", newYearsEveInNewYork); },
          "Match the transaction date to the selected year."},
     };
     for (const auto& c : cases) {
@@ -115,22 +124,22 @@ TEST_F(Save, AmountsAndDatesOfSavedEntries) {
     const std::int64_t now = nowYear();
     struct Case {
         const char* name;
-        std::string mode;
+        Mode mode;
         std::int64_t year;
         std::string amount;
         std::optional<Instant> posted;
-        std::string savedMode;
+        Mode savedMode;
         std::int64_t cents;
         bool dated;
     };
     const Case cases[] = {
-        {"income today", "Income", now, "125.50", {}, "Income", 12550, true},
-        {"expense in the local year", "Expense", 2024, "07.50", newYearsEveInNewYork, "Expense",
-         750, true},
-        {"a record drops amount and date", "Record", now, "99", newYearsEveInNewYork, "Record", 0,
-         false},
-        {"permanent is always a record", "Expense", 0, "42", newYearsEveInNewYork, "Record", 0,
-         false},
+        {"income today", Mode::income, now, "125.50", {}, Mode::income, 12550, true},
+        {"expense in the local year", Mode::expense, 2024, "07.50", newYearsEveInNewYork,
+         Mode::expense, 750, true},
+        {"a record drops amount and date", Mode::record, now, "99", newYearsEveInNewYork,
+         Mode::record, 0, false},
+        {"permanent is always a record", Mode::expense, 0, "42", newYearsEveInNewYork, Mode::record,
+         0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -159,9 +168,9 @@ TEST_F(Save, AmountsAndDatesOfSavedEntries) {
 TEST_F(Save, EditingAnEntry) {
     Record expense;
     expense.title = "Flour";
-    expense.category = "Receipts";
+    expense.category = Category::receipts;
     expense.year = 2024;
-    expense.mode = "Expense";
+    expense.mode = Mode::expense;
     expense.cents = 4200;
     expense.posted = newYearsEveInNewYork;
     Firm firm = *desk.current();
@@ -173,7 +182,7 @@ TEST_F(Save, EditingAnEntry) {
     EXPECT_TRUE(desk.state().editing);
     EXPECT_EQ(desk.state().amount, "42.00");
     EXPECT_EQ(desk.state().modal, Sheet::record);
-    desk.setRecordMode("Record");
+    desk.setRecordMode(Mode::record);
     desk.save();
     settle();
     ASSERT_EQ(desk.current()->records.size(), 1u);
@@ -184,9 +193,9 @@ TEST_F(Save, EditingAnEntry) {
     // An entry that is gone from the business comes back as a new one, first.
     Record gone;
     gone.title = "Lease";
-    gone.category = "Formation";
+    gone.category = Category::formation;
     gone.year = 2024;
-    gone.mode = "Record";
+    gone.mode = Mode::record;
     desk.editRecord(gone);
     desk.save();
     settle();
@@ -231,15 +240,15 @@ TEST_F(Save, NewEntryDefaults) {
     const fs::path other = source("Other.pdf", "other");
     struct Case {
         const char* name;
-        std::string cat;
+        std::optional<CategoryTerm> cat;
         std::vector<fs::path> files;
         std::string title;
-        std::string category;
+        CategoryTerm category;
     };
     const Case cases[] = {
-        {"filtered", "Receipts", {}, "", "Receipts"},
-        {"all categories", "All categories", {statement}, "Bank statement March", "Other"},
-        {"several files", "All categories", {statement, other}, "", "Other"},
+        {"filtered", Category::receipts, {}, "", Category::receipts},
+        {"all categories", std::nullopt, {statement}, "Bank statement March", Category::other},
+        {"several files", std::nullopt, {statement, other}, "", Category::other},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -255,7 +264,7 @@ TEST_F(Save, NewEntryDefaults) {
         EXPECT_EQ(desk.state().rec.title, c.title);
         EXPECT_EQ(desk.state().rec.category, c.category);
         EXPECT_EQ(desk.state().rec.year, 2023);
-        EXPECT_EQ(desk.state().rec.mode, "Record");
+        EXPECT_EQ(desk.state().rec.mode, Mode::record);
         EXPECT_EQ(desk.state().amount, "");
         EXPECT_FALSE(desk.state().editing);
         EXPECT_EQ(desk.state().modal, Sheet::record);
@@ -350,14 +359,14 @@ TEST_F(Save, AFailedCommitTakesTheImportedCopiesOut) {
 }
 
 TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
-    const auto corporation = titles(Firm::init("", "Corporation", "").steps);
-    const auto single = titles(Firm::init("", "Single-member LLC", "").steps);
+    const auto corporation = titles(Firm::init("", Structure::corporation, "").steps);
+    const auto single = titles(Firm::init("", Structure::singleMemberLlc, "").steps);
     ASSERT_EQ(corporation.size(), 13u);
     ASSERT_NE(corporation, single);
 
     desk.newFirm();
     desk.setFirmName("Cove Books");
-    desk.setFirmStructure("Corporation");
+    desk.setFirmStructure(Structure::corporation);
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue);
@@ -365,10 +374,10 @@ TEST_F(Save, NewBusinessesGetTheChecklistOfTheirStructure) {
 
     // Editing a business never touches its tasks.
     desk.editFirm(*desk.current());
-    desk.setFirmStructure("Single-member LLC");
+    desk.setFirmStructure(Structure::singleMemberLlc);
     desk.save();
     settle();
-    EXPECT_EQ(desk.current()->structure, "Single-member LLC");
+    EXPECT_EQ(desk.current()->structure, Structure::singleMemberLlc);
     EXPECT_EQ(titles(desk.current()->steps), corporation);
     expectSaved();
 }

@@ -103,7 +103,7 @@ public:
 };
 
 inline Firm business(const std::string& name) {
-    Firm firm = Firm::init(name, "Single-member LLC", "Maine");
+    Firm firm = Firm::init(name, Structure::singleMemberLlc, "Maine");
     return firm;
 }
 

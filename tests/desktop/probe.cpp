@@ -29,7 +29,7 @@ public slots:
         return QStringLiteral("started=%1\nmodal=%2\nstructure=%3\nlocation=%4\nissue=%5\n")
             .arg(desk_.state().lib ? QStringLiteral("yes") : QStringLiteral("no"),
                  desk_.state().modal ? text(name(*desk_.state().modal)) : QString(),
-                 text(desk_.state().firm.structure), text(desk_.state().firm.location),
+                 text(desk_.state().firm.structure.token()), text(desk_.state().firm.location),
                  text(desk_.state().issue.value_or(std::string())));
     }
 

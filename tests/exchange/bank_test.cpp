@@ -3,6 +3,7 @@
 
 #include "exchange/business.h"
 #include "exchange/support.h"
+#include "model/amounts.h"
 #include "model/problem.h"
 
 #include <gmock/gmock.h>
@@ -240,13 +241,13 @@ TEST(BankStatement, MarksDuplicatesAndMakesEntriesOfTheCheckedRows) {
     Firm business;
     Record coffee;
     coffee.title = "Café Noir";
-    coffee.mode = "Expense";
+    coffee.mode = Mode::expense;
     coffee.cents = 1234;
     coffee.year = 2025;
     coffee.posted = localTime(2025, 1, 3, 8, 15); // another time of the same day
     Record income = coffee;
     income.title = "Office rent";
-    income.mode = "Income"; // the same amount the other way is no duplicate
+    income.mode = Mode::income; // the same amount the other way is no duplicate
     income.cents = 9950;
     income.posted = noon(2024, 12, 31);
     business.records = {coffee, income};
@@ -270,15 +271,16 @@ TEST(BankStatement, MarksDuplicatesAndMakesEntriesOfTheCheckedRows) {
     EXPECT_EQ(bank::markText(rows[3].mark), "Twice in this file");
 
     // Every row checked, the refused ones included: those never become entries.
-    const auto made = bank::entries(rows, std::vector<bool>(rows.size(), true), "Bank statements");
+    const auto made =
+        bank::entries(rows, std::vector<bool>(rows.size(), true), Category::bankStatements);
     ASSERT_EQ(made.size(), 4u);
-    EXPECT_EQ(made[0].mode, "Expense");
+    EXPECT_EQ(made[0].mode, Mode::expense);
     EXPECT_EQ(made[0].cents, 1234);
     EXPECT_EQ(made[0].year, 2025);
     EXPECT_EQ(made[0].note, "Card 4411 – coffee");
-    EXPECT_EQ(made[0].category, "Bank statements");
+    EXPECT_EQ(made[0].category, Category::bankStatements);
     EXPECT_EQ(made[0].posted, noon(2025, 1, 3));
-    EXPECT_EQ(made[1].mode, "Income");
+    EXPECT_EQ(made[1].mode, Mode::income);
     EXPECT_EQ(made[1].cents, 150000);
     EXPECT_EQ(made[2].year, 2024);
     EXPECT_TRUE(made[2].filename.empty());
@@ -380,6 +382,50 @@ TEST(BankOfx, ReadsAmountsAsDecimalTextOnly) {
         EXPECT_EQ(got[i].cents, cases[i].cents);
     }
     EXPECT_EQ(got.back().refused, bank::noAmount);
+}
+
+// An amount as a statement writes it: dollars, a full stop and two decimals.
+std::string decimalText(std::int64_t cents) {
+    const std::string fraction = std::to_string(cents % 100);
+    return std::to_string(cents / 100) + "." + (fraction.size() < 2 ? "0" : "") + fraction;
+}
+
+// The largest amount and one cent more, written from the one limit: both
+// statement readers and the making of a transaction keep to it.
+TEST(BankStatement, EveryReaderKeepsTheOneAmountLimit) {
+    const std::string largest = decimalText(amounts::maxCents);
+    const std::string over = decimalText(amounts::maxCents + 1);
+    ASSERT_EQ(largest, "9999999999.99");
+    ASSERT_EQ(over, "10000000000.00");
+
+    const auto ofx = bank::readOfx(
+        sgml(sgmlRow("20250103", largest, "In") + sgmlRow("20250103", "-" + largest, "Out") +
+                 sgmlRow("20250103", over, "In") + sgmlRow("20250103", "-" + over, "Out"),
+             ofxHeader("UTF-8", "NONE")));
+    ASSERT_EQ(ofx.size(), 4u);
+    EXPECT_EQ(ofx[0].refused, "");
+    EXPECT_EQ(ofx[0].cents, amounts::maxCents);
+    EXPECT_EQ(ofx[1].refused, "");
+    EXPECT_EQ(ofx[1].cents, -amounts::maxCents);
+    EXPECT_EQ(ofx[2].refused, bank::longAmount);
+    EXPECT_EQ(ofx[3].refused, bank::longAmount);
+
+    bool tooLong = false;
+    EXPECT_EQ(bank::parseMoney(largest, '.', tooLong), amounts::maxCents);
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(bank::parseMoney("-" + largest, '.', tooLong), -amounts::maxCents);
+    EXPECT_FALSE(tooLong);
+    EXPECT_EQ(bank::parseMoney(over, '.', tooLong), std::nullopt);
+    EXPECT_TRUE(tooLong);
+    EXPECT_EQ(bank::parseMoney("(" + over + ")", '.', tooLong), std::nullopt);
+    EXPECT_TRUE(tooLong);
+
+    // Whatever a reader hands over, a transaction past the limit is refused.
+    const Instant day = noon(2025, 1, 3);
+    EXPECT_EQ(bank::make(day, "In", "", amounts::maxCents, false).refused, "");
+    EXPECT_EQ(bank::make(day, "Out", "", -amounts::maxCents, false).refused, "");
+    EXPECT_EQ(bank::make(day, "In", "", amounts::maxCents + 1, false).refused, bank::longAmount);
+    EXPECT_EQ(bank::make(day, "Out", "", -amounts::maxCents - 1, false).refused, bank::longAmount);
 }
 
 TEST(BankOfx, ReadsTheDayAsWritten) {

@@ -26,16 +26,16 @@ inline Firm acme() {
     Firm firm;
     firm.id = uuid("0B7D44E2-1C3A-4F5B-8D6E-7A8B9C0D1E2F");
     firm.name = "Acme Studio";
-    firm.structure = "Single-member LLC";
+    firm.structure = Structure::singleMemberLlc;
     firm.location = "Austin, TX";
 
     Record invoice;
     invoice.id = uuid("5B0E2C9A-7D41-4E8B-9F0A-2C6D1E3B4A57");
     invoice.title = "=SUM(A1)";
-    invoice.category = "Receipts";
+    invoice.category = Category::receipts;
     invoice.year = 2025;
     invoice.note = "Paid \"in full\"";
-    invoice.mode = "Expense";
+    invoice.mode = Mode::expense;
     invoice.cents = 12550;
     invoice.filename = "Invoice 12.PDF";
     invoice.hash = "555bbebcb3e6b383d7ab45374116b8e1fda63cca9d7b44c3ed754623f869910e";
@@ -44,28 +44,28 @@ inline Firm acme() {
     Record rent;
     rent.id = uuid("1E6F3A2B-0C4D-4E5F-8A9B-0C1D2E3F4A5B");
     rent.title = "Q1 - rent";
-    rent.category = "Other";
+    rent.category = Category::other;
     rent.year = 2025;
     rent.note = "line one\nline two";
-    rent.mode = "Income";
+    rent.mode = Mode::income;
     rent.cents = 750;
     rent.posted = localTime(2025, 4, 1, 12, 0);
 
     Record agreement;
     agreement.id = uuid("2A3B4C5D-6E7F-4081-9293-A4B5C6D7E8F9");
     agreement.title = "Operating agreement";
-    agreement.category = "Formation";
+    agreement.category = Category::formation;
     agreement.year = 0;
-    agreement.mode = "Record";
+    agreement.mode = Mode::record;
     agreement.filename = "agreement.txt";
     agreement.hash = "3cb5f45ba46727add3f29ea90357166525cdaa295385bd4b900bf893566afa21";
 
     Record old;
     old.id = uuid("3C4D5E6F-7081-4293-A4B5-C6D7E8F90A1B");
     old.title = "Old receipt";
-    old.category = "Receipts";
+    old.category = Category::receipts;
     old.year = 2025;
-    old.mode = "Record";
+    old.mode = Mode::record;
     old.filename = "old.png";
     old.hash = "e15f48aafa33c33d5adcfbb5edc10422d5bffda68aa5424d214df91efa29b373";
     old.archived = true;
@@ -73,9 +73,9 @@ inline Firm acme() {
     Record earlier;
     earlier.id = uuid("4D5E6F70-8192-43A4-B5C6-D7E8F90A1B2C");
     earlier.title = "-rent";
-    earlier.category = "Other";
+    earlier.category = Category::other;
     earlier.year = 2024;
-    earlier.mode = "Income";
+    earlier.mode = Mode::income;
     earlier.cents = 100000;
     earlier.posted = localTime(2024, 6, 15, 9, 0);
 

@@ -191,7 +191,7 @@ TEST(Restore, HostileFileNamesStayInsideTheNewBusiness) {
     for (std::size_t i = 0; i < 4; ++i) {
         Record& rec = firm.records[i];
         rec.filename = hostile[i];
-        rec.mode = "Record";
+        rec.mode = Mode::record;
         rec.archived = false;
         rec.hash = std::string(64, 'a');
     }

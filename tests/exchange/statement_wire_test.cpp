@@ -66,6 +66,7 @@ TEST(StatementWire, AnythingButOneWellFormedAnswerIsRefused) {
         "T2 0 4:Rent0:-100 0:0 ",               // fewer transactions than counted
         "T1 0 9:Rent0:-100 0:0 ",               // a length past the end
         "T1 0 4:Rent0:-1000000000000 0:0 ",     // cents past 10 digits
+        "T1 0 4:Rent0:1000000000000 0:0 ",      // the same as a credit
         "T1 0 4:Rent0:-100 0:2 ",               // a flag other than 0 or 1
         "T1 1 3:nan4:Rent0:-100 0:0 ",          // an instant that is no number
         "T1 1 5:1e3004:Rent0:-100 0:0 ",        // an instant past every year

@@ -126,23 +126,23 @@ TEST(VerifyExport, AnIntactPacketAndBackupVerifyReadOnlyOrAsOnAStick) {
 TEST(VerifyExport, EveryExportOfAValidBusinessVerifiesWhole) {
     const Scratch scratch;
     Shelf shelf(scratch / "library");
-    const auto entry = [](const char* title, std::int64_t year, const char* mode,
-                          std::string hash) {
+    const auto entry = [](const char* title, std::int64_t year, Mode mode, std::string hash) {
         Record record;
         record.title = title;
-        record.category = "Other";
+        record.category = Category::other;
         record.year = year;
         record.mode = mode;
-        record.cents = mode == std::string("Record") ? 0 : 1999;
+        record.cents = mode == Mode::record ? 0 : 1999;
         record.hash = std::move(hash);
         return record;
     };
     const std::string digest(64, 'a');
-    shelf.firm.records.push_back(entry("No file, a digest", 2025, "Expense", digest));
-    shelf.firm.records.push_back(entry("No file, some text", 2025, "Income", "not, a \"digest\""));
-    shelf.firm.records.push_back(entry("No file, a formula", 2025, "Expense", "=1+1"));
-    shelf.firm.records.push_back(entry("Permanent, no file", 0, "Record", digest));
-    Record archived = entry("Archived, no file", 2025, "Record", "x");
+    shelf.firm.records.push_back(entry("No file, a digest", 2025, Mode::expense, digest));
+    shelf.firm.records.push_back(
+        entry("No file, some text", 2025, Mode::income, "not, a \"digest\""));
+    shelf.firm.records.push_back(entry("No file, a formula", 2025, Mode::expense, "=1+1"));
+    shelf.firm.records.push_back(entry("Permanent, no file", 0, Mode::record, digest));
+    Record archived = entry("Archived, no file", 2025, Mode::record, "x");
     archived.archived = true;
     shelf.firm.records.push_back(archived);
     Library::validate(shelf.firm);
@@ -226,7 +226,7 @@ TEST(VerifyExport, NamesLeavingTheFolderAreReportedAndNeverOpened) {
     firm.name = "Hostile";
     Record record;
     record.title = "Escape";
-    record.mode = "Record";
+    record.mode = Mode::record;
     record.filename = "x.pdf/../../y";
     record.hash = hash;
     firm.records = {record};

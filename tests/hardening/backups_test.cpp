@@ -27,13 +27,13 @@ struct Backup {
         const Library lib = Library::init(root);
         firm.id = Uuid::random();
         firm.name = "Harbor Bakery";
-        firm.structure = "Partnership";
+        firm.structure = Structure::partnership;
         firm.location = "Maine";
         put(base / "in" / "Invoice.pdf", "%PDF-1.4 invoice");
         Record tmpl;
-        tmpl.category = "Invoices";
+        tmpl.category = Category::invoices;
         tmpl.year = 2025;
-        tmpl.mode = "Income";
+        tmpl.mode = Mode::income;
         tmpl.cents = 5000;
         Library::Attached attached = lib.attach({base / "in" / "Invoice.pdf"}, tmpl, firm);
         lib.save({.firms = Library::parts({firm}), .attached = &attached});
@@ -186,7 +186,7 @@ TEST(HostilePlans, EachEndsWithItsSentenceAndWritesNothing) {
         const auto before = shape(scratch.path());
         std::string result;
         try {
-            result = Starter::init(plan).structure;
+            result = token(Starter::init(plan).structure);
         } catch (const std::exception& error) {
             result = error.what();
         }

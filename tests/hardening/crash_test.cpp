@@ -91,9 +91,9 @@ TEST(Crash, KilledExportsLeaveOnlyCompleteFoldersUnderFinalNames) {
             picked.push_back(file);
         }
         Record tmpl;
-        tmpl.category = "Receipts";
+        tmpl.category = Category::receipts;
         tmpl.year = 2025;
-        tmpl.mode = "Record";
+        tmpl.mode = Mode::record;
         Library::Attached attached = lib.attach(picked, tmpl, firm);
         lib.save({.firms = Library::parts({firm}), .attached = &attached});
         const fs::path reference = scratch / "reference";

@@ -15,9 +15,9 @@ constexpr std::size_t mib = 1 << 20;
 
 Record tmpl() {
     Record record;
-    record.category = "Receipts";
+    record.category = Category::receipts;
     record.year = 2025;
-    record.mode = "Record";
+    record.mode = Mode::record;
     return record;
 }
 

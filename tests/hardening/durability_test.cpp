@@ -182,7 +182,7 @@ TEST(Durability, SavesImportsExportsAndRestoresSyncInOrder) {
     Firm firm;
     firm.id = Uuid::random();
     firm.name = "Harbor Bakery";
-    firm.structure = "Partnership";
+    firm.structure = Structure::partnership;
     firm.location = "Maine";
     Library::init(root).save({Library::parts({firm})});
 

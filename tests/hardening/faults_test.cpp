@@ -34,9 +34,9 @@ struct Stage {
         const Library lib = Library::init(root);
         Firm firm = state(3).at(0);
         Record tmpl;
-        tmpl.category = "Receipts";
+        tmpl.category = Category::receipts;
         tmpl.year = 2025;
-        tmpl.mode = "Expense";
+        tmpl.mode = Mode::expense;
         tmpl.cents = 1999;
         put(base / "in" / "Invoice 1.pdf", std::string(70'000, 'i'));
         put(base / "in" / "Bank.csv", "date,amount\r\n2025-01-02,19.99\r\n");

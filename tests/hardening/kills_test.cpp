@@ -43,16 +43,16 @@ struct Stage {
             return in / name;
         };
         Record tmpl;
-        tmpl.category = "Receipts";
+        tmpl.category = Category::receipts;
         tmpl.year = 2025;
-        tmpl.mode = "Record";
+        tmpl.mode = Mode::record;
         {
             // The backup comes from a library of its own.
             const Library other = Library::init(base / "other");
             Firm firm;
             firm.id = Uuid::random();
             firm.name = "Harbor Bakery";
-            firm.structure = "Partnership";
+            firm.structure = Structure::partnership;
             firm.location = "Maine";
             Library::Attached attached = other.attach({document("lease.pdf", size * 3 / 4, 'l'),
                                                        document("deed.pdf", size * 5 / 8, 'd'),
@@ -66,7 +66,7 @@ struct Stage {
         Firm firm;
         firm.id = Uuid::random();
         firm.name = "Corner Shop";
-        firm.structure = "Sole proprietorship";
+        firm.structure = Structure::soleProprietorship;
         firm.location = "Ohio";
         Library::Attached attached = lib.attach({document("kept.pdf", 1000, 'k')}, tmpl, firm);
         lib.save({.firms = Library::parts({firm}), .attached = &attached});

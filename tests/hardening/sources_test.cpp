@@ -22,16 +22,16 @@ Firm blank() {
     Firm firm;
     firm.id = Uuid::random();
     firm.name = "Harbor Bakery";
-    firm.structure = "Partnership";
+    firm.structure = Structure::partnership;
     firm.location = "Maine";
     return firm;
 }
 
 Record receipt() {
     Record tmpl;
-    tmpl.category = "Receipts";
+    tmpl.category = Category::receipts;
     tmpl.year = 2025;
-    tmpl.mode = "Record";
+    tmpl.mode = Mode::record;
     return tmpl;
 }
 

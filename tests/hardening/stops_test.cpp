@@ -36,9 +36,9 @@ struct Stage {
         const Library lib = Library::init(root);
         Firm firm = state(3).at(0);
         Record tmpl;
-        tmpl.category = "Receipts";
+        tmpl.category = Category::receipts;
         tmpl.year = 2025;
-        tmpl.mode = "Record";
+        tmpl.mode = Mode::record;
         put(base / "in" / "Ledger.pdf", std::string(2 * mib + 5, 'l'));
         put(base / "in" / "Bank.csv", "date,amount\r\n2025-01-02,19.99\r\n");
         Library::Attached attached =
@@ -54,9 +54,9 @@ struct Stage {
 
 Record receipt() {
     Record tmpl;
-    tmpl.category = "Receipts";
+    tmpl.category = Category::receipts;
     tmpl.year = 2025;
-    tmpl.mode = "Record";
+    tmpl.mode = Mode::record;
     return tmpl;
 }
 

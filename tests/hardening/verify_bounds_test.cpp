@@ -174,7 +174,7 @@ TEST(VerifyBounds, RunningOutOfMemoryOnABackupIsASentence) {
     record.id = *Uuid::parse("5B0E2C9A-7D41-4E8B-9F0A-2C6D1E3B4A57");
     record.title = "Receipt";
     record.year = 2025;
-    record.mode = "Record";
+    record.mode = Mode::record;
     record.filename = "receipt.txt";
     record.hash = digestOf(content);
     record.note = std::string(200 * mib, 'n');

@@ -26,14 +26,14 @@ std::vector<Firm> sample() {
     Firm firm;
     firm.id = id("8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D");
     firm.name = "Harbor \"Bakery\" / Café";
-    firm.structure = "Single-member LLC";
+    firm.structure = StructureTerm(Structure::singleMemberLlc);
     firm.location = "Portland, ME";
     firm.records.push_back(Record{.id = id("0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9"),
                                   .title = "Q1 statement",
-                                  .category = "Bank statements",
+                                  .category = CategoryTerm(Category::bankStatements),
                                   .year = 2025,
                                   .note = "Line\nnext",
-                                  .mode = "Record",
+                                  .mode = Mode::record,
                                   .cents = 0,
                                   .filename = "Statement.PDF",
                                   .hash = std::string(64, 'a'),
@@ -41,10 +41,10 @@ std::vector<Firm> sample() {
                                   .posted = std::nullopt});
     firm.records.push_back(Record{.id = id("1B2C3D4E-5F60-4172-9384-95A6B7C8D9EA"),
                                   .title = "Catering",
-                                  .category = "Invoices",
+                                  .category = CategoryTerm(Category::invoices),
                                   .year = 0,
                                   .note = "",
-                                  .mode = "Income",
+                                  .mode = Mode::income,
                                   .cents = -125000,
                                   .filename = "",
                                   .hash = "",
@@ -63,7 +63,7 @@ std::vector<Firm> sample() {
     Firm empty;
     empty.id = id("4E5F6071-8293-44A5-86B7-C8D9EAFB0C1D");
     empty.name = "B";
-    empty.structure = "Other";
+    empty.structure = StructureTerm(Structure::other);
     empty.version = 3;
     return {firm, empty};
 }
@@ -229,7 +229,11 @@ TEST(Agreement, TheFastReaderGivesWhatTheFullReaderGivesOrGivesUp) {
             std::vector<Firm> full;
             try {
                 full = codec::decodeFirms(m.json, "library.json");
-            } catch (const DecodeError&) {
+            } catch (const std::exception& refusal) {
+                // A decoding error, or a value only a newer library holds.
+                EXPECT_TRUE(dynamic_cast<const DecodeError*>(&refusal) ||
+                            dynamic_cast<const Problem*>(&refusal))
+                    << refusal.what();
                 ++refused;
                 EXPECT_FALSE(fast)
                     << "the fast reader takes what the full reader refuses: " << m.json;

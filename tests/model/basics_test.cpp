@@ -43,10 +43,10 @@ TEST(Uuid, ReadsOnlyTheStrictForm) {
 TEST(Record, StoredCopyIsNamedByIdAndLowerCaseExtension) {
     Record record{.id = *Uuid::parse("0a1b2c3d-4e5f-4061-8273-8495a6b7c8d9"),
                   .title = "Scan",
-                  .category = "Receipts",
+                  .category = Category::receipts,
                   .year = 2025,
                   .note = "",
-                  .mode = "Record",
+                  .mode = Mode::record,
                   .cents = 0,
                   .filename = "Scan.2025.PDF",
                   .hash = "",

@@ -1,4 +1,5 @@
 #include "model/codec.h"
+#include "model/messages.h"
 #include "model/problem.h"
 
 #include <gmock/gmock.h>
@@ -28,15 +29,15 @@ Firm sample() {
     Firm firm;
     firm.id = id("8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D");
     firm.name = "Harbor Bakery & Café";
-    firm.structure = "Single-member LLC";
+    firm.structure = Structure::singleMemberLlc;
     firm.location = "Portland, ME";
     firm.records.push_back(Record{
         .id = id("0a1b2c3d-4e5f-4061-8273-8495a6b7c8d9"),
         .title = "Q1/Q2 bank statement",
-        .category = "Bank statements",
+        .category = Category::bankStatements,
         .year = 2025,
         .note = "Tab\there, \"quoted\" \\ back, bell \a, unit \x1f, del \x7f, sep \u2028 end\n",
-        .mode = "Record",
+        .mode = Mode::record,
         .cents = 0,
         .filename = "Statement.PDF",
         .hash = "",
@@ -47,10 +48,10 @@ Firm sample() {
     }
     firm.records.push_back(Record{.id = id("1B2C3D4E-5F60-4172-9384-95A6B7C8D9EA"),
                                   .title = "Catering — Müller",
-                                  .category = "Invoices",
+                                  .category = Category::invoices,
                                   .year = 2025,
                                   .note = "",
-                                  .mode = "Income",
+                                  .mode = Mode::income,
                                   .cents = 125000,
                                   .filename = "",
                                   .hash = "",
@@ -95,7 +96,8 @@ TEST(Codec, ReadsBackWhatItWrites) {
     const Firm firm = sample();
     EXPECT_EQ(codec::decodeFirm(codec::encode(firm), "Business.json"), firm);
     const std::vector<Firm> firms = codec::decodeFirms(
-        codec::encode(std::vector<Firm>{firm, Firm::init("B", "Other", "")}), "library.json");
+        codec::encode(std::vector<Firm>{firm, Firm::init("B", Structure::other, "")}),
+        "library.json");
     ASSERT_EQ(firms.size(), 2u);
     EXPECT_EQ(firms[0], firm);
     EXPECT_EQ(firms[1].steps.size(), 11u);
@@ -116,7 +118,7 @@ TEST(Codec, InstantsReadBackAsTheSameDouble) {
                              -0.0};
     for (const double value : values) {
         SCOPED_TRACE(value);
-        Firm firm = Firm::init("A", "Other", "");
+        Firm firm = Firm::init("A", Structure::other, "");
         firm.steps[0].due = value;
         const std::string json = codec::encode(firm);
         const Firm back = codec::decodeFirm(json, "Business.json");
@@ -143,7 +145,7 @@ TEST(Codec, EscapesOnlyWhatMustBe) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.written);
-        Firm firm = Firm::init("A", "Other", "");
+        Firm firm = Firm::init("A", Structure::other, "");
         firm.steps[0].title = c.title;
         const std::string json = codec::encode(firm);
         EXPECT_NE(json.find("\"title\":" + c.written + ","), std::string::npos) << json;
@@ -469,10 +471,59 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
     }
 }
 
+// A Record holds only the three treatments: any other stored text is refused
+// by both readers with the sentence validation gives, wherever it comes from.
+TEST(Codec, RefusesATreatmentOutsideTheThree) {
+    for (const char* mode : {"record", "Income ", "", "Profit", "Permanent"}) {
+        SCOPED_TRACE(mode);
+        std::string changed = record;
+        changed.replace(changed.find("Expense"), 7, mode);
+        const std::string json = index(changed);
+        EXPECT_THAT([&] { codec::decodeFirms(json, "library.json"); },
+                    ThrowsMessage<Problem>(StrEq(messages::invalidLibrary)));
+        EXPECT_FALSE(codec::decodeWritten(padded(json), nullptr));
+        EXPECT_THAT([&] { codec::decodeFirm(json.substr(1, json.size() - 2), "Business.json"); },
+                    ThrowsMessage<Problem>(StrEq(messages::invalidLibrary)));
+    }
+    // Every one of the three reads as its value and is written as it was.
+    for (const Mode mode : all<Mode>()) {
+        std::string changed = record;
+        changed.replace(changed.find("Expense"), 7, token(mode));
+        const std::string json = index(changed);
+        const std::vector<Firm> firms = codec::decodeFirms(json, "library.json");
+        EXPECT_EQ(firms[0].records[0].mode, mode);
+        EXPECT_EQ(codec::decodeWritten(padded(json), nullptr), firms);
+        EXPECT_EQ(codec::encode(firms), json);
+    }
+}
+
+// A category or structure this program does not know (a backup from
+// elsewhere) is kept as its text and written back byte for byte; a known
+// token is read as its value.
+TEST(Codec, KeepsUnknownCategoriesAndStructures) {
+    std::string business = firmKeys;
+    business.replace(business.find("Other"), 5, "LLC");
+    std::string changed = record;
+    changed.replace(changed.find("Receipts"), 8, "Misc");
+    const std::string json = index(changed, step, business);
+    const std::vector<Firm> firms = codec::decodeFirms(json, "library.json");
+    EXPECT_FALSE(firms[0].structure.known());
+    EXPECT_EQ(firms[0].structure.token(), "LLC");
+    EXPECT_FALSE(firms[0].records[0].category.known());
+    EXPECT_EQ(firms[0].records[0].category.token(), "Misc");
+    EXPECT_EQ(codec::decodeWritten(padded(json), nullptr), firms);
+    EXPECT_EQ(codec::encode(firms), json);
+
+    const std::vector<Firm> known = codec::decodeFirms(index(record), "library.json");
+    EXPECT_EQ(known[0].structure, Structure::other);
+    EXPECT_EQ(known[0].records[0].category, Category::receipts);
+    EXPECT_EQ(codec::encode(known), index(record));
+}
+
 TEST(Codec, ReadsTheWrittenFormDirectly) {
     const std::string one = codec::encode(sample());
     const std::string two =
-        codec::encode(std::vector<Firm>{sample(), Firm::init("B", "Other", "")});
+        codec::encode(std::vector<Firm>{sample(), Firm::init("B", Structure::other, "")});
     std::string marked = "\xEF\xBB\xBF";
     marked += two;
     std::string spaced = "[\n  ";

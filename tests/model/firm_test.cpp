@@ -1,5 +1,5 @@
 #include "model/firm.h"
-#include "model/tables.h"
+#include "model/vocabulary.h"
 #include "zone.h"
 
 #include <gtest/gtest.h>
@@ -14,32 +14,32 @@ using testing::at;
 
 TEST(Firm, StartsWithTheChecklistOfItsStructure) {
     struct Case {
-        const char* structure;
+        StructureTerm structure;
         std::size_t count;
         std::vector<std::string> own; // the structure's tasks, 9th and on
     };
     const Case cases[] = {
-        {"Single-member LLC",
+        {Structure::singleMemberLlc,
          13,
          {"Keep the operating agreement and owner contributions",
           "Confirm tax classification and estimated payments"}},
-        {"Multi-member LLC",
+        {Structure::multiMemberLlc,
          13,
          {"Document ownership, contributions and voting rules",
           "Confirm allocations, K-1s and estimated payments"}},
-        {"Corporation",
+        {Structure::corporation,
          13,
          {"Keep bylaws, minutes and share ledger", "Verify officer payroll and tax elections"}},
-        {"Sole proprietorship", 12, {"Check assumed name and self-employment taxes"}},
-        {"Partnership", 12, {"Save signed partnership terms and capital records"}},
-        {"Series LLC", 12, {"Verify designations and separate records for each series"}},
-        {"Other", 11, {}},
-        {"corporation", 11, {}},
-        {"Corporation ", 11, {}},
-        {"", 11, {}},
+        {Structure::soleProprietorship, 12, {"Check assumed name and self-employment taxes"}},
+        {Structure::partnership, 12, {"Save signed partnership terms and capital records"}},
+        {Structure::seriesLlc, 12, {"Verify designations and separate records for each series"}},
+        {Structure::other, 11, {}},
+        {StructureTerm::fromToken("corporation"), 11, {}},
+        {StructureTerm::fromToken("Corporation "), 11, {}},
+        {StructureTerm::fromToken(""), 11, {}},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.structure);
+        SCOPED_TRACE(std::string(c.structure.token()));
         const Firm firm = Firm::init("Acme", c.structure, "Reno, NV");
         EXPECT_EQ(firm.name, "Acme");
         EXPECT_EQ(firm.structure, c.structure);
@@ -65,8 +65,8 @@ TEST(Firm, StartsWithTheChecklistOfItsStructure) {
 }
 
 TEST(Firm, EveryNewBusinessAndTaskHasItsOwnId) {
-    const Firm a = Firm::init("Same", "Corporation", "");
-    const Firm b = Firm::init("Same", "Corporation", "");
+    const Firm a = Firm::init("Same", Structure::corporation, "");
+    const Firm b = Firm::init("Same", Structure::corporation, "");
     EXPECT_NE(a.id, b.id);
     std::set<std::string> ids{a.id.text(), b.id.text()};
     for (const Firm* firm : {&a, &b}) {
@@ -77,10 +77,10 @@ TEST(Firm, EveryNewBusinessAndTaskHasItsOwnId) {
     EXPECT_EQ(ids.size(), 2 + a.steps.size() + b.steps.size());
 }
 
-Record entry(const char* title, std::int64_t year, const char* mode, std::int64_t cents,
+Record entry(const char* title, std::int64_t year, Mode mode, std::int64_t cents,
              bool archived = false) {
     return Record{.title = title,
-                  .category = "Other",
+                  .category = Category::other,
                   .year = year,
                   .note = "",
                   .mode = mode,
@@ -100,30 +100,32 @@ std::vector<std::string> titles(const std::vector<Record>& records) {
 }
 
 TEST(Firm, ReportAndTotalsCountOnlyTheYear) {
-    Firm firm = Firm::init("Acme", "Other", "");
-    firm.records = {entry("sale 2025", 2025, "Income", 1000),
-                    entry("charter", 0, "Record", 0),
-                    entry("old sale", 2024, "Income", 50),
-                    entry("archived sale", 2025, "Income", 7, true),
-                    entry("rent", 2025, "Expense", 300),
-                    entry("second sale", 2025, "Income", 25),
-                    entry("archived charter", 0, "Record", 0, true)};
+    Firm firm = Firm::init("Acme", Structure::other, "");
+    firm.records = {entry("sale 2025", 2025, Mode::income, 1000),
+                    entry("charter", 0, Mode::record, 0),
+                    entry("old sale", 2024, Mode::income, 50),
+                    entry("archived sale", 2025, Mode::income, 7, true),
+                    entry("rent", 2025, Mode::expense, 300),
+                    entry("second sale", 2025, Mode::income, 25),
+                    entry("archived charter", 0, Mode::record, 0, true)};
     using List = std::vector<std::string>;
     EXPECT_EQ(titles(firm.report(2025)), (List{"sale 2025", "charter", "rent", "second sale"}));
     EXPECT_EQ(titles(firm.report(2024)), (List{"charter", "old sale"}));
     EXPECT_EQ(titles(firm.report(1999)), (List{"charter"}));
-    EXPECT_TRUE(Firm::init("Empty", "Other", "").report(2025).empty());
+    EXPECT_TRUE(Firm::init("Empty", Structure::other, "").report(2025).empty());
 
     struct Case {
-        const char* mode;
+        Mode mode;
         std::int64_t year;
         std::int64_t total;
     };
-    const Case cases[] = {{"Income", 2025, 1025}, {"Expense", 2025, 300}, {"Income", 2024, 50},
-                          {"Income", 2023, 0},    {"Record", 2025, 0},    {"income", 2025, 0},
-                          {"Profit", 2025, 0}};
+    const Case cases[] = {{Mode::income, 2025, 1025},
+                          {Mode::expense, 2025, 300},
+                          {Mode::income, 2024, 50},
+                          {Mode::income, 2023, 0},
+                          {Mode::record, 2025, 0}};
     for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.mode) + " " + std::to_string(c.year));
+        SCOPED_TRACE(std::string(token(c.mode)) + " " + std::to_string(c.year));
         EXPECT_EQ(firm.total(c.mode, c.year), c.total);
     }
 }
@@ -131,7 +133,7 @@ TEST(Firm, ReportAndTotalsCountOnlyTheYear) {
 // ------------------------------------------------------------ finishing tasks
 
 Firm withSteps(std::vector<Step> steps) {
-    Firm firm = Firm::init("Acme", "Other", "");
+    Firm firm = Firm::init("Acme", Structure::other, "");
     firm.steps = std::move(steps);
     return firm;
 }

@@ -26,17 +26,17 @@ Firm large() {
     Firm firm;
     firm.id = *Uuid::parse("8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D");
     firm.name = "Harbor Bakery & Café";
-    firm.structure = "Single-member LLC";
+    firm.structure = Structure::singleMemberLlc;
     firm.location = "Portland, ME";
     firm.records.reserve(many);
     for (std::size_t i = 0; i < many; ++i) {
         Record record;
         record.id = Uuid::random();
         record.title = std::string(titles[i % std::size(titles)]) + " " + std::to_string(i);
-        record.category = "Receipts";
+        record.category = Category::receipts;
         record.year = 2000 + static_cast<std::int64_t>(i % 27);
         record.note = std::string(i % 41, i % 2 == 0 ? 'n' : '/');
-        record.mode = i % 3 == 0 ? "Record" : "Expense";
+        record.mode = i % 3 == 0 ? Mode::record : Mode::expense;
         record.cents = static_cast<std::int64_t>(i * 37);
         if (i % 4 != 0) {
             record.posted = 700'000'000.0 + static_cast<double>(i) / 7.0;

@@ -160,10 +160,10 @@ TEST_F(Copying, CopyFromAnOpenedSource) {
 Record templateRecord(std::string title) {
     Record tmpl = entry();
     tmpl.title = std::move(title);
-    tmpl.category = "Receipts";
+    tmpl.category = Category::receipts;
     tmpl.year = 2025;
     tmpl.note = "Paid by card";
-    tmpl.mode = "Expense";
+    tmpl.mode = Mode::expense;
     tmpl.cents = 4250;
     tmpl.posted = 760000000.5;
     return tmpl;
@@ -207,10 +207,10 @@ TEST_F(Copying, AttachPutsVerifiedCopiesInFront) {
             EXPECT_EQ(record.title, c.titles[i]);
             EXPECT_EQ(record.filename, name);
             EXPECT_EQ(record.hash, oracle("content of " + name + c.title));
-            EXPECT_EQ(record.category, "Receipts");
+            EXPECT_EQ(record.category, Category::receipts);
             EXPECT_EQ(record.year, 2025);
             EXPECT_EQ(record.note, "Paid by card");
-            EXPECT_EQ(record.mode, "Expense");
+            EXPECT_EQ(record.mode, Mode::expense);
             EXPECT_EQ(record.cents, 4250);
             EXPECT_EQ(record.posted, 760000000.5);
             EXPECT_EQ(slurp(lib.file(firm, record)), "content of " + name + c.title);

@@ -37,10 +37,10 @@ TEST(LargeSave, ValidationFaultsComeFirstAndNothingIsWritten) {
         const std::string& message;
     };
     const Case cases[] = {
-        {"bad text first, bad mode last",
+        {"bad text first, bad amount last",
          [](std::vector<Firm>& f) {
              f[0].records[1].title = "\xFF";
-             f[0].records[many - 1].mode = "Other";
+             f[0].records[many - 1].cents = -1;
          },
          invalid},
         {"bad date first, repeated id last",

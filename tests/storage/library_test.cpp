@@ -78,7 +78,19 @@ TEST(Library, RefusedIndexIsLeftByteForByte) {
     }
     const std::string newer = slurp(fixtures / "version-2.json");
     ASSERT_FALSE(newer.empty());
-    const std::string cases[] = {newer, codec::encode(std::vector<Firm>{business(), big})};
+    std::vector<std::string> cases{newer, codec::encode(std::vector<Firm>{business(), big})};
+    // A treatment other than the three, which no record can hold, in the
+    // written form and in another one.
+    Firm one = business();
+    one.records = {entry()};
+    const std::string written = codec::encode(std::vector<Firm>{one});
+    for (const char* mode : {"record", "Income ", "", "Profit"}) {
+        std::string bytes = written;
+        bytes.replace(bytes.find(R"("mode":"Record")"), 15,
+                      R"("mode":")" + std::string(mode) + '"');
+        cases.push_back(bytes);
+        cases.push_back(" " + bytes);
+    }
     for (const auto& bytes : cases) {
         const Scratch scratch;
         const Library lib = Library::init(scratch.path());

@@ -70,9 +70,9 @@ inline const std::string someHash(64, 'a');
 inline Record entry() {
     Record record;
     record.title = "Lease";
-    record.category = "Formation";
+    record.category = Category::formation;
     record.year = 2024;
-    record.mode = "Record";
+    record.mode = Mode::record;
     return record;
 }
 
@@ -93,7 +93,7 @@ inline Firm business(std::string name = "Harbor Bakery") {
     Firm firm;
     firm.id = Uuid::random();
     firm.name = std::move(name);
-    firm.structure = "Single-member LLC";
+    firm.structure = Structure::singleMemberLlc;
     firm.location = "Maine";
     firm.records = {entry(), document("Invoice 12.pdf")};
     firm.steps = {task("File the annual report")};

@@ -1,6 +1,6 @@
+#include "model/documents.h"
 #include "model/messages.h"
 #include "model/problem.h"
-#include "model/tables.h"
 #include "storage/library.h"
 #include "support.h"
 
@@ -55,13 +55,8 @@ TEST(Validate, EveryRuleAtItsBoundary) {
              f.steps.back().id = f.steps[0].id;
          },
          false},
-        {"mode Income", [](Firm& f) { add(f, [](Record& r) { r.mode = "Income"; }); }, true},
-        {"mode Expense", [](Firm& f) { add(f, [](Record& r) { r.mode = "Expense"; }); }, true},
-        {"mode in lower case", [](Firm& f) { add(f, [](Record& r) { r.mode = "record"; }); },
-         false},
-        {"mode with a space", [](Firm& f) { add(f, [](Record& r) { r.mode = "Income "; }); },
-         false},
-        {"empty mode", [](Firm& f) { add(f, [](Record& r) { r.mode = ""; }); }, false},
+        {"mode Income", [](Firm& f) { add(f, [](Record& r) { r.mode = Mode::income; }); }, true},
+        {"mode Expense", [](Firm& f) { add(f, [](Record& r) { r.mode = Mode::expense; }); }, true},
         {"cents -1", [](Firm& f) { add(f, [](Record& r) { r.cents = -1; }); }, false},
         {"cents 0", [](Firm& f) { add(f, [](Record& r) { r.cents = 0; }); }, true},
         {"cents 999,999,999,999",
@@ -69,20 +64,20 @@ TEST(Validate, EveryRuleAtItsBoundary) {
         {"cents 1,000,000,000,000",
          [](Firm& f) { add(f, [](Record& r) { r.cents = 1'000'000'000'000; }); }, false},
         {"year 0 Record", [](Firm& f) { add(f, [](Record& r) { r.year = 0; }); }, true},
-        {"year 0 Income", [](Firm& f) { add(f, [](Record& r) { r.year = 0, r.mode = "Income"; }); },
-         false},
+        {"year 0 Income",
+         [](Firm& f) { add(f, [](Record& r) { r.year = 0, r.mode = Mode::income; }); }, false},
         {"year 0 Expense",
-         [](Firm& f) { add(f, [](Record& r) { r.year = 0, r.mode = "Expense"; }); }, false},
+         [](Firm& f) { add(f, [](Record& r) { r.year = 0, r.mode = Mode::expense; }); }, false},
         {"year -1 Record", [](Firm& f) { add(f, [](Record& r) { r.year = -1; }); }, false},
         {"year -1 Income",
-         [](Firm& f) { add(f, [](Record& r) { r.year = -1, r.mode = "Income"; }); }, false},
-        {"year 1 Income", [](Firm& f) { add(f, [](Record& r) { r.year = 1, r.mode = "Income"; }); },
-         true},
+         [](Firm& f) { add(f, [](Record& r) { r.year = -1, r.mode = Mode::income; }); }, false},
+        {"year 1 Income",
+         [](Firm& f) { add(f, [](Record& r) { r.year = 1, r.mode = Mode::income; }); }, true},
         {"year 12345", [](Firm& f) { add(f, [](Record& r) { r.year = 12345; }); }, true},
         {"PDF in capitals", [](Firm& f) { f.records.push_back(document("REPORT.PDF")); }, true},
         {"every accepted type",
          [](Firm& f) {
-             for (const auto type : types) {
+             for (const auto type : documents::types) {
                  f.records.push_back(document("scan." + std::string(type)));
              }
          },
@@ -136,9 +131,9 @@ TEST(Validate, EveryRuleAtItsBoundary) {
 
 TEST(Validate, LooksAtNothingElse) {
     Firm firm = business();
-    firm.structure = "LLC";
+    firm.structure = StructureTerm::fromToken("LLC");
     firm.location = "";
-    firm.records[0].category = "Misc";
+    firm.records[0].category = CategoryTerm::fromToken("Misc");
     firm.records[0].title = "";
     firm.steps.push_back(task(""));
     EXPECT_NO_THROW(Library::validate(firm));

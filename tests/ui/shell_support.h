@@ -51,13 +51,13 @@ inline std::filesystem::path pathOf(const QString& text) {
 }
 
 // An entry of `category` in `year` (0: Permanent).
-inline Record entry(std::string title, std::string category, std::int64_t year,
+inline Record entry(std::string title, CategoryTerm category, std::int64_t year,
                     bool archived = false) {
     Record record;
     record.title = std::move(title);
     record.category = std::move(category);
     record.year = year;
-    record.mode = "Record";
+    record.mode = Mode::record;
     record.archived = archived;
     return record;
 }

@@ -1,7 +1,7 @@
 // What assistive tools see of the window and what their actions do: every
 // way of changing a control reaches the desk.
 
-#include "model/tables.h"
+#include "model/vocabulary.h"
 #include "shell_support.h"
 #include "ui/strings.h"
 #include "ui_test.h"
@@ -70,7 +70,7 @@ void AccessibleTest::pageButtonActionsShowThePage() {
     for (const QString& action :
          {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
         Shell shell;
-        shell.open({Firm::init("Harbor Books", "Partnership", "")});
+        shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
         for (const auto& c : cases) {
             const QString trace = action + QLatin1Char(' ') + qs(name(c.page));
             act(shell.find<QPushButton>(QStringLiteral("page-") + qs(name(c.page))), action);
@@ -90,24 +90,25 @@ void AccessibleTest::pageButtonActionsShowThePage() {
 
 void AccessibleTest::segmentActionsChangeTheTreatment() {
     const struct {
-        const char* mode;
+        Mode mode;
         bool amount;
-    } cases[] = {{"Income", true}, {"Expense", true}, {"Record", false}, {"Income", true}};
+    } cases[] = {
+        {Mode::income, true}, {Mode::expense, true}, {Mode::record, false}, {Mode::income, true}};
     for (const QString& action :
          {QAccessibleActionInterface::toggleAction(), QAccessibleActionInterface::pressAction()}) {
         Shell shell;
-        shell.open({Firm::init("Harbor Books", "Partnership", "")});
+        shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
         shell.desk->beginRecord(false);
         auto* sheet = shell.find<QDialog>(QStringLiteral("recordSheet"));
         QVERIFY(sheet);
         for (const auto& c : cases) {
-            const QString mode = QString::fromUtf8(c.mode);
-            act(sheet->findChild<QToolButton*>(QStringLiteral("mode-") + mode), action);
-            QTRY_COMPARE(qs(shell.desk->state().rec.mode), mode);
-            for (const std::string_view each : modes) {
+            act(sheet->findChild<QToolButton*>(QStringLiteral("mode-") + qs(token(c.mode))),
+                action);
+            QTRY_COMPARE(shell.desk->state().rec.mode, c.mode);
+            for (const Mode each : all<Mode>()) {
                 const auto* segment =
-                    sheet->findChild<QToolButton*>(QStringLiteral("mode-") + qs(each));
-                QCOMPARE(segment->isChecked(), qs(each) == mode);
+                    sheet->findChild<QToolButton*>(QStringLiteral("mode-") + qs(token(each)));
+                QCOMPARE(segment->isChecked(), each == c.mode);
             }
             QCOMPARE(sheet->findChild<QLineEdit*>(QStringLiteral("amount"))->isVisible(), c.amount);
         }
@@ -116,7 +117,7 @@ void AccessibleTest::segmentActionsChangeTheTreatment() {
 
 void AccessibleTest::rowToggleExposesDone() {
     Shell shell;
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
     firm.steps = {step("Pay rent", false), step("File report", true)};
     shell.open({firm});
     shell.desk->show(Page::tasks);

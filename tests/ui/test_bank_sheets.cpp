@@ -88,7 +88,7 @@ void BankSheetsTest::initTestCase() {
 
 void BankSheetsTest::columnsPreviewFollowsThePickers() {
     Shell shell;
-    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    shell.open({Firm::init("Harbor Bakery", Structure::partnership, "Maine")});
     shell.platform.answers.push_back({statement("cp1252-debit-credit.csv")});
     shell.find<QPushButton>(QStringLiteral("importBank"))->click();
     settle(*shell.desk);
@@ -112,7 +112,7 @@ void BankSheetsTest::columnsPreviewFollowsThePickers() {
 
 void BankSheetsTest::previewChecksReachTheDeskAndImport() {
     Shell shell;
-    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    shell.open({Firm::init("Harbor Bakery", Structure::partnership, "Maine")});
     shell.platform.answers.push_back({statement("sgml-1252.ofx")});
     shell.desk->importStatement();
     settle(*shell.desk);
@@ -146,11 +146,11 @@ void BankSheetsTest::previewChecksReachTheDeskAndImport() {
 
 void BankSheetsTest::previewSaysHowManyFitAndWhichAreShortened() {
     // Room for two more records: the kept statement and one entry.
-    Firm full = Firm::init("Harbor Bakery", "Partnership", "Maine");
+    Firm full = Firm::init("Harbor Bakery", Structure::partnership, "Maine");
     for (std::size_t i = 0; i + 2 < Library::maxRecords; ++i) {
         Record document;
         document.title = "Receipt " + std::to_string(i);
-        document.mode = "Record";
+        document.mode = Mode::record;
         full.records.push_back(std::move(document));
     }
     Shell shell;

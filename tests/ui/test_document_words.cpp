@@ -78,11 +78,11 @@ void DocumentWordsTest::readsOnlyVerifiedCopiesWithText() {
     writeBytes(in + QStringLiteral("photo.png"), QByteArray("\x89PNG words in a picture"));
 
     Library lib = Library::init((folder.path() + QStringLiteral("/lib")).toStdString());
-    Firm firm = Firm::init("Harbor Bakery", "Sole proprietor", "");
+    Firm firm = Firm::init("Harbor Bakery", StructureTerm::fromToken("Sole proprietor"), "");
     Record tmpl;
     tmpl.year = 2025;
-    tmpl.mode = "Record";
-    tmpl.category = "Receipts";
+    tmpl.mode = Mode::record;
+    tmpl.category = Category::receipts;
     std::vector<Library::Path> sources;
     for (const char* name :
          {"invoice.pdf", "scan.pdf", "damaged.pdf", "notes.txt", "changed.txt", "photo.png"}) {
@@ -144,7 +144,7 @@ void DocumentWordsTest::readsOnlyVerifiedCopiesWithText() {
 
 void DocumentWordsTest::aCardShowsTheWordsFoundInItsDocument() {
     test::Shell shell;
-    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    shell.open({Firm::init("Harbor Bakery", Structure::partnership, "Maine")});
     const QString in = shell.folder.path() + QStringLiteral("/in/");
     QDir().mkpath(in);
     writePdf(in + QStringLiteral("Lease.pdf"),

@@ -51,9 +51,9 @@ private slots:
 
 void DropTest::droppedFilesOpenTheEntrySheet() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     shell.desk->setYear(2024);
-    shell.desk->setCategory("Receipts");
+    shell.desk->setCategory(Category::receipts);
     shell.desk->setAmount("12");
     DeskDoor::notify(*shell.desk);
     auto* area = shell.window->findChild<ui::BusinessArea*>();
@@ -62,25 +62,25 @@ void DropTest::droppedFilesOpenTheEntrySheet() {
     QCOMPARE(shell.desk->state().modal, std::optional(Sheet::record));
     QCOMPARE(shell.desk->state().inputs, std::vector<std::filesystem::path>{pathOf(one)});
     QCOMPARE(shell.desk->state().rec.title, std::string("March rent"));
-    QCOMPARE(shell.desk->state().rec.category, std::string("Receipts"));
+    QCOMPARE(shell.desk->state().rec.category, CategoryTerm(Category::receipts));
     QCOMPARE(shell.desk->state().rec.year, std::int64_t(2024));
-    QCOMPARE(shell.desk->state().rec.mode, std::string("Record"));
+    QCOMPARE(shell.desk->state().rec.mode, Mode::record);
     QCOMPARE(shell.desk->state().amount, std::string());
     QVERIFY(!shell.desk->state().editing);
     QVERIFY(shell.platform.asked.empty());
 
     shell.desk->dismiss();
-    shell.desk->setCategory("All categories");
+    shell.desk->setCategory(std::nullopt);
     const QString two = touch(shell, QStringLiteral("b.png"));
     QVERIFY(drop(area, {QUrl::fromLocalFile(one), QUrl::fromLocalFile(two)}));
     QCOMPARE(shell.desk->state().inputs.size(), std::size_t(2));
     QCOMPARE(shell.desk->state().rec.title, std::string());
-    QCOMPARE(shell.desk->state().rec.category, std::string("Other"));
+    QCOMPARE(shell.desk->state().rec.category, CategoryTerm(Category::other));
 }
 
 void DropTest::refusedDrops() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     auto* area = shell.window->findChild<ui::BusinessArea*>();
     const QString file = touch(shell, QStringLiteral("a.pdf"));
     QVERIFY(!drop(area, {QUrl(QStringLiteral("https://example.com/a.pdf"))}));

@@ -131,12 +131,12 @@ void settle() {
 }
 
 Firm seeded() {
-    Firm firm = Firm::init("Harbor Books", "Single-member LLC", "Austin, Texas");
-    Record income = entry("Client invoice 1042", "Invoices", nowYear());
-    income.mode = "Income";
+    Firm firm = Firm::init("Harbor Books", Structure::singleMemberLlc, "Austin, Texas");
+    Record income = entry("Client invoice 1042", Category::invoices, nowYear());
+    income.mode = Mode::income;
     income.cents = 420000;
-    firm.records = {entry("Articles of organization", "Formation", 0),
-                    entry("March rent", "Receipts", nowYear()), income};
+    firm.records = {entry("Articles of organization", Category::formation, 0),
+                    entry("March rent", Category::receipts, nowYear()), income};
     Step step;
     step.title = "File the annual report";
     step.due = 0;
@@ -185,14 +185,14 @@ void FitTest::everyTextFitsAtUsualSizes() {
         {"entry sheet, income",
          [](Shell& shell) {
              shell.desk->beginRecord(false);
-             shell.desk->setRecordMode("Income");
+             shell.desk->setRecordMode(Mode::income);
              DeskDoor::notify(*shell.desk);
          }},
         {"entry sheet, one file",
          [&text](Shell& shell) {
              DeskDoor::state(*shell.desk).inputs = {pathOf(text)};
              DeskDoor::state(*shell.desk).rec =
-                 entry("a receipt with a long name", "Receipts", nowYear());
+                 entry("a receipt with a long name", Category::receipts, nowYear());
              DeskDoor::state(*shell.desk).modal = Sheet::record;
              DeskDoor::notify(*shell.desk);
          }},

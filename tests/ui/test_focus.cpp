@@ -54,7 +54,7 @@ Step step(std::string title) {
 }
 
 Firm seeded() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
     firm.steps = {step("Pay rent"), step("File report")};
     return firm;
 }
@@ -92,7 +92,7 @@ void FocusTest::sheetsStartInTheirFirstField() {
         {"recordSheet",
          [](Desk& desk) {
              desk.beginRecord(false);
-             desk.setRecordMode("Income");
+             desk.setRecordMode(Mode::income);
              DeskDoor::notify(desk);
          },
          {"title", "category", "year", "mode-Record", "mode-Income", "mode-Expense", "amount",

@@ -62,7 +62,7 @@ void HeaderRowTest::controlsAndTitlesPerPage() {
         {Page::trash, "Archive", "Harbor Books", true, false},
     };
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "Austin, Texas")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "Austin, Texas")});
     auto* area = shell.find<QWidget>(QStringLiteral("pages"))->parentWidget();
     for (const auto& c : cases) {
         shell.desk->show(c.page);
@@ -81,7 +81,9 @@ void HeaderRowTest::controlsAndTitlesPerPage() {
         const char* subtitle;
     } subtitles[] = {{"Partnership", "", "Partnership"}, {"", "", ""}, {"", "Ohio", "Ohio"}};
     for (const auto& s : subtitles) {
-        DeskDoor::setFirms(*shell.desk, {Firm::init("Harbor Books", s.structure, s.location)});
+        DeskDoor::setFirms(
+            *shell.desk,
+            {Firm::init("Harbor Books", StructureTerm::fromToken(s.structure), s.location)});
         shell.desk->show(Page::home);
         QCOMPARE(area->findChild<QLabel*>(QStringLiteral("headerSubtitle"))->text(),
                  QString::fromUtf8(s.subtitle));
@@ -90,7 +92,7 @@ void HeaderRowTest::controlsAndTitlesPerPage() {
 
 void HeaderRowTest::yearPickerOffersTheRangeAndAStoredYear() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     auto* picker = shell.find<QComboBox>(QStringLiteral("yearPicker"));
     QCOMPARE(picker->width(), 125);
     QCOMPARE(items(picker), offered({}));
@@ -128,7 +130,7 @@ void HeaderRowTest::ctrlIStartsAnImportOnlyWhereAddFilesShows() {
                  {Page::trash, false}};
     for (const auto& c : cases) {
         Shell shell;
-        shell.open({Firm::init("Harbor Books", "Partnership", "")});
+        shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
         shell.desk->show(c.page);
         shell.window->activateWindow();
         QVERIFY(QTest::qWaitForWindowActive(shell.window.get()));

@@ -89,7 +89,7 @@ void IntegrityTest::initTestCase() {
 
 void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
     Shell shell;
-    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    shell.open({Firm::init("Harbor Bakery", Structure::partnership, "Maine")});
     const std::filesystem::path in = pathOf(shell.folder.path()) / "in";
     put(in / "Lease.pdf", "lease");
     put(in / "Deed.pdf", "deed");
@@ -145,7 +145,7 @@ void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
 
 void IntegrityTest::verifySheetListsEveryDifference() {
     Shell shell;
-    shell.open({Firm::init("Harbor Bakery", "Partnership", "Maine")});
+    shell.open({Firm::init("Harbor Bakery", Structure::partnership, "Maine")});
     const std::filesystem::path in = pathOf(shell.folder.path()) / "in";
     put(in / "Lease.pdf", "lease");
     shell.platform.answers.push_back({in / "Lease.pdf"});
@@ -173,12 +173,12 @@ void IntegrityTest::verifySheetListsEveryDifference() {
 
 void IntegrityTest::missingCardListsTheYearsGapsAndOpensThem() {
     const std::int64_t year = dates::year(dates::now()).value_or(2026);
-    Firm firm = Firm::init("Harbor Bakery", "Partnership", "Maine");
+    Firm firm = Firm::init("Harbor Bakery", Structure::partnership, "Maine");
     firm.steps.clear();
-    Record flour = entry("Flour", "Receipts", year);
-    flour.mode = "Expense";
+    Record flour = entry("Flour", Category::receipts, year);
+    flour.mode = Mode::expense;
     flour.cents = 1250;
-    Record statement = entry("January statement", "Bank statements", year - 1);
+    Record statement = entry("January statement", Category::bankStatements, year - 1);
     statement.filename = "jan.pdf";
     statement.hash = std::string(64, 'a');
     firm.records = {flour, statement};

@@ -69,9 +69,9 @@ private slots:
 
 void LooksTest::selectedSegmentStandsOut() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     shell.desk->beginRecord(false);
-    shell.desk->setRecordMode("Income");
+    shell.desk->setRecordMode(Mode::income);
     DeskDoor::notify(*shell.desk);
     QDialog* sheet = shownSheet(shell);
     QVERIFY(sheet);
@@ -93,7 +93,7 @@ void LooksTest::pickersShowTheListsDateStyle() {
         return day;
     }());
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     shell.desk->beginTask();
     shell.desk->setTaskDue(due);
     DeskDoor::notify(*shell.desk);
@@ -104,9 +104,9 @@ void LooksTest::pickersShowTheListsDateStyle() {
 
 void LooksTest::fileNameAlignsWithTheFields() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     DeskDoor::state(*shell.desk).inputs = {"/tmp/receipt.pdf"};
-    DeskDoor::state(*shell.desk).rec = entry("receipt", "Receipts", nowYear());
+    DeskDoor::state(*shell.desk).rec = entry("receipt", Category::receipts, nowYear());
     DeskDoor::state(*shell.desk).modal = Sheet::record;
     DeskDoor::notify(*shell.desk);
     QDialog* sheet = shownSheet(shell);
@@ -130,7 +130,7 @@ void LooksTest::dialogsOfferNeitherMinimiseNorMaximise() {
     };
     for (const auto& open : opens) {
         Shell shell;
-        shell.open({Firm::init("Harbor Books", "Partnership", "")});
+        shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
         open(*shell.desk);
         QDialog* dialog = shownSheet(shell);
         QVERIFY(dialog);
@@ -173,8 +173,8 @@ void LooksTest::documentCardsMirror() {
     for (const Qt::LayoutDirection direction : {Qt::LeftToRight, Qt::RightToLeft}) {
         QApplication::setLayoutDirection(direction);
         Shell shell;
-        Firm firm = Firm::init("Harbor Books", "Partnership", "");
-        firm.records = {entry("March rent", "Receipts", nowYear())};
+        Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
+        firm.records = {entry("March rent", Category::receipts, nowYear())};
         shell.open({firm});
         shell.desk->show(Page::files);
         auto* list = shell.find<QListView>(QStringLiteral("records"));

@@ -30,8 +30,8 @@ namespace {
 
 // A business with a receipt of this year and an open task with a due date.
 Firm business() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
-    firm.records.push_back(entry("Rent", "Receipts", nowYear()));
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
+    firm.records.push_back(entry("Rent", Category::receipts, nowYear()));
     Step dated;
     dated.title = "File the annual report";
     dated.due = 900000000.0;

@@ -17,13 +17,14 @@ using namespace quillbox::test;
 namespace {
 
 std::vector<Firm> twoFirms() {
-    return {Firm::init("Harbor Books", "Partnership", ""), Firm::init("Harbor Books", "", "")};
+    return {Firm::init("Harbor Books", Structure::partnership, ""),
+            Firm::init("Harbor Books", StructureTerm::fromToken(""), "")};
 }
 
 // Puts filter values and a notice in place, as earlier actions would.
 void dirty(Desk& desk) {
     desk.setQuery("rent");
-    desk.setCategory("Receipts");
+    desk.setCategory(Category::receipts);
     desk.setAllYears(true);
     DeskDoor::state(desk).banner = "Saved 2 verified copies. Your originals are unchanged.";
     DeskDoor::notify(desk);
@@ -31,7 +32,7 @@ void dirty(Desk& desk) {
 
 void expectClean(const Desk& desk) {
     QCOMPARE(desk.state().query, std::string());
-    QCOMPARE(desk.state().cat, std::string("All categories"));
+    QVERIFY(!desk.state().cat);
     QVERIFY(!desk.state().allYears);
     QCOMPARE(desk.state().banner, std::string());
 }
@@ -157,7 +158,7 @@ void NavigationTest::settingsMenuItems() {
     trigger("editBusiness");
     QCOMPARE(shell.desk->state().modal, std::optional(Sheet::firm));
     QVERIFY(shell.desk->state().editing);
-    QCOMPARE(shell.desk->state().firm.structure, std::string("Partnership"));
+    QCOMPARE(shell.desk->state().firm.structure, StructureTerm(Structure::partnership));
     shell.desk->dismiss();
     trigger("menuRestore");
     QCOMPARE(shell.platform.asked.size(), std::size_t(1));

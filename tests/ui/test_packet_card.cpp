@@ -45,22 +45,23 @@ void PacketCardTest::rowsAndExportFollowTheYearsRecords() {
     } cases[] = {
         {"nothing", {}, {}, false},
         {"only archived",
-         {entry("Old rent", "Receipts", 2025, true), entry("Old bill", "Invoices", 2025, true)},
+         {entry("Old rent", Category::receipts, 2025, true),
+          entry("Old bill", Category::invoices, 2025, true)},
          {},
          false},
-        {"one permanent", {entry("Articles", "Formation", 0)}, {"Formation 1"}, true},
-        {"other years stay out", {entry("Rent", "Receipts", 2024)}, {}, false},
+        {"one permanent", {entry("Articles", Category::formation, 0)}, {"Formation 1"}, true},
+        {"other years stay out", {entry("Rent", Category::receipts, 2024)}, {}, false},
         {"table order, whatever the record order",
-         {entry("Bill", "Invoices", 2025), entry("Rent", "Receipts", 2025),
-          entry("Fuel", "Receipts", 2025), entry("Desk", "Receipts", 2025),
-          entry("Loose", "Misc", 2025)},
+         {entry("Bill", Category::invoices, 2025), entry("Rent", Category::receipts, 2025),
+          entry("Fuel", Category::receipts, 2025), entry("Desk", Category::receipts, 2025),
+          entry("Loose", CategoryTerm::fromToken("Misc"), 2025)},
          {"Receipts 3", "Invoices 1"},
          true},
     };
     Shell shell;
     shell.open();
     for (const auto& c : cases) {
-        Firm firm = Firm::init("Harbor Books", "Partnership", "");
+        Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
         firm.records = c.records;
         DeskDoor::setFirms(*shell.desk, {firm});
         DeskDoor::state(*shell.desk).pos = 0;
@@ -82,17 +83,17 @@ void PacketCardTest::rowsAndExportFollowTheYearsRecords() {
 
 void PacketCardTest::reviewEntriesShowsAClearedDocumentsPage() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     DeskDoor::state(*shell.desk).page = Page::tax;
     shell.desk->setQuery("rent");
-    shell.desk->setCategory("Receipts");
+    shell.desk->setCategory(Category::receipts);
     shell.desk->setAllYears(true);
     DeskDoor::state(*shell.desk).banner = "Saved “Harbor Books 2025”.";
     DeskDoor::notify(*shell.desk);
     QTest::mouseClick(shell.find<QPushButton>(QStringLiteral("reviewEntries")), Qt::LeftButton);
     QCOMPARE(shell.desk->state().page, Page::files);
     QCOMPARE(shell.desk->state().query, std::string());
-    QCOMPARE(shell.desk->state().cat, std::string("All categories"));
+    QVERIFY(!shell.desk->state().cat);
     QVERIFY(!shell.desk->state().allYears);
     QVERIFY(!shell.find<QWidget>(QStringLiteral("banner"))->isVisible());
 }

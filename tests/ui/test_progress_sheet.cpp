@@ -62,7 +62,7 @@ private slots:
 
 void ProgressSheetTest::theWindowAnswersAndCancelStops() {
     Shell shell;
-    shell.open({Firm::init("Harbor Bakery", "Other", "")});
+    shell.open({Firm::init("Harbor Bakery", Structure::other, "")});
     auto* progressUi = shell.window->findChild<ui::JobProgress*>();
     QVERIFY(progressUi);
     Painted painted;
@@ -136,7 +136,7 @@ void ProgressSheetTest::theWindowAnswersAndCancelStops() {
 
 void ProgressSheetTest::pastTheCommitPointCancelIsDisabled() {
     Shell shell;
-    shell.open({Firm::init("Harbor Bakery", "Other", "")});
+    shell.open({Firm::init("Harbor Bakery", Structure::other, "")});
     auto* progressUi = shell.window->findChild<ui::JobProgress*>();
     auto gate = std::make_shared<Gate>();
     bool done = false;
@@ -163,7 +163,7 @@ void ProgressSheetTest::pastTheCommitPointCancelIsDisabled() {
 
 void ProgressSheetTest::closingTheWindowStopsTheJobFirst() {
     Shell shell;
-    shell.open({Firm::init("Harbor Bakery", "Other", "")});
+    shell.open({Firm::init("Harbor Bakery", Structure::other, "")});
     auto unwound = std::make_shared<std::atomic<bool>>(false);
     shell.desk->run(
         "Exporting the backup",

@@ -4,13 +4,14 @@
 #include "desk/desk.h"
 #include "desk/revisions.h"
 #include "model/firm.h"
-#include "model/tables.h"
 #include "model/text.h"
+#include "model/vocabulary.h"
 #include "storage/library.h"
 #include "ui/record_delegate.h"
 #include "ui/record_filter.h"
 #include "ui/record_model.h"
 #include "ui/records_view.h"
+#include "ui/strings.h"
 
 #include "list_keys.h"
 #include "ui_test.h"
@@ -50,17 +51,17 @@ struct Seeded {
     }
 };
 
-Record entry(std::string title, std::string category, std::int64_t year, bool archived = false) {
+Record entry(std::string title, CategoryTerm category, std::int64_t year, bool archived = false) {
     Record record;
     record.title = std::move(title);
     record.category = std::move(category);
     record.year = year;
-    record.mode = "Record";
+    record.mode = Mode::record;
     record.archived = archived;
     return record;
 }
 
-Record document(std::string title, std::string filename, std::string note, std::string category,
+Record document(std::string title, std::string filename, std::string note, CategoryTerm category,
                 std::int64_t year) {
     Record record = entry(std::move(title), std::move(category), year);
     record.filename = std::move(filename);
@@ -95,22 +96,22 @@ private slots:
 };
 
 void RecordsListTest::filtersChooseTheListedEntries() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
     firm.records = {
-        entry("Articles", "Formation", 0),
-        entry("Rent 2024", "Receipts", 2024),
-        entry("March", "Bank statements", 2025),
-        document("Harbor lease", "lease.pdf", "signed", "Formation", 2025),
-        entry("Café receipt", "Receipts", 2025),
-        entry("Old invoice", "Invoices", 2025, true),
-        entry("Old permit", "Licenses & insurance", 0, true),
+        entry("Articles", Category::formation, 0),
+        entry("Rent 2024", Category::receipts, 2024),
+        entry("March", Category::bankStatements, 2025),
+        document("Harbor lease", "lease.pdf", "signed", Category::formation, 2025),
+        entry("Café receipt", Category::receipts, 2025),
+        entry("Old invoice", Category::invoices, 2025, true),
+        entry("Old permit", Category::licenses, 0, true),
     };
     const struct {
         const char* what;
         Page page;
         std::int64_t year;
         bool allYears;
-        const char* cat;
+        std::optional<CategoryTerm> cat;
         const char* query;
         QStringList titles;
     } cases[] = {
@@ -118,64 +119,58 @@ void RecordsListTest::filtersChooseTheListedEntries() {
          Page::files,
          2025,
          false,
-         "All categories",
+         std::nullopt,
          "",
          {"Articles", "March", "Harbor lease", "Café receipt"}},
         {"permanent with 2024",
          Page::files,
          2024,
          false,
-         "All categories",
+         std::nullopt,
          "",
          {"Articles", "Rent 2024"}},
         {"all years, archived left out",
          Page::files,
          2025,
          true,
-         "All categories",
+         std::nullopt,
          "",
          {"Articles", "Rent 2024", "March", "Harbor lease", "Café receipt"}},
-        {"archive page",
-         Page::trash,
-         2025,
-         false,
-         "All categories",
-         "",
-         {"Old invoice", "Old permit"}},
+        {"archive page", Page::trash, 2025, false, std::nullopt, "", {"Old invoice", "Old permit"}},
         {"archive page, all years",
          Page::trash,
          2023,
          true,
-         "All categories",
+         std::nullopt,
          "",
          {"Old invoice", "Old permit"}},
         {"category exactly",
          Page::files,
          2025,
          true,
-         "Receipts",
+         Category::receipts,
          "",
          {"Rent 2024", "Café receipt"}},
-        {"category found by search", Page::files, 2025, false, "All categories", "bank", {"March"}},
-        {"upper-case search", Page::files, 2025, false, "All categories", "BANK", {"March"}},
+        {"category found by search", Page::files, 2025, false, std::nullopt, "bank", {"March"}},
+        {"upper-case search", Page::files, 2025, false, std::nullopt, "BANK", {"March"}},
         {"across title and file name",
          Page::files,
          2025,
          false,
-         "All categories",
+         std::nullopt,
          "lease lease.",
          {"Harbor lease"}},
         {"across note and category",
          Page::files,
          2025,
          false,
-         "All categories",
+         std::nullopt,
          "SIGNED form",
          {"Harbor lease"}},
-        {"accents count", Page::files, 2025, false, "All categories", "cafe", {}},
-        {"accents match", Page::files, 2025, false, "All categories", "CAFÉ", {"Café receipt"}},
-        {"query not trimmed", Page::files, 2025, false, "All categories", " articles", {}},
-        {"nothing matches", Page::files, 2025, true, "Payroll", "", {}},
+        {"accents count", Page::files, 2025, false, std::nullopt, "cafe", {}},
+        {"accents match", Page::files, 2025, false, std::nullopt, "CAFÉ", {"Café receipt"}},
+        {"query not trimmed", Page::files, 2025, false, std::nullopt, " articles", {}},
+        {"nothing matches", Page::files, 2025, true, Category::payroll, "", {}},
     };
     Seeded seeded(firm);
     ui::RecordsView view(seeded.desk);
@@ -197,8 +192,8 @@ void RecordsListTest::filtersChooseTheListedEntries() {
 }
 
 void RecordsListTest::typingSearchesAndKeepsFocus() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
-    firm.records = {entry("Rent", "Receipts", 0), entry("Bill", "Invoices", 0)};
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
+    firm.records = {entry("Rent", Category::receipts, 0), entry("Bill", Category::invoices, 0)};
     Seeded seeded(firm);
     DeskDoor::state(seeded.desk).page = Page::files;
     ui::RecordsView view(seeded.desk);
@@ -219,13 +214,13 @@ void RecordsListTest::typingSearchesAndKeepsFocus() {
 }
 
 void RecordsListTest::cardsShowTheirTextsAndButtons() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
-    Record expense = entry("Fuel", "Receipts", 2025);
-    expense.mode = "Expense";
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
+    Record expense = entry("Fuel", Category::receipts, 2025);
+    expense.mode = Mode::expense;
     expense.cents = 4200;
     expense.posted = 757000000.0;
-    firm.records = {document("Articles", "articles.pdf", "", "Formation", 0), expense,
-                    entry("Old bill", "Invoices", 2025, true)};
+    firm.records = {document("Articles", "articles.pdf", "", Category::formation, 0), expense,
+                    entry("Old bill", Category::invoices, 2025, true)};
     Seeded seeded(firm);
     seeded.desk.setYear(2025);
     DeskDoor::state(seeded.desk).page = Page::files;
@@ -254,8 +249,8 @@ void RecordsListTest::cardsShowTheirTextsAndButtons() {
 }
 
 void RecordsListTest::archiveAndRestoreMoveAnEntryBetweenPages() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
-    firm.records = {entry("Rent", "Receipts", 0), entry("Bill", "Invoices", 0)};
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
+    firm.records = {entry("Rent", Category::receipts, 0), entry("Bill", Category::invoices, 0)};
     Seeded seeded(firm);
     DeskDoor::state(seeded.desk).page = Page::files;
     ui::RecordsView view(seeded.desk);
@@ -287,7 +282,7 @@ void RecordsListTest::archiveAndRestoreMoveAnEntryBetweenPages() {
 }
 
 void RecordsListTest::categoryPickerOffersTheTableAndAStoredValue() {
-    Seeded seeded(Firm::init("Harbor Books", "Partnership", ""));
+    Seeded seeded(Firm::init("Harbor Books", Structure::partnership, ""));
     ui::RecordsView view(seeded.desk);
     auto* picker = view.findChild<QComboBox*>(QStringLiteral("category"));
     const auto items = [&] {
@@ -298,8 +293,8 @@ void RecordsListTest::categoryPickerOffersTheTableAndAStoredValue() {
         return texts;
     };
     QStringList expected{"All categories"};
-    for (const auto category : categories) {
-        expected << QString::fromUtf8(category.data(), qsizetype(category.size()));
+    for (const Category category : all<Category>()) {
+        expected << ui::qs(shown(category));
     }
     QCOMPARE_EQ(items(), expected);
     QCOMPARE_LE(picker->maximumWidth(), 185);
@@ -307,19 +302,22 @@ void RecordsListTest::categoryPickerOffersTheTableAndAStoredValue() {
     QCOMPARE_EQ(label->buddy(), picker);
     QVERIFY(label->isHidden());
 
-    seeded.desk.setCategory("Misc");
+    seeded.desk.setCategory(CategoryTerm::fromToken("Misc"));
     view.refresh();
     QCOMPARE_EQ(items(), expected + QStringList{"Misc"});
     QCOMPARE_EQ(picker->currentText(), QStringLiteral("Misc"));
-    QCOMPARE_EQ(seeded.desk.state().cat, std::string("Misc"));
+    QCOMPARE_EQ(seeded.desk.state().cat, std::optional(CategoryTerm::fromToken("Misc")));
     picker->setCurrentIndex(4);
-    QCOMPARE_EQ(seeded.desk.state().cat, std::string("Bank statements"));
+    QCOMPARE_EQ(seeded.desk.state().cat, std::optional(CategoryTerm(Category::bankStatements)));
+    picker->setCurrentIndex(0);
+    QVERIFY(!seeded.desk.state().cat);
 }
 
 void RecordsListTest::modelStaysConsistent() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
     for (int i = 0; i < 40; ++i) {
-        firm.records.push_back(entry("Entry " + std::to_string(i), i % 2 ? "Receipts" : "Payroll",
+        firm.records.push_back(entry("Entry " + std::to_string(i),
+                                     i % 2 ? Category::receipts : Category::payroll,
                                      i % 3 ? 2025 : 0, i % 7 == 0));
     }
     Seeded seeded(firm);
@@ -345,14 +343,14 @@ void RecordsListTest::modelStaysConsistent() {
 // Each card's height as laid out (from its top to the next card's, and the last
 // card's own) against a delegate that has measured nothing yet.
 void RecordsListTest::cardHeightsFollowWidthAndEdits() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
     const std::string longTitle =
         "Signed lease for the harbor storefront with the two renewal options and the deposit";
     firm.records = {
-        entry("Rent", "Receipts", 0),
-        entry(longTitle, "Formation", 0),
-        document("Permit", "permit.pdf", "", "Licenses & insurance", 0),
-        entry("Bill", "Invoices", 0),
+        entry("Rent", Category::receipts, 0),
+        entry(longTitle, Category::formation, 0),
+        document("Permit", "permit.pdf", "", Category::licenses, 0),
+        entry("Bill", Category::invoices, 0),
     };
     Seeded seeded(firm);
     DeskDoor::state(seeded.desk).page = Page::files;
@@ -407,7 +405,7 @@ void RecordsListTest::cardHeightsFollowWidthAndEdits() {
 
     // A new entry in front moves every other one a place back.
     Firm added = seeded.desk.firms()[0];
-    Record fresh = entry("Deposit receipt", "Receipts", 0);
+    Record fresh = entry("Deposit receipt", Category::receipts, 0);
     fresh.note = "Held by the landlord";
     added.records.insert(added.records.begin(), fresh);
     seeded.desk.commit(added);
@@ -438,11 +436,11 @@ void RecordsListTest::cardHeightsFollowWidthAndEdits() {
 // record's card, its measured height and the page's filters; the other
 // cards stay as they were.
 void RecordsListTest::cardsFollowEveryCommittedField() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
     firm.records = {
-        entry("Rent", "Receipts", 2025),
-        document("Permit", "permit.pdf", "", "Licenses & insurance", 2025),
-        entry("Bill", "Invoices", 0),
+        entry("Rent", Category::receipts, 2025),
+        document("Permit", "permit.pdf", "", Category::licenses, 2025),
+        entry("Bill", Category::invoices, 0),
     };
     Seeded seeded(firm);
     DeskDoor::state(seeded.desk).page = Page::files;
@@ -511,13 +509,13 @@ void RecordsListTest::cardsFollowEveryCommittedField() {
         std::function<void(Record&)> change;
     } changes[] = {
         {"title", [&](Record& r) { r.title = longTitle; }},
-        {"category", [](Record& r) { r.category = "Payroll"; }},
+        {"category", [](Record& r) { r.category = Category::payroll; }},
         {"year to Permanent", [](Record& r) { r.year = 0; }},
         {"note", [](Record& r) { r.note = "Paid by check\nsecond line"; }},
         {"amount",
          [](Record& r) {
              // An amount belongs to a tax year.
-             r.mode = "Income";
+             r.mode = Mode::income;
              r.cents = 12550;
              r.year = 2025;
          }},
@@ -545,9 +543,9 @@ void RecordsListTest::cardsFollowEveryCommittedField() {
 // The menu key and Shift+F10 offer a card's buttons, Return and the keypad's
 // Enter run its first one, and a menu item runs its own.
 void RecordsListTest::keysRunTheCardsActions() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
-    firm.records = {entry("Rent", "Receipts", 0),
-                    document("Permit", "permit.pdf", "", "Licenses & insurance", 0)};
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
+    firm.records = {entry("Rent", Category::receipts, 0),
+                    document("Permit", "permit.pdf", "", Category::licenses, 0)};
     Seeded seeded(firm);
     DeskDoor::state(seeded.desk).page = Page::files;
     ui::RecordsView view(seeded.desk);
@@ -588,7 +586,8 @@ void RecordsListTest::keysRunTheCardsActions() {
 void RecordsListTest::indexFindsWhatEachRecordSays() {
     const char* const titles[] = {"Rent", "Café receipt", "Invoice 2024/3", "Lease", "Permit"};
     const char* const notes[] = {"", "paid by check", "renewal\nin March", "tab"};
-    const char* const cats[] = {"Receipts", "Invoices", "Formation", "Misc"};
+    const CategoryTerm cats[] = {Category::receipts, Category::invoices, Category::formation,
+                                 CategoryTerm::fromToken("Misc")};
     std::vector<Record> records;
     for (int i = 0; i < 40; ++i) {
         Record record = entry(std::string(titles[i % 5]) + " " + std::to_string(i), cats[i % 4],
@@ -607,11 +606,11 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
         const std::string needle = text::fold(query.query);
         for (std::size_t i = 0; i < records.size(); ++i) {
             const Record& r = records[i];
-            const std::string folded =
-                text::fold(r.title + " " + r.filename + " " + r.note + " " + r.category);
+            const std::string folded = text::fold(r.title + " " + r.filename + " " + r.note + " " +
+                                                  std::string(r.category.shown()));
             if (r.archived == query.archived &&
                 (query.allYears || r.year == 0 || r.year == query.year) &&
-                (query.cat == "All categories" || r.category == query.cat) &&
+                (!query.cat || r.category == *query.cat) &&
                 folded.find(needle) != std::string::npos) {
                 rows.push_back(int(i));
             }
@@ -639,10 +638,13 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
         bool archived;
         bool allYears;
         std::int64_t year;
-        const char* cat;
-    } filters[] = {{false, false, 2024, "All categories"}, {false, true, 2024, "All categories"},
-                   {true, true, 2025, "All categories"},   {false, true, 2025, "Misc"},
-                   {false, false, 2025, "Payroll"},        {false, true, 2024, "Storage"}};
+        std::optional<CategoryTerm> cat;
+    } filters[] = {{false, false, 2024, std::nullopt},
+                   {false, true, 2024, std::nullopt},
+                   {true, true, 2025, std::nullopt},
+                   {false, true, 2025, CategoryTerm::fromToken("Misc")},
+                   {false, false, 2025, Category::payroll},
+                   {false, true, 2024, CategoryTerm::fromToken("Storage")}};
     ui::RecordIndex index;
     const Uuid owner = Uuid::random();
     Revisions revisions;
@@ -668,27 +670,28 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
                                          .arg(step,
                                               QString::fromStdString(query).replace(
                                                   QChar(0), QStringLiteral("\\0")),
-                                              filter.cat)));
+                                              filter.cat ? ui::qs(filter.cat->token())
+                                                         : QStringLiteral("every category"))));
                 }
             }
         }
     };
     check("first look");
-    Record added = entry("Deposit", "Misc", 0);
+    Record added = entry("Deposit", CategoryTerm::fromToken("Misc"), 0);
     added.note = "held by the landlord";
     records.insert(records.begin(), added);
     check("an entry in front");
     records[10].note = "signed in May";
-    records[11].category = "Receipts";
+    records[11].category = Category::receipts;
     check("edits");
     // A change to any one field is a change of the list, which shows it.
     const std::function<void(Record&)> fields[] = {
         [](Record& r) { r.id = Uuid::random(); },
         [](Record& r) { r.title += "!"; },
-        [](Record& r) { r.category = "Payroll"; },
+        [](Record& r) { r.category = Category::payroll; },
         [](Record& r) { r.year += 1; },
         [](Record& r) { r.note += "!"; },
-        [](Record& r) { r.mode = "Income"; },
+        [](Record& r) { r.mode = Mode::income; },
         [](Record& r) { r.cents += 1; },
         [](Record& r) { r.filename += "x"; },
         [](Record& r) { r.hash = std::string(64, 'b'); },
@@ -709,10 +712,11 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
     // Only the run between the records that stayed in place is looked at.
     std::swap(records[6], records[7]);
     check("two entries swapped");
-    records.insert(records.begin() + 20, entry("Storage unit", "Storage", 2024));
+    records.insert(records.begin() + 20,
+                   entry("Storage unit", CategoryTerm::fromToken("Storage"), 2024));
     check("an entry of a new category in the middle");
     records.pop_back();
-    records.push_back(entry("Closing", "Formation", 2024));
+    records.push_back(entry("Closing", Category::formation, 2024));
     check("the last entry replaced");
     records.clear();
     check("no entries");

@@ -7,6 +7,7 @@
 #include "model/tables.h"
 #include "storage/library.h"
 #include "ui/sheets.h"
+#include "ui/strings.h"
 #include "ui_test.h"
 
 #include <QCheckBox>
@@ -74,7 +75,7 @@ struct Seeded {
 };
 
 Firm harbor() {
-    return Firm::init("Harbor Books", "Partnership", "");
+    return Firm::init("Harbor Books", Structure::partnership, "");
 }
 
 QStringList items(const QComboBox* picker) {
@@ -94,6 +95,7 @@ private slots:
     void permanentHidesTheTreatment();
     void yearPickerListsPermanentAndTheYears();
     void unlistedYearAndCategorySurviveASave();
+    void pickersStoreTheChosenValue();
     void taskSheetDueToggles();
     void exportSheetTitles();
     void businessSheetAndPickedStructure();
@@ -174,19 +176,20 @@ void SheetsEditorsTest::permanentHidesTheTreatment() {
     auto* year = seeded.find<QComboBox>("year");
     const struct {
         const char* what;
-        const char* mode;
+        Mode mode;
         bool permanent;
         bool treatment;
         bool money;
     } cases[] = {
-        {"record", "Record", false, true, false},
-        {"income", "Income", false, true, true},
-        {"permanent income", "Income", true, false, false},
-        {"expense", "Expense", false, true, true},
+        {"record", Mode::record, false, true, false},
+        {"income", Mode::income, false, true, true},
+        {"permanent income", Mode::income, true, false, false},
+        {"expense", Mode::expense, false, true, true},
     };
     for (const auto& c : cases) {
-        seeded.find<QToolButton>((std::string("mode-") + c.mode).c_str())->click();
-        QCOMPARE_EQ(seeded.desk.state().rec.mode, std::string(c.mode));
+        seeded.find<QToolButton>((std::string("mode-") + std::string(token(c.mode))).c_str())
+            ->click();
+        QCOMPARE_EQ(seeded.desk.state().rec.mode, c.mode);
         year->setCurrentIndex(c.permanent ? 0 : 1);
         QCOMPARE_EQ(seeded.desk.state().rec.year == 0, c.permanent);
         QCOMPARE_EQ(seeded.row("treatment"), c.treatment);
@@ -221,9 +224,9 @@ void SheetsEditorsTest::unlistedYearAndCategorySurviveASave() {
     Firm firm = harbor();
     Record old;
     old.title = "Old ledger";
-    old.category = "Misc";
+    old.category = CategoryTerm::fromToken("Misc");
     old.year = 1999;
-    old.mode = "Record";
+    old.mode = Mode::record;
     firm.records = {old};
     Seeded seeded({firm});
     seeded.desk.editRecord(seeded.desk.firms()[0].records[0]);
@@ -238,7 +241,33 @@ void SheetsEditorsTest::unlistedYearAndCategorySurviveASave() {
     QVERIFY(!seeded.dialog());
     QCOMPARE_EQ(seeded.desk.firms()[0].records.size(), 1u);
     QCOMPARE_EQ(seeded.desk.firms()[0].records[0].year, 1999);
-    QCOMPARE_EQ(seeded.desk.firms()[0].records[0].category, std::string("Misc"));
+    QCOMPARE_EQ(seeded.desk.firms()[0].records[0].category, CategoryTerm::fromToken("Misc"));
+}
+
+// Each picker item stands for its value: picking one stores that value,
+// whatever text the item shows.
+void SheetsEditorsTest::pickersStoreTheChosenValue() {
+    Seeded seeded({harbor()});
+    seeded.desk.beginRecord(false);
+    auto* category = seeded.find<QComboBox>("category");
+    QCOMPARE_EQ(category->count(), int(all<Category>().size()));
+    for (int i = category->count() - 1; i >= 0; --i) {
+        const Category value = all<Category>()[std::size_t(i)];
+        category->setCurrentIndex(i);
+        QCOMPARE_EQ(category->currentText(), ui::qs(shown(value)));
+        QVERIFY(seeded.desk.state().rec.category == value);
+    }
+    seeded.desk.dismiss();
+
+    seeded.desk.editFirm(seeded.desk.firms()[0]);
+    auto* structure = seeded.find<QComboBox>("structure");
+    QCOMPARE_EQ(structure->count(), int(all<Structure>().size()));
+    for (int i = 0; i < structure->count(); ++i) {
+        const Structure value = all<Structure>()[std::size_t(i)];
+        structure->setCurrentIndex(i);
+        QCOMPARE_EQ(structure->currentText(), ui::qs(shown(value)));
+        QVERIFY(seeded.desk.state().firm.structure == value);
+    }
 }
 
 void SheetsEditorsTest::taskSheetDueToggles() {
@@ -299,7 +328,7 @@ void SheetsEditorsTest::exportSheetTitles() {
 
 void SheetsEditorsTest::businessSheetAndPickedStructure() {
     Firm firm = harbor();
-    firm.structure = "LLC";
+    firm.structure = StructureTerm::fromToken("LLC");
     Seeded seeded({firm});
     seeded.desk.editFirm(seeded.desk.firms()[0]);
     QCOMPARE_EQ(seeded.title(), QStringLiteral("Edit business"));
@@ -311,7 +340,7 @@ void SheetsEditorsTest::businessSheetAndPickedStructure() {
     QTest::keyClicks(seeded.find<QLineEdit>("location"), QStringLiteral("Salem, OR"));
     QCOMPARE_EQ(seeded.desk.state().firm.location, std::string("Salem, OR"));
     seeded.find<QPushButton>("confirm")->click();
-    QCOMPARE_EQ(seeded.desk.firms()[0].structure, std::string("LLC"));
+    QCOMPARE_EQ(seeded.desk.firms()[0].structure, StructureTerm::fromToken("LLC"));
     QCOMPARE_EQ(seeded.desk.firms()[0].location, std::string("Salem, OR"));
 }
 

@@ -80,7 +80,7 @@ void StartScreenTest::starterPlanChoosesOneFileAndPrefills() {
     QVERIFY(!shell.platform.asked[0].folders);
     QVERIFY(!shell.platform.asked[0].several);
     QCOMPARE(shell.desk->state().modal, std::optional(Sheet::firm));
-    QCOMPARE(shell.desk->state().firm.structure, std::string("Partnership"));
+    QCOMPARE(shell.desk->state().firm.structure, StructureTerm(Structure::partnership));
     QCOMPARE(shell.desk->state().firm.location, std::string("Texas"));
 }
 

@@ -62,7 +62,7 @@ Step task(std::string title, std::optional<Instant> due, bool done = false) {
 }
 
 Firm business(std::vector<Step> steps) {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "");
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
     firm.steps = std::move(steps);
     return firm;
 }

@@ -46,7 +46,7 @@ private slots:
 
 void WindowMessagesTest::newerLibraryShowsOnlyTheFailureText() {
     Shell shell;
-    Firm newer = Firm::init("Harbor Books", "Partnership", "");
+    Firm newer = Firm::init("Harbor Books", Structure::partnership, "");
     newer.version = 2;
     std::filesystem::create_directories(shell.root());
     const QByteArray index = QByteArray::fromStdString(codec::encode(std::vector<Firm>{newer}));
@@ -71,7 +71,7 @@ void WindowMessagesTest::newerLibraryShowsOnlyTheFailureText() {
 
 void WindowMessagesTest::alertShowsTheIssueUntilOk() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     QVERIFY(!shownAlert(shell));
     QVERIFY(!shell.desk->busy());
     for (const char* text : {"Library unavailable.", "Enter a business name."}) {
@@ -93,7 +93,7 @@ void WindowMessagesTest::alertShowsTheIssueUntilOk() {
 
 void WindowMessagesTest::alertStaysAwayWhileASheetIsOpen() {
     Shell shell;
-    shell.open({Firm::init("Harbor Books", "Partnership", "")});
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
     DeskDoor::state(*shell.desk).issue = "Enter a task.";
     DeskDoor::notify(*shell.desk);
     QVERIFY(shownAlert(shell));

@@ -115,13 +115,13 @@ Firm extra() {
     Firm firm;
     firm.id = Uuid::random();
     firm.name = "Added business";
-    firm.structure = "Other";
+    firm.structure = Structure::other;
     firm.location = "Vermont";
     Record record;
     record.title = "Opening note";
-    record.category = "Formation";
+    record.category = Category::formation;
     record.year = 2025;
-    record.mode = "Income";
+    record.mode = Mode::income;
     record.cents = 12'345;
     firm.records.push_back(record);
     return firm;
@@ -170,9 +170,9 @@ int run(int argc, char** argv) {
     } else if (command == "import") {
         Firm firm = firms.at(0);
         Record tmpl;
-        tmpl.category = "Receipts";
+        tmpl.category = Category::receipts;
         tmpl.year = 2025;
-        tmpl.mode = "Record";
+        tmpl.mode = Mode::record;
         const std::vector<Library::Path> sources(argv + 3, argv + argc);
         arm();
         Library::Attached attached = lib.attach(sources, tmpl, firm);

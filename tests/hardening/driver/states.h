@@ -33,16 +33,16 @@ inline std::vector<Firm> state(int i) {
         Firm firm;
         firm.id = fixedId(static_cast<std::uint32_t>(f), 0);
         firm.name = "State " + std::to_string(i) + " business " + std::to_string(f);
-        firm.structure = "Partnership";
+        firm.structure = Structure::partnership;
         firm.location = "Ohio";
         const int records = (i * 13 + f * 5) % 40;
         for (int r = 0; r < records; ++r) {
             Record record;
             record.id = fixedId(static_cast<std::uint32_t>(f), static_cast<std::uint32_t>(r + 1));
             record.title = "Receipt " + std::to_string(r);
-            record.category = "Receipts";
+            record.category = Category::receipts;
             record.year = 2024;
-            record.mode = "Expense";
+            record.mode = Mode::expense;
             record.cents = i * 100 + r;
             record.note = std::string(static_cast<std::size_t>((i + r) % 7) * 50, 'n');
             firm.records.push_back(std::move(record));

@@ -48,15 +48,15 @@ using namespace quillbox;
 
 namespace {
 
-Record entry(std::string title, std::string category, std::int64_t year,
-             std::string mode = "Record", std::int64_t cents = 0) {
+Record entry(std::string title, CategoryTerm category, std::int64_t year, Mode mode = Mode::record,
+             std::int64_t cents = 0) {
     Record record;
     record.title = std::move(title);
     record.category = std::move(category);
     record.year = year;
-    record.mode = std::move(mode);
+    record.mode = mode;
     record.cents = cents;
-    if (record.mode != "Record") {
+    if (record.mode != Mode::record) {
         // Noon on 15 March of the year, in seconds since 2001-01-01.
         record.posted = double(year - 2001) * 365.2425 * 86400 + 73 * 86400 + 43200;
     }
@@ -64,15 +64,15 @@ Record entry(std::string title, std::string category, std::int64_t year,
 }
 
 std::vector<Firm> seededFirms() {
-    Firm firm = Firm::init("Harbor Books", "Partnership", "Austin, Texas");
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "Austin, Texas");
     const std::int64_t year = nowYear();
-    firm.records = {entry("Articles of organization", "Formation", 0),
-                    entry("March rent", "Receipts", year),
-                    entry("Office chair", "Receipts", year, "Expense", 18950),
-                    entry("Client invoice 1042", "Invoices", year, "Income", 420000),
-                    entry("Bank statement, January", "Bank statements", year)};
+    firm.records = {entry("Articles of organization", Category::formation, 0),
+                    entry("March rent", Category::receipts, year),
+                    entry("Office chair", Category::receipts, year, Mode::expense, 18950),
+                    entry("Client invoice 1042", Category::invoices, year, Mode::income, 420000),
+                    entry("Bank statement, January", Category::bankStatements, year)};
     firm.records.back().note = "Checked against the ledger.";
-    Firm second = Firm::init("Juniper Studio", "Single-member LLC", "");
+    Firm second = Firm::init("Juniper Studio", Structure::singleMemberLlc, "");
     return {firm, second};
 }
 
@@ -213,13 +213,13 @@ int shots(const QString& folder) {
             {"sheet-entry",
              [](Desk& desk) {
                  desk.beginRecord(false);
-                 desk.setRecordMode("Income");
+                 desk.setRecordMode(Mode::income);
                  DeskDoor::notify(desk);
              }},
             {"sheet-entry-file",
              [&note](Desk& desk) {
                  DeskDoor::state(desk).inputs = {note.toStdString()};
-                 DeskDoor::state(desk).rec = entry("note", "Receipts", nowYear());
+                 DeskDoor::state(desk).rec = entry("note", Category::receipts, nowYear());
                  DeskDoor::state(desk).modal = Sheet::record;
                  DeskDoor::notify(desk);
              }},
@@ -260,7 +260,7 @@ int shots(const QString& folder) {
         }
     }
     {
-        Firm newer = Firm::init("Harbor Books", "Partnership", "");
+        Firm newer = Firm::init("Harbor Books", Structure::partnership, "");
         newer.version = 2;
         std::filesystem::create_directories(base / "newer");
         QFile index(QString::fromStdString((base / "newer" / "library.json").string()));

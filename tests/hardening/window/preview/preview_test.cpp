@@ -190,11 +190,11 @@ TEST_F(HostilePreview, HostilePdfsHaveNoWordsAndNeverHoldTheWindow) {
         painter.drawText(200, 400, QStringLiteral("Invoice from Harbor Bakery"));
     }
     Library lib = Library::init(scratch.path() / "words");
-    Firm firm = Firm::init("Harbor Bakery", "Sole proprietor", "");
+    Firm firm = Firm::init("Harbor Bakery", StructureTerm::fromToken("Sole proprietor"), "");
     Record kind;
     kind.year = 2025;
-    kind.mode = "Record";
-    kind.category = "Receipts";
+    kind.mode = Mode::record;
+    kind.category = Category::receipts;
     Library::Attached attached = lib.attach({bomb, invoice}, kind, firm);
     Library::finish(attached);
     const auto hashOf = [&](const char* name) {
