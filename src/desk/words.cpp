@@ -41,8 +41,16 @@ std::string collapsed(std::string_view text) {
 } // namespace
 
 bool hasWords(std::string_view filename) {
-    const std::string extension = text::lower(text::extension(filename));
-    return extension == "pdf" || extension == "txt" || extension == "csv";
+    // Asked of every record after each commit: compared in place, without a
+    // lower-cased copy.
+    const std::string_view extension = text::extension(filename);
+    const auto is = [extension](std::string_view word) {
+        return extension.size() == word.size() &&
+               std::equal(word.begin(), word.end(), extension.begin(), [](char a, char b) {
+                   return a == (b >= 'A' && b <= 'Z' ? char(b - 'A' + 'a') : b);
+               });
+    };
+    return is("pdf") || is("txt") || is("csv");
 }
 
 DocumentWords::DocumentWords(std::unique_ptr<TextReader> reader, QObject* parent)
@@ -72,8 +80,8 @@ void DocumentWords::want(const Library& lib, const std::vector<Firm>& firms) {
     std::vector<Job> jobs;
     for (const Firm& firm : firms) {
         for (const Record& record : firm.records) {
-            if (record.filename.empty() || asked_.contains(record.hash) ||
-                !hasWords(record.filename)) {
+            if (record.filename.empty() || !hasWords(record.filename) ||
+                asked_.contains(record.hash)) {
                 continue;
             }
             asked_.insert(record.hash);

@@ -1,5 +1,6 @@
 #include "support.h"
 
+#include "desk/words.h"
 #include "model/messages.h"
 
 namespace quillbox::testing::documents_test {
@@ -20,6 +21,15 @@ protected:
         copy = desk.state().lib->file(*desk.current(), document);
     }
 };
+
+TEST(DocumentWordsKinds, PdfTextAndCsvFilesHaveWordsWhateverTheirCase) {
+    for (const char* name : {"a.pdf", "Scan.PDF", "notes.Txt", "bank.csv", "x.tar.pdf"}) {
+        EXPECT_TRUE(hasWords(name)) << name;
+    }
+    for (const char* name : {"photo.png", "pdf", ".pdf", "a.pdf.", "a.pdfx", "a.pd", "book.xlsx"}) {
+        EXPECT_FALSE(hasWords(name)) << name;
+    }
+}
 
 TEST_F(Documents, PreviewProvesTheStoredCopy) {
     desk.openPreview(document);
