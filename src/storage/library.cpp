@@ -380,7 +380,6 @@ void Library::save(const Save& request) const {
         return;
     }
     Attached& attached = *request.attached;
-    const std::span<const codec::Part> firms = request.firms;
     Progress* const progress = request.progress;
     // The new names appear only once the index that names them is on the
     // disk under its temporary name, so between the two renames there is as
