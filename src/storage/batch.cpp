@@ -30,6 +30,23 @@ constexpr std::size_t mostHeld = 2048;
 // default of 1,024.
 constexpr std::size_t heldWithoutLimit = 128;
 
+// Whether the source's path still names the file that was opened, as it was
+// then. The times are compared to the nanosecond: every write, truncation or
+// change of the file moves its change time.
+bool unchanged(const CopyBatch::Origin& origin) {
+    struct stat now {};
+    if (sys::table().lstat(origin.path.c_str(), &now) != 0) {
+        return false;
+    }
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    const struct stat& seen = origin.seen;
+    return S_ISREG(now.st_mode) && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
+           now.st_size == seen.st_size && same(now.st_mtim, seen.st_mtim) &&
+           same(now.st_ctim, seen.st_ctim);
+}
+
 } // namespace
 
 std::size_t CopyBatch::limit() {
@@ -42,7 +59,8 @@ std::size_t CopyBatch::limit() {
 }
 
 void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
-                     std::string expected, const std::vector<Gained>& folders, files::Place place) {
+                     std::string expected, const std::vector<Gained>& folders, files::Place place,
+                     std::optional<Origin> origin) {
     if (failure_) {
         std::rethrow_exception(failure_);
     }
@@ -66,8 +84,8 @@ void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesys
             fresh.push_back({std::move(own), folder.name, place});
         }
     }
-    copies_.push_back(
-        {std::move(copy), std::move(proof), std::move(name), std::move(dest), std::move(expected)});
+    copies_.push_back({std::move(copy), std::move(proof), std::move(name), std::move(dest),
+                       std::move(expected), std::move(origin)});
     std::move(fresh.begin(), fresh.end(), std::back_inserter(folders_));
 }
 
@@ -122,8 +140,10 @@ void CopyBatch::settle(bool withFolders) {
             fsyncAll(std::stop_token());
         }
         for (auto& copy : copies_) {
-            proved = proved && digest(copy.proof.get(), copy.dest, progress_) == copy.expected;
-            copy.proof.reset();
+            if (copy.proof) {
+                proved = proved && digest(copy.proof.get(), copy.dest, progress_) == copy.expected;
+                copy.proof.reset();
+            }
         }
         // Every fsync must run; only a failed proof read (leaving this block
         // by an exception) asks the thread to stop early.
@@ -133,6 +153,9 @@ void CopyBatch::settle(bool withFolders) {
     }
     if (failure != 0) {
         throw SystemError::of("copy", *failed, failure);
+    }
+    for (const auto& copy : copies_) {
+        proved = proved && (!copy.origin || unchanged(*copy.origin));
     }
     for (auto& copy : copies_) {
         if (copy.fd.close() != 0) {
