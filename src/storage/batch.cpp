@@ -6,9 +6,11 @@
 #include "storage/sys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
+#include <mutex>
 #include <openssl/crypto.h>
 #include <sys/resource.h>
 #include <system_error>
@@ -24,6 +26,9 @@ constexpr rlim_t descriptorShare = 8;
 // Fewest copies a batch holds however low the limit: a tight limit still
 // shares one round of fsyncs among a few copies.
 constexpr std::size_t fewestHeld = 8;
+// Copies for each thread that fsyncs them, and the most such threads.
+constexpr std::size_t copiesPerSyncer = 32;
+constexpr std::size_t mostSyncers = 8;
 // Most copies a batch holds however high the limit.
 constexpr std::size_t mostHeld = 2048;
 // Where the limit cannot be read or is unlimited: an eighth of the common
@@ -107,36 +112,54 @@ void CopyBatch::flush(bool withFolders) {
     }
 }
 
-// A second thread fsyncs the copies in order while this one reads them back
-// for the proofs; this thread makes no other file-system call than reading
-// and closing the proofs until the fsyncs are done. The first fsync commits
-// the journal transaction that holds every copy's metadata; the next ones
-// mostly find their data written (write-back started as each copy was made)
-// and nothing left to commit.
+// Other threads fsync the copies while this one reads them back for the
+// proofs; this thread makes no other file-system call than reading and
+// closing the proofs until the fsyncs are done. The first fsync commits the
+// journal transaction that holds every copy's metadata; the next ones mostly
+// find their data written (write-back started as each copy was made) and
+// wait only for the disk's cache to be flushed, which fsyncs running at once
+// share: a few copies are synced in order by one thread, many by up to
+// `mostSyncers` (bench/transfer_bench, 1,000 copies of 10 KB: 0.15 to 0.2 s
+// of fsyncs on one thread, 0.04 s on eight).
 void CopyBatch::settle(bool withFolders) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failing{false};
     int failure = 0;
     const std::filesystem::path* failed = nullptr;
+    std::mutex failureLock;
     bool proved = true;
     {
         const auto fsyncAll = [&](const std::stop_token& stop) {
-            for (auto& copy : copies_) {
-                if (stop.stop_requested()) {
+            for (;;) {
+                const std::size_t i = next.fetch_add(1);
+                if (i >= copies_.size() || stop.stop_requested() || failing.load()) {
                     return;
                 }
-                if (sys::table().fsync(copy.fd.get()) != 0) {
-                    failure = errno;
-                    failed = &copy.name;
+                if (sys::table().fsync(copies_[i].fd.get()) != 0) {
+                    const int code = errno;
+                    const std::scoped_lock hold(failureLock);
+                    if (!failing.exchange(true)) {
+                        failure = code;
+                        failed = &copies_[i].name;
+                    }
                     return;
                 }
             }
         };
         // OpenSSL reads its configuration on first use: that happens before
-        // the thread starts, so the proofs below only read.
+        // the threads start, so the proofs below only read.
         OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
-        std::jthread syncer;
-        try {
-            syncer = std::jthread(fsyncAll);
-        } catch (const std::system_error&) {
+        std::vector<std::jthread> syncers;
+        const std::size_t wanted =
+            std::clamp<std::size_t>(copies_.size() / copiesPerSyncer, 1, mostSyncers);
+        for (std::size_t i = 0; i < wanted; ++i) {
+            try {
+                syncers.emplace_back(fsyncAll);
+            } catch (const std::system_error&) {
+                break; // fewer threads share the work
+            }
+        }
+        if (syncers.empty()) {
             fsyncAll(std::stop_token());
         }
         for (auto& copy : copies_) {
@@ -146,8 +169,8 @@ void CopyBatch::settle(bool withFolders) {
             }
         }
         // Every fsync must run; only a failed proof read (leaving this block
-        // by an exception) asks the thread to stop early.
-        if (syncer.joinable()) {
+        // by an exception) asks the threads to stop early.
+        for (auto& syncer : syncers) {
             syncer.join();
         }
     }

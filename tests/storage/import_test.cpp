@@ -62,7 +62,8 @@ const Size sizes[] = {{"small", 10'000}, {"large", 6 * 0x100000 + 17}};
 
 // Whether the descriptor is the file `path` (compared by device and inode).
 bool is(int fd, const fs::path& path) {
-    struct stat a {}, b {};
+    struct stat a {
+    }, b{};
     return ::fstat(fd, &a) == 0 && ::stat(path.c_str(), &b) == 0 && a.st_dev == b.st_dev &&
            a.st_ino == b.st_ino;
 }
@@ -75,8 +76,7 @@ fs::path watched; // set before the hooks are installed, read only while they ar
 // on disk differs from the bytes the digest was made from.
 ssize_t changingWrite(int fd, const void* buffer, size_t size) {
     struct stat info {};
-    if (size > 100 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) &&
-        hits.fetch_add(1) == 0) {
+    if (size > 100 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode) && hits.fetch_add(1) == 0) {
         std::string changed(static_cast<const char*>(buffer), size);
         changed[size / 2] = static_cast<char>(changed[size / 2] ^ 1);
         return real.write(fd, changed.data(), size);
