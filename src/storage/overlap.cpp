@@ -6,6 +6,7 @@
 #include "storage/files.h"
 #include "storage/progress.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <condition_variable>
@@ -137,10 +138,7 @@ public:
             }
             changed_.notify_all();
             progress::advance(progress, 2 * static_cast<std::uint64_t>(size));
-            if (proved > reported) {
-                progress::advance(progress, proved - reported);
-                reported = proved;
-            }
+            report(progress, reported, proved);
         }
         // The last blocks are hashed and read back; the proof's progress is
         // reported as it comes.
@@ -156,10 +154,7 @@ public:
                 proved = proved_;
                 done = hashDone_ && proofDone_;
             }
-            if (proved > reported) {
-                progress::advance(progress, proved - reported);
-                reported = proved;
-            }
+            report(progress, reported, proved);
             if (done) {
                 break;
             }
@@ -176,6 +171,16 @@ private:
         std::unique_ptr<unsigned char[]> bytes;
         std::size_t size = 0;
     };
+
+    // Reports the bytes proved since `reported` a block at a time, so that
+    // an import passes the same progress points however the threads ran.
+    static void report(Progress* progress, std::uint64_t& reported, std::uint64_t proved) {
+        while (reported < proved) {
+            const std::uint64_t step = std::min<std::uint64_t>(proved - reported, block);
+            reported += step;
+            progress::advance(progress, step);
+        }
+    }
 
     bool failedLocked() const { return hashFailed_ || proofError_ != 0 || proofLonger_; }
 
