@@ -142,6 +142,14 @@ ImportRatios importRatios(const fs::path& work, const Library& lib) {
         }));
         fs::remove(copy);
         idle(work);
+        // The first large write after the tools' deleted copy runs at a third
+        // of its speed or less (measured 2.5 to 4 s for either import placed
+        // there, 0.7 to 1 s for the same import placed after it): an untimed
+        // write of the same size takes that place, so neither side's time
+        // holds it.
+        writeRandom(work / "absorb.bin", 1024 * mib, 2);
+        fs::remove(work / "absorb.bin");
+        idle(work);
 
         Firm firm = empty;
         Progress progress;
