@@ -255,7 +255,12 @@ std::string copyHashed(Fd source, const Library::Path& name, int into, const Lib
     if (!sum) {
         sum = copyHashing(source.get(), out.get(), name, batch.progress(), wrote);
     }
-    writeBack.finish();
+    // A small copy's write-back is left to the batch's fsyncs, which run
+    // side by side: starting it here costs the importing thread a call for
+    // each copy and gained nothing (bench/transfer_bench, 1,000 copies).
+    if (info.st_size >= overlapFrom) {
+        writeBack.finish();
+    }
     batch.hold(std::move(out), std::move(proof), name, dest, *sum, folders, place,
                CopyBatch::Origin{name, info});
     return std::move(*sum);
