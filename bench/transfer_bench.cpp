@@ -1,8 +1,11 @@
 // Moving documents in and out of the library against the standard tools that
 // do the same work: importing one 1 GiB file (digest, copy, proof) against
-// `openssl dgst` + `cp` + `openssl dgst`, and exporting a tax packet of 200
+// `openssl dgst` + `cp` + `openssl dgst`, and against one `openssl dgst` of
+// the same file (the least an import that hashes its source can take: the
+// copy and its proof overlap that pass), and exporting a tax packet of 200
 // documents of 1 MiB against `cp` of the same files + `openssl dgst` of the
-// copies. Both sides see the same page-cache state; each side runs several
+// copies. Both sides see the same page-cache state and start with the disk
+// idle (an untimed `sync -f` of the work folder); each side runs several
 // times, alternating, and the medians are compared. Prints `name: value`
 // lines, the two ratios last.
 //
@@ -31,6 +34,7 @@
 #include <functional>
 #include <iostream>
 #include <linux/magic.h>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <sys/resource.h>
@@ -71,6 +75,13 @@ void run(const std::string& command) {
         throw std::runtime_error("failed: " + command.substr(0, 200));
 }
 
+// Waits until the disk has written what earlier work left in the page cache,
+// so that each timed side starts with the disk idle: the tools never sync,
+// and their copies' write-back would otherwise land in the next side's time.
+void idle(const fs::path& folder) {
+    run("sync -f " + quoted(folder));
+}
+
 double median(std::vector<double> values) {
     std::sort(values.begin(), values.end());
     return values[values.size() / 2];
@@ -103,27 +114,49 @@ Record documentTemplate() {
     return tmpl;
 }
 
-double importRatio(const fs::path& work, const Library& lib) {
+struct ImportRatios {
+    double tools;
+    double hashPass;
+};
+
+ImportRatios importRatios(const fs::path& work, const Library& lib) {
     const fs::path source = work / "big.pdf";
     writeRandom(source, 1024 * mib, 1);
+    idle(work);
     const Firm empty = Firm::init("Transfer", Structure::other, "");
     const long before = peakRssKib();
 
-    std::vector<double> ours, tools, unsynced;
+    std::vector<double> ours, tools, unsynced, hashPass;
     for (int i = 0; i < runs; ++i) {
         const fs::path copy = work / "big-copy.pdf";
+        // The source is in the page cache for both: the tools' first pass
+        // read it, and this pass reads it again as the import does.
+        run("openssl dgst -sha256 " + quoted(source) + " > /dev/null");
+        idle(work);
+        hashPass.push_back(
+            seconds([&] { run("openssl dgst -sha256 " + quoted(source) + " > /dev/null"); }));
         tools.push_back(seconds([&] {
             run("openssl dgst -sha256 " + quoted(source) + " > /dev/null");
             run("cp " + quoted(source) + " " + quoted(copy));
             run("openssl dgst -sha256 " + quoted(copy) + " > /dev/null");
         }));
         fs::remove(copy);
+        idle(work);
+        // The first large write after the tools' deleted copy runs at a third
+        // of its speed or less (measured 2.5 to 4 s for either import placed
+        // there, 0.7 to 1 s for the same import placed after it): an untimed
+        // write of the same size takes that place, so neither side's time
+        // holds it.
+        writeRandom(work / "absorb.bin", 1024 * mib, 2);
+        fs::remove(work / "absorb.bin");
+        idle(work);
 
         Firm firm = empty;
         Progress progress;
         ours.push_back(
             seconds([&] { (void)lib.attach({source}, documentTemplate(), firm, &progress); }));
         fs::remove_all(lib.root() / firm.id.text());
+        idle(work);
 
         Firm again = empty;
         NoSync noSync;
@@ -132,13 +165,15 @@ double importRatio(const fs::path& work, const Library& lib) {
         unsynced.push_back(seconds(
             [&] { (void)lib.attach({source}, documentTemplate(), again, &unsyncedProgress); }));
         fs::remove_all(lib.root() / again.id.text());
+        idle(work);
     }
     fs::remove(source);
     std::cout << "import-1gib-tools-s: " << median(tools) << "\n"
+              << "import-1gib-one-hash-pass-s: " << median(hashPass) << "\n"
               << "import-1gib-quillbox-s: " << median(ours) << "\n"
               << "import-1gib-quillbox-without-fsync-s: " << median(unsynced) << "\n"
               << "import-1gib-peak-rss-growth-mib: " << (peakRssKib() - before) / 1024 << "\n";
-    return median(ours) / median(tools);
+    return {median(ours) / median(tools), median(ours) / median(hashPass)};
 }
 
 double exportRatio(const fs::path& work, const Library& lib) {
@@ -209,6 +244,7 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
     const fs::path dest = work / "small-copies";
 
     std::vector<double> ours, tools, intoEmpty, intoCrowded;
+    idle(work);
     for (int i = 0; i < runs; ++i) {
         fs::create_directory(dest);
         tools.push_back(seconds([&] {
@@ -217,6 +253,7 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
                 " && openssl dgst -sha256 * > /dev/null && sync -f .");
         }));
         fs::remove_all(dest);
+        idle(work);
 
         Firm firm = empty;
         ours.push_back(seconds([&] {
@@ -226,6 +263,7 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
                 {.firms = Library::parts({firm}), .attached = &attached, .progress = &progress});
         }));
         fs::remove_all(lib.root() / firm.id.text());
+        idle(work);
 
         Firm fresh = empty;
         intoEmpty.push_back(seconds([&] {
@@ -233,6 +271,7 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
             (void)lib.attach(files, documentTemplate(), fresh, &progress);
         }));
         fs::remove_all(lib.root() / fresh.id.text());
+        idle(work);
 
         Firm full = crowded;
         intoCrowded.push_back(seconds([&] {
@@ -240,6 +279,7 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
             (void)lib.attach(files, documentTemplate(), full, &progress);
         }));
         fs::remove_all(lib.root() / full.id.text());
+        idle(work);
     }
     fs::remove_all(sources);
     std::cout << "import-1000-small-tools-s: " << median(tools) << "\n"
@@ -251,19 +291,40 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
 
 } // namespace
 
-int main() {
+// With arguments, only the parts they name run: "import", "export", "small".
+int main(int argc, char** argv) {
     try {
+        const std::vector<std::string> parts(argv + 1, argv + argc);
+        const auto wanted = [&](const char* part) {
+            return parts.empty() || std::find(parts.begin(), parts.end(), part) != parts.end();
+        };
         Work work("quillbox-transfer");
         std::cout << "work-folder: " << work.path.string() << "\n";
         Library lib = Library::init(work.path / "library");
-        const double import = importRatio(work.path, lib);
-        const double exported = exportRatio(work.path, lib);
-        const SmallRatios small = smallImports(work.path, lib);
+        std::optional<ImportRatios> import;
+        std::optional<double> exported;
+        std::optional<SmallRatios> small;
+        if (wanted("import")) {
+            import = importRatios(work.path, lib);
+        }
+        if (wanted("export")) {
+            exported = exportRatio(work.path, lib);
+        }
+        if (wanted("small")) {
+            small = smallImports(work.path, lib);
+        }
         std::cout << "peak-rss-mib: " << peakRssKib() / 1024 << "\n";
-        std::cout << "import-1gib-vs-tools: " << import << "\n";
-        std::cout << "export-200-vs-tools: " << exported << "\n";
-        std::cout << "import-1000-small-vs-tools: " << small.tools << "\n";
-        std::cout << "import-1000-into-99k-vs-empty: " << small.crowded << "\n";
+        if (import) {
+            std::cout << "import-1gib-vs-tools: " << import->tools << "\n";
+            std::cout << "import-1gib-vs-one-hash-pass: " << import->hashPass << "\n";
+        }
+        if (exported) {
+            std::cout << "export-200-vs-tools: " << *exported << "\n";
+        }
+        if (small) {
+            std::cout << "import-1000-small-vs-tools: " << small->tools << "\n";
+            std::cout << "import-1000-into-99k-vs-empty: " << small->crowded << "\n";
+        }
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "transfer_bench: " << e.what() << "\n";

@@ -6,9 +6,11 @@
 #include "storage/sys.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <fcntl.h>
 #include <iterator>
+#include <mutex>
 #include <openssl/crypto.h>
 #include <sys/resource.h>
 #include <system_error>
@@ -24,11 +26,31 @@ constexpr rlim_t descriptorShare = 8;
 // Fewest copies a batch holds however low the limit: a tight limit still
 // shares one round of fsyncs among a few copies.
 constexpr std::size_t fewestHeld = 8;
+// Copies for each thread that fsyncs them, and the most such threads.
+constexpr std::size_t copiesPerSyncer = 32;
+constexpr std::size_t mostSyncers = 8;
 // Most copies a batch holds however high the limit.
 constexpr std::size_t mostHeld = 2048;
 // Where the limit cannot be read or is unlimited: an eighth of the common
 // default of 1,024.
 constexpr std::size_t heldWithoutLimit = 128;
+
+// Whether the source's path still names the file that was opened, as it was
+// then. The times are compared to the nanosecond: every write, truncation or
+// change of the file moves its change time.
+bool unchanged(const CopyBatch::Origin& origin) {
+    struct stat now {};
+    if (sys::table().lstat(origin.path.c_str(), &now) != 0) {
+        return false;
+    }
+    const auto same = [](const timespec& a, const timespec& b) {
+        return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
+    };
+    const struct stat& seen = origin.seen;
+    return S_ISREG(now.st_mode) && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
+           now.st_size == seen.st_size && same(now.st_mtim, seen.st_mtim) &&
+           same(now.st_ctim, seen.st_ctim);
+}
 
 } // namespace
 
@@ -42,7 +64,8 @@ std::size_t CopyBatch::limit() {
 }
 
 void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
-                     std::string expected, const std::vector<Gained>& folders, files::Place place) {
+                     std::string expected, const std::vector<Gained>& folders, files::Place place,
+                     std::optional<Origin> origin) {
     if (failure_) {
         std::rethrow_exception(failure_);
     }
@@ -66,8 +89,8 @@ void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesys
             fresh.push_back({std::move(own), folder.name, place});
         }
     }
-    copies_.push_back(
-        {std::move(copy), std::move(proof), std::move(name), std::move(dest), std::move(expected)});
+    copies_.push_back({std::move(copy), std::move(proof), std::move(name), std::move(dest),
+                       std::move(expected), std::move(origin)});
     std::move(fresh.begin(), fresh.end(), std::back_inserter(folders_));
 }
 
@@ -89,50 +112,73 @@ void CopyBatch::flush(bool withFolders) {
     }
 }
 
-// A second thread fsyncs the copies in order while this one reads them back
-// for the proofs; this thread makes no other file-system call than reading
-// and closing the proofs until the fsyncs are done. The first fsync commits
-// the journal transaction that holds every copy's metadata; the next ones
-// mostly find their data written (write-back started as each copy was made)
-// and nothing left to commit.
+// Other threads fsync the copies while this one reads them back for the
+// proofs; this thread makes no other file-system call than reading and
+// closing the proofs until the fsyncs are done. The first fsync commits the
+// journal transaction that holds every copy's metadata; the next ones mostly
+// find their data written (write-back started as each copy was made) and
+// wait only for the disk's cache to be flushed, which fsyncs running at once
+// share: a few copies are synced in order by one thread, many by up to
+// `mostSyncers` (bench/transfer_bench, 1,000 copies of 10 KB: 0.15 to 0.2 s
+// of fsyncs on one thread, 0.04 s on eight).
 void CopyBatch::settle(bool withFolders) {
+    std::atomic<std::size_t> next{0};
+    std::atomic<bool> failing{false};
     int failure = 0;
     const std::filesystem::path* failed = nullptr;
+    std::mutex failureLock;
     bool proved = true;
     {
         const auto fsyncAll = [&](const std::stop_token& stop) {
-            for (auto& copy : copies_) {
-                if (stop.stop_requested()) {
+            for (;;) {
+                const std::size_t i = next.fetch_add(1);
+                if (i >= copies_.size() || stop.stop_requested() || failing.load()) {
                     return;
                 }
-                if (sys::table().fsync(copy.fd.get()) != 0) {
-                    failure = errno;
-                    failed = &copy.name;
+                if (sys::table().fsync(copies_[i].fd.get()) != 0) {
+                    const int code = errno;
+                    const std::scoped_lock hold(failureLock);
+                    if (!failing.exchange(true)) {
+                        failure = code;
+                        failed = &copies_[i].name;
+                    }
                     return;
                 }
             }
         };
         // OpenSSL reads its configuration on first use: that happens before
-        // the thread starts, so the proofs below only read.
+        // the threads start, so the proofs below only read.
         OPENSSL_init_crypto(OPENSSL_INIT_LOAD_CONFIG, nullptr);
-        std::jthread syncer;
-        try {
-            syncer = std::jthread(fsyncAll);
-        } catch (const std::system_error&) {
+        std::vector<std::jthread> syncers;
+        const std::size_t wanted =
+            std::clamp<std::size_t>(copies_.size() / copiesPerSyncer, 1, mostSyncers);
+        for (std::size_t i = 0; i < wanted; ++i) {
+            try {
+                syncers.emplace_back(fsyncAll);
+            } catch (const std::system_error&) {
+                break; // fewer threads share the work
+            }
+        }
+        if (syncers.empty()) {
             fsyncAll(std::stop_token());
         }
         for (auto& copy : copies_) {
-            proved = proved && digest(copy.proof.get(), copy.dest, progress_) == copy.expected;
-            copy.proof.reset();
+            if (copy.proof) {
+                proved = proved && digest(copy.proof.get(), copy.dest, progress_) == copy.expected;
+                copy.proof.reset();
+            }
         }
         // Every fsync must run; only a failed proof read (leaving this block
-        // by an exception) asks the thread to stop early.
-        if (syncer.joinable()) {
+        // by an exception) asks the threads to stop early.
+        for (auto& syncer : syncers) {
             syncer.join();
         }
     }
     if (failure != 0) {
         throw SystemError::of("copy", *failed, failure);
+    }
+    for (const auto& copy : copies_) {
+        proved = proved && (!copy.origin || unchanged(*copy.origin));
     }
     for (auto& copy : copies_) {
         if (copy.fd.close() != 0) {

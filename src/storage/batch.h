@@ -6,7 +6,9 @@
 #include <cstddef>
 #include <exception>
 #include <filesystem>
+#include <optional>
 #include <string>
+#include <sys/stat.h>
 #include <vector>
 
 namespace quillbox {
@@ -16,7 +18,8 @@ class Progress;
 // Copies written but not yet proved nor synced, filled by the batch form of
 // Library::copy, so that many small copies share one journal commit instead
 // of waiting for one each. `sync` proves every copy against its digest,
-// reading it back by its name, while a second thread fsyncs the copies (the
+// reading it back by its name, while other threads fsync the copies (one
+// for a few copies, up to eight for many, whose fsyncs share the flushes; the
 // disk works while the digests are made); then it closes them and fsyncs each
 // folder that gained entries. It raises SystemError at the first failure of
 // the file system, else Problem(messages::failedVerification) when a copy
@@ -49,12 +52,24 @@ public:
     CopyBatch& operator=(CopyBatch&&) noexcept = default;
     ~CopyBatch() = default;
 
+    // The source of a copy as it was looked at when it was opened (fstat),
+    // and the path it was opened by.
+    struct Origin {
+        std::filesystem::path path;
+        struct stat seen;
+    };
+
     // Takes over a copy whose bytes are all written: `copy`, open for
     // writing, and `proof`, the same file opened again by its name `dest` for
-    // reading. `name` names the copy in the sentence of a failure; `folders`
-    // gained entries with it.
+    // reading, or no descriptor for a copy already proved against `expected`.
+    // `name` names the copy in the sentence of a failure; `folders` gained
+    // entries with it. With `origin`, once the copies are proved, its path is
+    // looked at again (lstat): anything but the same regular file with the
+    // same size and times fails the proof (the digest was made from the bytes
+    // copied, so a source that changed since is caught there).
     void hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
-              std::string expected, const std::vector<Gained>& folders, files::Place place);
+              std::string expected, const std::vector<Gained>& folders, files::Place place,
+              std::optional<Origin> origin = std::nullopt);
     void sync();
     Progress* progress() const { return progress_; }
 
@@ -65,6 +80,7 @@ private:
         std::filesystem::path name;
         std::filesystem::path dest;
         std::string expected;
+        std::optional<Origin> origin;
     };
     struct Folder {
         Fd fd;

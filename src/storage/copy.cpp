@@ -4,6 +4,7 @@
 #include "model/problem.h"
 #include "storage/digest.h"
 #include "storage/library.h"
+#include "storage/overlap.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
 
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -21,6 +23,10 @@ namespace {
 using files::Place;
 
 constexpr std::size_t block = 0x100000;
+// From this size on, an import's copy is hashed and proved on two more
+// threads while it is written; a smaller one is not worth starting them, and
+// the batch proves it with the others.
+constexpr off_t overlapFrom = 4 * static_cast<off_t>(block);
 
 // Starts writing the copy's dirty pages to the disk without waiting for them,
 // every `stride` bytes while the copy is made and for the whole file once it
@@ -32,7 +38,10 @@ class WriteBack {
 public:
     // Measured by bench/thresholds_bench (256 MiB copy then fsync, machine
     // loaded): strides of 4 and 64 MiB copy within 5 % of 16 MiB's speed.
-    static constexpr off_t stride = off_t{16} << 20;
+    // An import's copy, written as fast as it is hashed, left 0.1 to 0.2 s
+    // of write-back for the last start with 16 MiB (bench/transfer_bench,
+    // 1 GiB) and none with 4 MiB.
+    static constexpr off_t stride = off_t{4} << 20;
 
     WriteBack(int fd, const Library::Path& name)
         : fd_(fd)
@@ -137,15 +146,14 @@ Fd openInto(const Library::Path& folder, const Library::Path& name) {
     return into;
 }
 
-// Creates the file `dest` names inside the opened folder `into` and writes
-// every byte of `source` to it, starting its write-back on the way. The
-// file is created relative to the folder's descriptor, so a folder swapped
-// for a link after it was opened changes nothing. `created` is set once the
-// file exists.
-Fd writeCopy(Fd source, const Library::Path& name, int into, const Library::Path& dest, Place place,
-             bool& created, Progress* progress) {
-    struct stat info {};
-    if (sys::table().fstat(source.get(), &info) != 0) {
+// Creates the file `dest` names inside the opened folder `into`, for the
+// bytes of the regular file `source` (whose look at opening goes to `info`).
+// The file is created relative to the folder's descriptor, so a folder
+// swapped for a link after it was opened changes nothing. `created` is set
+// once the file exists.
+Fd createCopy(int source, const Library::Path& name, int into, const Library::Path& dest,
+              Place place, bool& created, struct stat& info) {
+    if (sys::table().fstat(source, &info) != 0) {
         throw SystemError::of("read", name, errno);
     }
     if (!S_ISREG(info.st_mode)) {
@@ -161,6 +169,15 @@ Fd writeCopy(Fd source, const Library::Path& name, int into, const Library::Path
         !files::tolerated(place, errno, {EPERM, ENOTSUP, EOPNOTSUPP})) {
         throw SystemError::of("set the permissions of", dest, errno);
     }
+    return out;
+}
+
+// Creates the copy and writes every byte of `source` to it, starting its
+// write-back on the way.
+Fd writeCopy(Fd source, const Library::Path& name, int into, const Library::Path& dest, Place place,
+             bool& created, Progress* progress) {
+    struct stat info {};
+    Fd out = createCopy(source.get(), name, into, dest, place, created, info);
     transfer(source.get(), out.get(), info.st_size, name, progress);
     return out;
 }
@@ -216,6 +233,37 @@ void copyAt(Fd source, const Library::Path& name, int into, const Library::Path&
     Fd out = writeCopy(std::move(source), name, into, dest, place, created, batch.progress());
     Fd proof = openProof(into, dest);
     batch.hold(std::move(out), std::move(proof), name, dest, expected, folders, place);
+}
+
+std::string copyHashed(Fd source, const Library::Path& name, int into, const Library::Path& dest,
+                       Place place, bool& created, const std::vector<CopyBatch::Gained>& folders,
+                       CopyBatch& batch) {
+    struct stat info {};
+    Fd out = createCopy(source.get(), name, into, dest, place, created, info);
+    Fd proof = openProof(into, dest);
+    WriteBack writeBack(out.get(), name);
+    const auto wrote = [&](std::size_t size) { writeBack.wrote(size); };
+    std::optional<std::string> sum;
+    if (info.st_size >= overlapFrom) {
+        sum =
+            copyProving(source.get(), out.get(), proof.get(), name, dest, batch.progress(), wrote);
+        if (sum) {
+            // Proved while it was written: the batch only syncs it.
+            proof.reset();
+        }
+    }
+    if (!sum) {
+        sum = copyHashing(source.get(), out.get(), name, batch.progress(), wrote);
+    }
+    // A small copy's write-back is left to the batch's fsyncs, which run
+    // side by side: starting it here costs the importing thread a call for
+    // each copy and gained nothing (bench/transfer_bench, 1,000 copies).
+    if (info.st_size >= overlapFrom) {
+        writeBack.finish();
+    }
+    batch.hold(std::move(out), std::move(proof), name, dest, *sum, folders, place,
+               CopyBatch::Origin{name, info});
+    return std::move(*sum);
 }
 
 std::vector<CopyBatch::Gained> openParents(const std::vector<Library::Path>& made,

@@ -35,6 +35,18 @@ void copyAt(Fd source, const std::filesystem::path& name, int into,
             const std::filesystem::path& dest, const std::string& expected, files::Place place,
             bool& created, const std::vector<CopyBatch::Gained>& folders, CopyBatch& batch);
 
+// The same for a source whose digest is not known yet (an import): the source
+// is read once, and the SHA-256 of the bytes as they are copied is returned,
+// the digest `batch` proves the copy against by reading it back from the file
+// written (a copy of 4 MiB or more while it is written, on two more threads;
+// a smaller one when the batch syncs). `name` is the path the source was
+// opened by: once the copies are proved, the batch looks at it again, and a
+// source whose identity, size or times changed since it was opened fails the
+// batch with messages::failedVerification, as a copy that differs does.
+std::string copyHashed(Fd source, const std::filesystem::path& name, int into,
+                       const std::filesystem::path& dest, files::Place place, bool& created,
+                       const std::vector<CopyBatch::Gained>& folders, CopyBatch& batch);
+
 // The parents of the folders files::makeFolders made, each opened once (as
 // the paths name them), for a batch to fsync: `held` keeps the descriptors
 // until the batch has taken its own. Raises SystemError when one cannot be

@@ -467,28 +467,25 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
         for (const auto& source : sources) {
             progress::nextFile(progress);
             const std::string name = text::toValidUtf8(source.filename().native());
-            std::string sum = digest(source, progress);
+            // Opened once: the digest is made from the bytes as they are
+            // copied, so a duplicate is found (and its copy removed with the
+            // rest) once it is written.
+            Fd opened = files::openSource(source);
             if (!documents::acceptedName(name)) {
                 throw Problem(std::string(documents::unsupported));
-            }
-            if (sums.has(sum)) {
-                throw Problem("A copy of " + name +
-                              " already exists in this business. Check all years and Archive. "
-                              "Nothing imported.");
             }
             Record record = tmpl;
             record.id = Uuid::random();
             record.filename = name;
-            record.hash = std::move(sum);
             if (sources.size() != 1 || tmpl.title.empty()) {
                 record.title = std::string(text::stem(name));
             }
             Attached::Copy copy{files::temporaryName(), record.leaf(), source};
             bool created = false;
             try {
-                copyAt(files::openSource(source), source, attached.into.get(),
-                       attached.folder / copy.temporary, record.hash, Place::library, created,
-                       changed, batch);
+                record.hash = copyHashed(std::move(opened), source, attached.into.get(),
+                                         attached.folder / copy.temporary, Place::library, created,
+                                         changed, batch);
             } catch (...) {
                 if (created) {
                     attached.copies.push_back(std::move(copy));
@@ -496,6 +493,11 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
                 throw;
             }
             attached.copies.push_back(std::move(copy));
+            if (sums.has(record.hash)) {
+                throw Problem("A copy of " + name +
+                              " already exists in this business. Check all years and Archive. "
+                              "Nothing imported.");
+            }
             added.push_back(std::move(record));
             sums.add(added.back().hash);
         }

@@ -140,11 +140,13 @@ public:
     };
 
     // Imports `sources` as new records at the front of `firm.records`, the
-    // last source first, all or nothing: each source is hashed, refused when
-    // its name is not an accepted type or a record of `firm` (or an earlier
-    // source) has its digest, and copied under a temporary name into the
-    // business folder (opened once, a link refused); the copies are proved
-    // and synced together before the records are placed. The copies take
+    // last source first, all or nothing: each source is opened once, refused
+    // when its name is not an accepted type, copied under a temporary name
+    // into the business folder (opened once, a link refused) while its digest
+    // is made from the bytes copied (storage/copy.h: copyHashed), and refused
+    // when a record of `firm` (or an earlier source) has that digest; the
+    // copies are proved and synced, and the sources found unchanged, before
+    // the records are placed. The copies take
     // their final names with `finish` (which save(firms, attached) does last).
     // On failure every copy this call created is removed and `firm` is
     // unchanged. With `progress`: three passes over each source's bytes

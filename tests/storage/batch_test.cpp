@@ -5,7 +5,9 @@
 
 #include <atomic>
 #include <fcntl.h>
+#include <mutex>
 #include <openssl/evp.h>
+#include <set>
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -140,6 +142,56 @@ TEST_F(Batching, SyncProvesAndSyncsEveryCopy) {
         // that gained "Packet" and "Documents".
         EXPECT_EQ(fsyncs, good ? 6 : 4);
         EXPECT_EQ(syncedFiles, made);
+    }
+}
+
+// Many copies are fsynced by several threads at once: each copy exactly
+// once, and a failure of any of them fails the batch.
+std::atomic<int> manyCalls{0};
+std::atomic<int> failAt{0};
+std::mutex syncedLock;
+std::multiset<ino_t> syncedInodes;
+int sharedFsync(int fd) {
+    struct stat info {};
+    if (::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+        const std::scoped_lock hold(syncedLock);
+        syncedInodes.insert(info.st_ino);
+    }
+    if (++manyCalls == failAt.load()) {
+        errno = EIO;
+        return -1;
+    }
+    return real.fsync(fd);
+}
+
+TEST_F(Batching, ManyCopiesAreSyncedOnceEachBySeveralThreads) {
+    sys::Table table = sys::table();
+    table.fsync = sharedFsync;
+    const sys::Override guard(table);
+    for (const int failing : {0, 150}) {
+        SCOPED_TRACE(failing);
+        manyCalls = 0;
+        failAt = failing;
+        syncedInodes.clear();
+        CopyBatch batch;
+        std::multiset<ino_t> made;
+        const fs::path out = scratch / ("out" + std::to_string(failing));
+        for (int i = 0; i < 300; ++i) {
+            const std::string leaf = std::to_string(i) + ".pdf";
+            lib.copy(source(leaf, "copy " + leaf), out / leaf, sha256("copy " + leaf),
+                     files::Place::outside, batch);
+            struct stat info {};
+            ASSERT_EQ(::stat((out / leaf).c_str(), &info), 0);
+            made.insert(info.st_ino);
+        }
+        if (failing == 0) {
+            batch.sync();
+            EXPECT_EQ(syncedInodes, made);
+        } else {
+            EXPECT_THAT([&] { batch.sync(); },
+                        ThrowsMessage<SystemError>(::testing::HasSubstr(": Input/output error.")));
+            EXPECT_THAT([&] { batch.sync(); }, ::testing::Throws<SystemError>());
+        }
     }
 }
 
