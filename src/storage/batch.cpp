@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cerrno>
+#include <ctime>
 #include <fcntl.h>
 #include <iterator>
 #include <mutex>
@@ -50,6 +51,25 @@ bool unchanged(const CopyBatch::Origin& origin) {
     return S_ISREG(now.st_mode) && now.st_dev == seen.st_dev && now.st_ino == seen.st_ino &&
            now.st_size == seen.st_size && same(now.st_mtim, seen.st_mtim) &&
            same(now.st_ctim, seen.st_ctim);
+}
+
+// Whether the source's content is still what was copied, when its times
+// cannot tell: it had changed within a few ticks of the file system's clock
+// before it was opened.
+bool settled(const CopyBatch::Origin& origin, const std::string& expected) {
+    constexpr long margin = 50'000'000; // nanoseconds, several ticks
+    const timespec& changed = origin.seen.st_ctim;
+    const long long since =
+        (static_cast<long long>(origin.opened.tv_sec) - changed.tv_sec) * 1'000'000'000LL +
+        (origin.opened.tv_nsec - changed.tv_nsec);
+    if (since > margin) {
+        return true;
+    }
+    try {
+        return digest(origin.path) == expected;
+    } catch (const std::exception&) {
+        return false;
+    }
 }
 
 } // namespace
@@ -178,7 +198,8 @@ void CopyBatch::settle(bool withFolders) {
         throw SystemError::of("copy", *failed, failure);
     }
     for (const auto& copy : copies_) {
-        proved = proved && (!copy.origin || unchanged(*copy.origin));
+        proved = proved && (!copy.origin ||
+                            (unchanged(*copy.origin) && settled(*copy.origin, copy.expected)));
     }
     for (auto& copy : copies_) {
         if (copy.fd.close() != 0) {

@@ -57,6 +57,7 @@ public:
     struct Origin {
         std::filesystem::path path;
         struct stat seen;
+        timespec opened; // the coarse wall clock just after it was looked at
     };
 
     // Takes over a copy whose bytes are all written: `copy`, open for
@@ -66,7 +67,10 @@ public:
     // entries with it. With `origin`, once the copies are proved, its path is
     // looked at again (lstat): anything but the same regular file with the
     // same size and times fails the proof (the digest was made from the bytes
-    // copied, so a source that changed since is caught there).
+    // copied, so a source that changed since is caught there). The file
+    // system's clock moves in ticks of a few milliseconds, so a source that
+    // had changed just before it was opened could change again without its
+    // times moving: such a source is read once more and must give `expected`.
     void hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
               std::string expected, const std::vector<Gained>& folders, files::Place place,
               std::optional<Origin> origin = std::nullopt);

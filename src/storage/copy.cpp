@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <memory>
 #include <optional>
@@ -240,6 +241,8 @@ std::string copyHashed(Fd source, const Library::Path& name, int into, const Lib
                        CopyBatch& batch) {
     struct stat info {};
     Fd out = createCopy(source.get(), name, into, dest, place, created, info);
+    timespec opened{};
+    ::clock_gettime(CLOCK_REALTIME_COARSE, &opened);
     Fd proof = openProof(into, dest);
     WriteBack writeBack(out.get(), name);
     const auto wrote = [&](std::size_t size) { writeBack.wrote(size); };
@@ -262,7 +265,7 @@ std::string copyHashed(Fd source, const Library::Path& name, int into, const Lib
         writeBack.finish();
     }
     batch.hold(std::move(out), std::move(proof), name, dest, *sum, folders, place,
-               CopyBatch::Origin{name, info});
+               CopyBatch::Origin{name, info, opened});
     return std::move(*sum);
 }
 
