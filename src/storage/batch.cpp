@@ -54,25 +54,28 @@ bool unchanged(const CopyBatch::Origin& origin) {
 }
 
 // Whether the source's content is still what was copied, when its times
-// cannot tell: it had changed within a few ticks of the file system's clock
-// before it was opened.
+// cannot tell: read once more through the descriptor it was copied from.
 bool settled(const CopyBatch::Origin& origin, const std::string& expected) {
-    constexpr long margin = 50'000'000; // nanoseconds, several ticks
-    const timespec& changed = origin.seen.st_ctim;
-    const long long since =
-        (static_cast<long long>(origin.opened.tv_sec) - changed.tv_sec) * 1'000'000'000LL +
-        (origin.opened.tv_nsec - changed.tv_nsec);
-    if (since > margin) {
+    if (!origin.again) {
         return true;
     }
     try {
-        return digest(origin.path) == expected;
+        return sys::table().lseek(origin.again.get(), 0, SEEK_SET) == 0 &&
+               digest(origin.again.get(), origin.path) == expected;
     } catch (const std::exception&) {
         return false;
     }
 }
 
 } // namespace
+
+bool CopyBatch::recent(const struct stat& seen, const timespec& opened) {
+    constexpr long long margin = 50'000'000; // nanoseconds: several ticks
+    const long long since =
+        (static_cast<long long>(opened.tv_sec) - seen.st_ctim.tv_sec) * 1'000'000'000LL +
+        (opened.tv_nsec - seen.st_ctim.tv_nsec);
+    return since <= margin;
+}
 
 std::size_t CopyBatch::limit() {
     rlimit descriptors{};

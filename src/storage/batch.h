@@ -57,8 +57,13 @@ public:
     struct Origin {
         std::filesystem::path path;
         struct stat seen;
-        timespec opened; // the coarse wall clock just after it was looked at
+        // Held only for a source that changed just before it was opened
+        // (see `recent`): the same open file, to read it once more.
+        Fd again;
     };
+    // Whether the file system's times cannot tell a later change of a source
+    // seen as `seen` just before `opened` (the coarse wall clock).
+    static bool recent(const struct stat& seen, const timespec& opened);
 
     // Takes over a copy whose bytes are all written: `copy`, open for
     // writing, and `proof`, the same file opened again by its name `dest` for
@@ -70,7 +75,8 @@ public:
     // copied, so a source that changed since is caught there). The file
     // system's clock moves in ticks of a few milliseconds, so a source that
     // had changed just before it was opened could change again without its
-    // times moving: such a source is read once more and must give `expected`.
+    // times moving: such a source comes with `again` and is read once more
+    // through it, from its start, and must give `expected`.
     void hold(Fd copy, Fd proof, std::filesystem::path name, std::filesystem::path dest,
               std::string expected, const std::vector<Gained>& folders, files::Place place,
               std::optional<Origin> origin = std::nullopt);

@@ -243,6 +243,13 @@ std::string copyHashed(Fd source, const Library::Path& name, int into, const Lib
     Fd out = createCopy(source.get(), name, into, dest, place, created, info);
     timespec opened{};
     ::clock_gettime(CLOCK_REALTIME_COARSE, &opened);
+    Fd again;
+    if (CopyBatch::recent(info, opened)) {
+        again = Fd(sys::table().fcntl(source.get(), F_DUPFD_CLOEXEC, 0));
+        if (!again) {
+            throw SystemError::of("copy", name, errno);
+        }
+    }
     Fd proof = openProof(into, dest);
     WriteBack writeBack(out.get(), name);
     const auto wrote = [&](std::size_t size) { writeBack.wrote(size); };
@@ -265,7 +272,7 @@ std::string copyHashed(Fd source, const Library::Path& name, int into, const Lib
         writeBack.finish();
     }
     batch.hold(std::move(out), std::move(proof), name, dest, *sum, folders, place,
-               CopyBatch::Origin{name, info, opened});
+               CopyBatch::Origin{name, info, std::move(again)});
     return std::move(*sum);
 }
 
