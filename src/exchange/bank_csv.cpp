@@ -722,6 +722,23 @@ private:
     std::unordered_map<std::int64_t, std::optional<Instant>> instants_;
 };
 
+// The cells of a row up to its last filled one.
+std::size_t filled(const std::vector<std::string>& row) {
+    std::size_t count = row.size();
+    while (count > 0 && text::trim(row[count - 1]).empty()) {
+        --count;
+    }
+    return count;
+}
+
+// A row wider than the first row was split where the file meant no split.
+Transaction checkedWidth(Transaction tx, std::size_t cells, std::size_t width) {
+    if (cells > width && tx.refused.empty()) {
+        tx.refused = std::string(widerRow);
+    }
+    return tx;
+}
+
 } // namespace
 
 std::vector<Transaction> read(const Table& table, const Mapping& mapping) {
@@ -735,9 +752,12 @@ std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::s
     const std::size_t available = table.rows.size() > begin ? table.rows.size() - begin : 0;
     const std::size_t end = begin + std::min(available, limit);
     result.reserve(end - begin);
+    const std::size_t width = table.rows.empty() ? 0 : filled(table.rows.front());
     for (std::size_t r = begin; r < end; ++r) {
-        result.push_back(rows.read(table.rows[r], table.wasCut(r, mapping.description) ||
-                                                      table.wasCut(r, mapping.memo)));
+        result.push_back(
+            checkedWidth(rows.read(table.rows[r], table.wasCut(r, mapping.description) ||
+                                                      table.wasCut(r, mapping.memo)),
+                         filled(table.rows[r]), width));
     }
     return result;
 }
@@ -749,8 +769,12 @@ std::vector<Transaction> readCsv(std::string_view bytes, const Mapping& mapping)
     result.reserve(rowsIn(text));
     Rows rows(mapping);
     bool header = mapping.header;
+    std::optional<std::size_t> width;
     split(text, separatorOf(text), SIZE_MAX,
           [&](const std::vector<std::string>& row, const std::vector<std::size_t>& cut) {
+              if (!width) {
+                  width = filled(row);
+              }
               if (header) {
                   header = false;
                   return;
@@ -759,7 +783,9 @@ std::vector<Transaction> readCsv(std::string_view bytes, const Mapping& mapping)
                   return column >= 0 && std::find(cut.begin(), cut.end(),
                                                   static_cast<std::size_t>(column)) != cut.end();
               };
-              result.push_back(rows.read(row, wasCut(mapping.description) || wasCut(mapping.memo)));
+              result.push_back(
+                  checkedWidth(rows.read(row, wasCut(mapping.description) || wasCut(mapping.memo)),
+                               filled(row), *width));
           });
     return result;
 }

@@ -91,8 +91,13 @@ std::optional<dates::Civil> parseDate(std::string_view cell, DateOrder order);
 // `tooLong` when the whole part has more than 10 digits.
 std::optional<std::int64_t> parseMoney(std::string_view cell, char decimal, bool& tooLong);
 
+// Why a row cannot be read: it has more filled cells than the first row (an
+// unquoted comma inside an amount splits it, "1,250.00" becomes 1 and 250.00).
+inline constexpr std::string_view widerRow = "More cells than the first row";
+
 // The transactions of every row after the header, in file order; one whose
-// description or memo cell was cut is marked shortened.
+// description or memo cell was cut is marked shortened, and one with more
+// filled cells than the first row is refused with `widerRow`.
 std::vector<Transaction> read(const Table& table, const Mapping& mapping);
 // The same for the first `limit` rows after the header only.
 std::vector<Transaction> read(const Table& table, const Mapping& mapping, std::size_t limit);

@@ -150,6 +150,24 @@ TEST(BankCsv, GuessesTheMappingFromTheFile) {
     }
 }
 
+TEST(BankCsv, ARowSplitWiderThanTheFirstIsRefusedNotRead) {
+    // "1,250.00" unquoted is two cells: read, the rent would be $1.00.
+    const std::string csv = "Date,Description,Amount\n"
+                            "01/15/2026,Rent,1,250.00\n"
+                            "01/16/2026,Coffee,-12.50,,\n"
+                            "01/17/2026,\"Rent, March\",\"1,250.00\"\n";
+    bank::Mapping mapping{0, 1, 2, -1, -1, -1, bank::DateOrder::mdy, '.', true};
+    for (const auto& rows : {bank::read(bank::table(csv), mapping), bank::readCsv(csv, mapping)}) {
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0].refused, bank::widerRow);
+        EXPECT_EQ(rows[1].refused, "") << "empty cells after the last are no cells";
+        EXPECT_EQ(rows[1].cents, -1250);
+        EXPECT_EQ(rows[2].refused, "");
+        EXPECT_EQ(rows[2].cents, 125000);
+        EXPECT_EQ(rows[2].title, "Rent, March");
+    }
+}
+
 TEST(BankCsv, ReadsRowsInBothEncodingsAndShowsWhyARowIsRefused) {
     const auto utf8 = bank::table(slurp(statement("utf8-bom-amount.csv")));
     expectTransactions(bank::read(utf8, bank::guess(utf8)),
