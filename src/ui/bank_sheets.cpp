@@ -165,7 +165,7 @@ public:
         case 2:
             // A row refused for its amount has none to show.
             return row->tx.refused == bank::noAmount || row->tx.refused == bank::longAmount ||
-                           row->tx.refused == bank::badAmount
+                           row->tx.refused == bank::badAmount || row->tx.refused == bank::widerRow
                        ? QString()
                        : amountText(row->tx.cents);
         case 3:
