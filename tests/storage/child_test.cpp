@@ -30,7 +30,7 @@ TEST(Child, AnswersAreTakenOnlyWhole) {
     EXPECT_EQ(answer("echo partial; exit 1", "x"), std::nullopt);
     EXPECT_EQ(answer("head -c 2000 /dev/zero", "x", 10s, 1000), std::nullopt);
     const auto start = std::chrono::steady_clock::now();
-    EXPECT_EQ(answer("sleep 30", "x", 200ms), std::nullopt);
+    EXPECT_EQ(answer("exec sleep 30", "x", 200ms), std::nullopt);
     EXPECT_LT(std::chrono::steady_clock::now() - start, 10s);
     // Only descriptors 0 to 3 reach the helper.
     EXPECT_EQ(answer("ls /proc/self/fd | wc -l | tr -d ' \\n'", "x"), "5"); // and ls's own
@@ -54,7 +54,7 @@ TEST(Child, LinesAndRequestsTravelBothWays) {
 TEST(Child, AStopFromAnotherThreadKillsTheHelperAtOnce) {
     Progress progress;
     const Fd fd = memoryCopy("x");
-    Child child(shell, {"-c", "sleep 30"}, fd.get(), 60s, &progress);
+    Child child(shell, {"-c", "exec sleep 30"}, fd.get(), 60s, &progress);
     std::thread stopper([&progress] {
         std::this_thread::sleep_for(100ms);
         progress.stop();
