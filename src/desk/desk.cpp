@@ -2,6 +2,7 @@
 #include "desk/worker.h"
 
 #include "model/codec.h"
+#include "model/messages.h"
 #include "model/problem.h"
 #include "model/tables.h"
 #include "model/text.h"
@@ -13,6 +14,7 @@
 #include <QStandardPaths>
 
 #include <memory>
+#include <new>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -86,6 +88,8 @@ void Desk::reset() {
 void Desk::attempt(const std::function<void()>& body) {
     try {
         body();
+    } catch (const std::bad_alloc&) {
+        issue = std::string(messages::outOfMemory);
     } catch (const std::exception& error) {
         issue = error.what();
     } catch (...) {

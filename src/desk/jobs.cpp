@@ -1,6 +1,7 @@
 #include "desk/desk.h"
 #include "desk/worker.h"
 
+#include "model/messages.h"
 #include "model/problem.h"
 
 #include <QMetaObject>
@@ -8,6 +9,7 @@
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <new>
 #include <utility>
 
 namespace quillbox {
@@ -124,6 +126,14 @@ void Desk::complete(std::uint64_t id) {
             std::rethrow_exception(finished->error);
         } catch (const Stopped&) {
             // Unwound as a failure, but asked for: nothing to tell.
+        } catch (const std::bad_alloc&) {
+            // Never "std::bad_alloc": a sentence, whoever handles the failure.
+            const Problem sentence{std::string(messages::outOfMemory)};
+            if (finished->failed) {
+                finished->failed(sentence);
+            } else {
+                issue = sentence.what();
+            }
         } catch (const std::exception& error) {
             if (finished->failed) {
                 finished->failed(error);

@@ -131,6 +131,9 @@ TEST_F(Jobs, OutcomesOfTheWork) {
          nullptr, true},
         {"raises something else", [](Progress&) { throw 7; },
          "An unexpected error stopped that action.", false},
+        {"runs out of memory", [](Progress&) { throw std::bad_alloc(); },
+         "There is not enough memory to finish that action. Close other programs and try again.",
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
