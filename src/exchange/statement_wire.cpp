@@ -149,7 +149,7 @@ namespace {
 
 // Texts of the window come from the reader valid: anything else is not its answer.
 bool valid(const std::string& text) {
-    return text::toValidUtf8(text) == text;
+    return text::validUtf8(text);
 }
 
 std::optional<Mapping> readMapping(Reader& in) {
