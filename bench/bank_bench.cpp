@@ -1,6 +1,7 @@
 // From a chosen 10,000-transaction OFX statement to the filled preview: the
-// bounded read, the parse in the statement reader's own process and the
-// duplicate check against a business of 10,000 entries; and how long a stop
+// bounded read, the parse in the statement reader's own process, the exact
+// and near duplicate check and the remembered categories against a business
+// of 99,999 records (many of the statement's amounts within days of an entry); and how long a stop
 // takes to end the reading of a statement nested 16,000 deep. Medians of
 // several runs. Prints `name: value` lines.
 
@@ -60,19 +61,30 @@ int main() {
         std::ofstream out(file, std::ios::binary);
         out << statement(10'000);
     }
+    // Entries of the statement's amounts and days, some days off, a tenth
+    // of them from a statement.
     Firm business;
-    for (int i = 0; i < 10'000; ++i) {
+    business.records.reserve(99'999);
+    const Uuid kept = Uuid::random();
+    for (int i = 0; i < 99'999; ++i) {
         Record entry;
         entry.title = "Entry " + std::to_string(i);
-        entry.mode = i % 2 ? Mode::income : Mode::expense;
-        entry.cents = 100 + i;
+        entry.mode = i % 7 == 0 ? Mode::income : Mode::expense;
+        entry.cents = (i % 900 + 1) * 100 + i % 100;
         entry.year = 2025;
-        entry.posted = dates::instant({2025, i % 12 + 1, i % 28 + 1, 12, 0, 0, 0});
+        entry.posted = dates::instant({2025, i % 12 + 1, (i + i / 10'000) % 28 + 1, 9, 0, 0, 0});
+        if (i % 10 == 0) {
+            entry.statement = kept;
+        }
         business.records.push_back(entry);
     }
+    // The statement's descriptions are "Merchant 17" and the like: one key.
+    business.remembered = std::vector<Choice>{{"merchant", Mode::expense, Category::receipts},
+                                              {"merchant", Mode::income, Category::invoices}};
     const bank::StatementReader reader(QUILLBOX_STATEMENT_READER);
     std::vector<double> times;
     std::size_t rows = 0;
+    std::size_t near = 0;
     for (int run = 0; run < 7; ++run) {
         const auto start = std::chrono::steady_clock::now();
         const bank::Source source = bank::load(file);
@@ -81,6 +93,9 @@ int main() {
             std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
                 .count());
         rows = preview.size();
+        near = static_cast<std::size_t>(
+            std::count_if(preview.begin(), preview.end(),
+                          [](const bank::Row& row) { return row.mark == bank::Mark::near; }));
     }
     fs::remove(file);
 
@@ -112,6 +127,7 @@ int main() {
 
     std::sort(times.begin(), times.end());
     std::cout << "bank-preview-rows: " << rows << "\n";
+    std::cout << "bank-preview-near-rows: " << near << "\n";
     std::cout << "bank-preview-10k-ms: " << times[times.size() / 2] << "\n";
     return rows == 10'000 ? 0 : 1;
 }

@@ -1,8 +1,12 @@
 // Importing 1,000 files of 10 KB through the real window (offscreen), into a
 // business of 98,999 records and into an empty one, from Save until the
-// banner shows and the window has drawn the new entries: the longest turn of
-// the event loop meanwhile and the whole time. The crowded business is full
-// after one import, so each figure is of one run.
+// banner shows, the index is saved and the window has drawn the new entries
+// at the top of the list: the longest turn of the event loop meanwhile and
+// the whole time. The crowded business is full after one import, so each
+// round starts a library, a desk and a window of its own; the stalls are the
+// longest of every round, the times their medians. Then, in the full
+// business, a save after an edit of the first entry's title, from Save until
+// the list shows it.
 // Prints `name: value` lines.
 
 #include "desk/desk.h"
@@ -12,7 +16,9 @@
 #include "ui/window.h"
 #include "work.h"
 
+#include <QAbstractItemModel>
 #include <QApplication>
+#include <QListView>
 
 #include <algorithm>
 #include <fstream>
@@ -26,10 +32,27 @@ using namespace quillbox::bench;
 
 namespace {
 
+constexpr int rounds = 5;
+
 struct Run {
     double worst = 0; // ms
     double whole = 0; // ms
 };
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The title of the first entry the window's records list shows.
+QString firstShown(const QWidget& window) {
+    const auto* list = window.findChild<QListView*>(QStringLiteral("records"));
+    if (!list || !list->isVisible() || list->model()->rowCount() == 0) {
+        return {};
+    }
+    return list->model()->index(0, 0).data(Qt::DisplayRole).toString();
+}
 
 void waitIdle(Desk& desk) {
     while (desk.working()) {
@@ -37,8 +60,10 @@ void waitIdle(Desk& desk) {
     }
 }
 
-// One import of `files` into the business at `position`, measured from Save.
-Run importInto(Desk& desk, Scripted& platform, int position, const std::vector<fs::path>& files) {
+// One import of `files` into the business at `position`, measured from Save
+// until `window` shows the newest of them first.
+Run importInto(Desk& desk, Scripted& platform, const QWidget& window, int position,
+               const std::vector<fs::path>& files) {
     desk.select(position);
     desk.show(Page::files);
     QCoreApplication::processEvents();
@@ -61,6 +86,38 @@ Run importInto(Desk& desk, Scripted& platform, int position, const std::vector<f
     if (desk.state().issue) {
         throw std::runtime_error(*desk.state().issue);
     }
+    // Newest first: the last file's entry heads the list.
+    const QString newest = QString::fromStdString(files.back().stem().string());
+    if (firstShown(window) != newest) {
+        throw std::runtime_error("the list does not show the new entries first");
+    }
+    return run;
+}
+
+// A save after an edit of the first entry of the business shown (its title),
+// measured from Save until `window` shows the new title.
+Run editFirst(Desk& desk, const QWidget& window, const std::string& title) {
+    desk.clearBanner();
+    desk.editRecord(desk.current()->records.front());
+    desk.setRecordTitle(title);
+    if (desk.state().modal != Sheet::record) {
+        throw std::runtime_error("the entry sheet did not open");
+    }
+    const Clock::time_point start = Clock::now();
+    Run run;
+    run.worst = longestTurn(
+        [&] { desk.save(); },
+        [&] { return !desk.working() && (!desk.state().banner.empty() || desk.state().issue); });
+    const Clock::time_point before = Clock::now();
+    QCoreApplication::processEvents();
+    run.worst = std::max(run.worst, ms(Clock::now() - before));
+    run.whole = ms(Clock::now() - start);
+    if (desk.state().issue) {
+        throw std::runtime_error(*desk.state().issue);
+    }
+    if (firstShown(window) != QString::fromStdString(title)) {
+        throw std::runtime_error("the list does not show the edited entry");
+    }
     return run;
 }
 
@@ -70,26 +127,6 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     try {
         Work work;
-        const fs::path root = work.path / "library";
-        fs::create_directories(root);
-        Firm crowded = largeBusiness(98'999);
-        Firm empty = Firm::init("Empty Studio", Structure::soleProprietorship, "Maine");
-        {
-            std::ofstream out(root / "library.json", std::ios::binary);
-            out << codec::encode(std::vector<Firm>{crowded, empty});
-        }
-        Scripted platform;
-        Desk desk(platform);
-        desk.start(root);
-        waitIdle(desk);
-        ui::Window window(desk);
-        window.resize(1100, 760);
-        window.show();
-        QCoreApplication::processEvents();
-        if (!desk.state().trouble.empty()) {
-            throw std::runtime_error(desk.state().trouble);
-        }
-
         std::vector<fs::path> files;
         const fs::path folder = work.path / "files";
         fs::create_directories(folder);
@@ -97,14 +134,60 @@ int main(int argc, char** argv) {
             files.push_back(folder / ("receipt-" + std::to_string(i) + ".pdf"));
             writeRandom(files.back(), 10 * 1024, std::uint64_t(i));
         }
-        // The empty business first, so that the files' pages are cached for both.
-        const Run intoEmpty = importInto(desk, platform, 1, files);
-        const Run intoCrowded = importInto(desk, platform, 0, files);
-        std::cout << "ui-stall-import-into-empty-ms: " << intoEmpty.worst << "\n"
-                  << "ui-stall-import-into-99k-ms: " << intoCrowded.worst << "\n"
-                  << "ui-import-1000-into-99k-ms: " << intoCrowded.whole << "\n"
-                  << "ui-import-1000-into-empty-ms: " << intoEmpty.whole << "\n"
-                  << "import-1000-into-99k-vs-empty: " << intoCrowded.whole / intoEmpty.whole
+        const Firm crowded = largeBusiness(98'999);
+        const Firm empty = Firm::init("Empty Studio", Structure::soleProprietorship, "Maine");
+        const std::string index = codec::encode(std::vector<Firm>{crowded, empty});
+
+        std::vector<Run> intoEmpty;
+        std::vector<Run> intoCrowded;
+        std::vector<Run> edits;
+        for (int round = 0; round < rounds; ++round) {
+            const fs::path root = work.path / ("library-" + std::to_string(round));
+            fs::create_directories(root);
+            {
+                std::ofstream out(root / "library.json", std::ios::binary);
+                out << index;
+            }
+            Scripted platform;
+            Desk desk(platform);
+            desk.start(root);
+            waitIdle(desk);
+            ui::Window window(desk);
+            window.resize(1100, 760);
+            window.show();
+            QCoreApplication::processEvents();
+            if (!desk.state().trouble.empty()) {
+                throw std::runtime_error(desk.state().trouble);
+            }
+            // The empty business first, so that the files' pages are cached
+            // for both.
+            intoEmpty.push_back(importInto(desk, platform, window, 1, files));
+            intoCrowded.push_back(importInto(desk, platform, window, 0, files));
+            edits.push_back(editFirst(desk, window, "Edited receipt " + std::to_string(round)));
+            window.close();
+            fs::remove_all(root);
+        }
+        const auto worst = [](const std::vector<Run>& runs) {
+            double most = 0;
+            for (const Run& run : runs) {
+                most = std::max(most, run.worst);
+            }
+            return most;
+        };
+        const auto whole = [](const std::vector<Run>& runs) {
+            std::vector<double> times;
+            for (const Run& run : runs) {
+                times.push_back(run.whole);
+            }
+            return median(times);
+        };
+        std::cout << "ui-stall-import-into-empty-ms: " << worst(intoEmpty) << "\n"
+                  << "ui-stall-import-into-99k-ms: " << worst(intoCrowded) << "\n"
+                  << "ui-import-1000-into-99k-ms: " << whole(intoCrowded) << "\n"
+                  << "ui-import-1000-into-empty-ms: " << whole(intoEmpty) << "\n"
+                  << "ui-stall-save-after-edit-100k-ms: " << worst(edits) << "\n"
+                  << "save-after-edit-100k-ms: " << whole(edits) << "\n"
+                  << "import-1000-into-99k-vs-empty: " << whole(intoCrowded) / whole(intoEmpty)
                   << "\n";
         return 0;
     } catch (const std::exception& e) {

@@ -30,7 +30,7 @@ namespace quillbox::bench {
 class Scripted final : public Platform {
 public:
     std::deque<std::vector<Path>> answers;
-    std::vector<Path> choose(bool, bool) override {
+    std::vector<Path> choose(const Panel&) override {
         if (answers.empty()) {
             return {};
         }
@@ -38,7 +38,10 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<Path> chooseSave(const std::string&, const std::string&) override { return {}; }
+    std::optional<Path> chooseSave(const std::string&, const std::string&,
+                                   const std::string&) override {
+        return {};
+    }
     void reveal(const Path&) override {}
 };
 

@@ -12,9 +12,10 @@
 // Many small files: 1,000 files of 10 KB imported in one save (the copies, the
 // proofs and the index, as the desk's job does) against `openssl dgst` + `cp`
 // + `openssl dgst` of the same files and one `sync -f` of the destination;
-// and the import of the same files (the copies and the proofs; the save of an
-// index of that size is measured by index_bench) into a business of 98,999
-// records against an empty business.
+// and the attach of the same files (the copies and the proofs, without the
+// save of the index: the whole import as the user waits for it, index and
+// lists included, is import_stall_qtbench's import-1000-into-99k-vs-empty)
+// into a business of 98,999 records against an empty business.
 
 #include "exchange/packet.h"
 #include "index_gen.h"
@@ -284,8 +285,8 @@ SmallRatios smallImports(const fs::path& work, const Library& lib) {
     fs::remove_all(sources);
     std::cout << "import-1000-small-tools-s: " << median(tools) << "\n"
               << "import-1000-small-quillbox-s: " << median(ours) << "\n"
-              << "import-1000-into-empty-s: " << median(intoEmpty) << "\n"
-              << "import-1000-into-99k-s: " << median(intoCrowded) << "\n";
+              << "attach-1000-into-empty-s: " << median(intoEmpty) << "\n"
+              << "attach-1000-into-99k-s: " << median(intoCrowded) << "\n";
     return {median(ours) / median(tools), median(intoCrowded) / median(intoEmpty)};
 }
 
@@ -323,7 +324,7 @@ int main(int argc, char** argv) {
         }
         if (small) {
             std::cout << "import-1000-small-vs-tools: " << small->tools << "\n";
-            std::cout << "import-1000-into-99k-vs-empty: " << small->crowded << "\n";
+            std::cout << "attach-1000-into-99k-vs-empty: " << small->crowded << "\n";
         }
         return 0;
     } catch (const std::exception& e) {

@@ -1,5 +1,6 @@
 #include "app/presence.h"
 
+#include <QCoreApplication>
 #include <QDBusAbstractAdaptor>
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
@@ -160,10 +161,12 @@ std::optional<QString> forward(const QList<QUrl>& urls) {
     }
     const QDBusError error = watcher.error();
     if (error.type() == QDBusError::NoReply || error.type() == QDBusError::Timeout) {
-        return QStringLiteral("Quillbox is already running but did not answer within 5 seconds.");
+        return QCoreApplication::translate(
+            "Presence", "Quillbox is already running but did not answer within 5 seconds.");
     }
-    return sentence(QStringLiteral("Quillbox is already running but could not be reached: ") +
-                    error.message());
+    return sentence(QCoreApplication::translate(
+                        "Presence", "Quillbox is already running but could not be reached: %1")
+                        .arg(error.message()));
 }
 
 } // namespace quillbox::app

@@ -4,6 +4,7 @@
 #include "app/presence.h"
 #include "desk/desk.h"
 #include "ui/about_dialog.h"
+#include "ui/language.h"
 #include "ui/qt_platform.h"
 #include "ui/window.h"
 
@@ -55,6 +56,9 @@ int run(int& argc, char** argv, const Probe& probe) {
     // QApplication took the whole locale from the environment; numbers must
     // never follow it.
     std::setlocale(LC_NUMERIC, "C");
+    // The user's language (LANGUAGE, LC_ALL, LC_MESSAGES, LANG) for every
+    // shown text, before the first widget exists.
+    ui::loadLanguage();
     QApplication::setWindowIcon(ui::applicationIcon());
 
     const QList<QUrl> urls = openUrls(argc, argv);

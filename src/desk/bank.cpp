@@ -5,9 +5,12 @@
 #include "exchange/statement_reader.h"
 #include "model/documents.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "model/text.h"
 #include "storage/library.h"
 #include "storage/progress.h"
+
+#include <QCoreApplication>
 
 #include <algorithm>
 
@@ -51,22 +54,33 @@ BankImport::Room BankImport::room(std::size_t records) const {
     return room;
 }
 
-std::string roomProblem(const BankImport::Room& room) {
+std::optional<Problem> roomRefusal(const BankImport::Room& room) {
     if (room.enough()) {
         return {};
     }
-    const std::string why =
-        ": a business holds at most " + grouped(Library::maxRecords) + " entries and documents.";
+    const std::string most = grouped(Library::maxRecords);
     if (room.fitting == room.chosen) {
-        return "The statement file does not fit" + why;
+        return Problem(QB_SENTENCE("Core", "The statement file does not fit: a business holds at "
+                                           "most %1 entries and documents."),
+                       {most});
     }
     if (room.fitting == 0) {
         return room.chosen == 1
-                   ? "This transaction does not fit" + why
-                   : "None of these " + grouped(room.chosen) + " transactions fit" + why;
+                   ? Problem(QB_SENTENCE("Core", "This transaction does not fit: a business "
+                                                 "holds at most %1 entries and documents."),
+                             {most})
+                   : Problem(QB_SENTENCE("Core", "None of these %1 transactions fit: a business "
+                                                 "holds at most %2 entries and documents."),
+                             {grouped(room.chosen), most});
     }
-    return "Only " + grouped(room.fitting) + " of these " + grouped(room.chosen) +
-           " transactions fit" + why;
+    return Problem(QB_SENTENCE("Core", "Only %1 of these %2 transactions fit: a business holds "
+                                       "at most %3 entries and documents."),
+                   {grouped(room.fitting), grouped(room.chosen), most});
+}
+
+std::string roomProblem(const BankImport::Room& room) {
+    const std::optional<Problem> problem = roomRefusal(room);
+    return problem ? problem->message() : std::string();
 }
 
 void Desk::importStatement() {
@@ -75,7 +89,10 @@ void Desk::importStatement() {
     if (!current() || !lib || modal || working()) {
         return;
     }
-    const std::vector<Path> chosen = chooser(false, false);
+    const std::vector<Path> chosen = chooser(
+        {.title = QCoreApplication::translate("Desk", "Choose a bank statement").toStdString(),
+         .filters = {QCoreApplication::translate("Desk", "Bank statements (*.ofx *.qfx *.csv)")
+                         .toStdString()}});
     if (chosen.empty() || !current()) {
         return;
     }
@@ -85,7 +102,7 @@ void Desk::importStatement() {
     auto result = std::make_shared<BankImport>();
     attempt([&] {
         run(
-            "Reading bank statement",
+            QCoreApplication::translate("Desk", "Reading bank statement").toStdString(),
             [result, file = chosen.front(), business = *current()](Progress& progress) {
                 bank::Source source = bank::load(file);
                 BankImport& import = *result;
@@ -97,7 +114,10 @@ void Desk::importStatement() {
                 if (!documents::acceptedName(name)) {
                     import.keepRefused = documents::statementNotKept;
                 } else if (documents::Digests(business).has(import.digest)) {
-                    import.keepRefused = "This statement is already kept as a document.";
+                    import.keepRefused =
+                        QCoreApplication::translate("Desk",
+                                                    "This statement is already kept as a document.")
+                            .toStdString();
                 }
                 import.keep = import.keepRefused.empty();
                 if (source.format == bank::Format::ofx) {
@@ -140,7 +160,7 @@ void Desk::previewStatement() {
     // preview opens when they are there.
     auto rows = std::make_shared<std::vector<bank::Row>>();
     run(
-        "Reading bank statement",
+        QCoreApplication::translate("Desk", "Reading bank statement").toStdString(),
         [rows, bytes = statement->bytes, mapping = statement->mapping,
          business = *selected](Progress& progress) {
             *rows = bank::mark(statementReader().csv(*bytes, mapping, &progress), business);
@@ -168,6 +188,28 @@ void Desk::checkTransaction(std::size_t row, bool on) {
     }
 }
 
+void Desk::setRowCategory(std::size_t row, const CategoryTerm& category) {
+    Change change(*this);
+    if (statement && row < statement->rows.size()) {
+        statement->rows[row].category = category;
+        statement->rows[row].remembered = false;
+    }
+}
+
+void Desk::categorizeChecked(const CategoryTerm& category) {
+    Change change(*this);
+    if (!statement) {
+        return;
+    }
+    statement->category = category;
+    for (std::size_t i = 0; i < statement->rows.size() && i < statement->checked.size(); ++i) {
+        if (statement->checked[i]) {
+            statement->rows[i].category = category;
+            statement->rows[i].remembered = false;
+        }
+    }
+}
+
 void Desk::checkAllTransactions(bool on) {
     Change change(*this);
     if (!statement) {
@@ -185,15 +227,15 @@ void Desk::saveStatement() {
     }
     const BankImport& import = *statement;
     const bool keep = import.keep && import.keepRefused.empty();
-    std::vector<Record> made = bank::entries(import.rows, import.checked, import.category);
+    std::vector<Record> made = bank::entries(import.rows, import.checked);
     if (made.empty() && !keep) {
-        throw Problem("Check the transactions to import, or keep the statement file.");
+        throw Problem(
+            QB_SENTENCE("Core", "Check the transactions to import, or keep the statement file."));
     }
     // More than the business has room for is refused here with its reason,
     // not by the library's validation of the save.
-    if (std::string problem = roomProblem(import.room(selected->records.size()));
-        !problem.empty()) {
-        throw Problem(std::move(problem));
+    if (std::optional<Problem> problem = roomRefusal(import.room(selected->records.size()))) {
+        throw std::move(*problem);
     }
     const std::optional<std::int64_t> last = bank::lastYear(import.rows);
     Record document;
@@ -205,13 +247,20 @@ void Desk::saveStatement() {
     // The statement's copy, the entries and the index are one job and one
     // save: a failure or a stop before the index is replaced takes the copy
     // out again and leaves the library as it was.
-    auto next = std::make_shared<std::vector<Firm>>(committed(*selected, false));
+    Firm changed = *selected;
+    // The business remembers each saved row's category for its description;
+    // one that has never saved any stays without the key.
+    if (!made.empty()) {
+        changed.remembered = bank::remember(changed.remembered.value_or(std::vector<Choice>()),
+                                            import.rows, import.checked);
+    }
+    auto next = std::make_shared<std::vector<Firm>>(committed(changed, false));
     const Library* library = &*lib;
     const std::size_t count = made.size();
     run(
-        "Importing bank statement",
+        QCoreApplication::translate("Desk", "Importing bank statement").toStdString(),
         [library, next, at = static_cast<std::size_t>(pos), keep, document, file = import.file,
-         digest = import.digest, made = std::move(made)](Progress& progress) {
+         digest = import.digest, made = std::move(made)](Progress& progress) mutable {
             Firm& business = (*next)[at];
             Library::Attached attached;
             if (keep) {
@@ -220,7 +269,14 @@ void Desk::saveStatement() {
             try {
                 if (keep && business.records.front().hash != digest) {
                     // The entries come from the bytes that were read; keep only those.
-                    throw Problem("The bank statement changed after it was read. Import it again.");
+                    throw Problem(QB_SENTENCE(
+                        "Core", "The bank statement changed after it was read. Import it again."));
+                }
+                if (keep) {
+                    // Each entry refers to the kept statement that proves it.
+                    for (Record& entry : made) {
+                        entry.statement = business.records.front().id;
+                    }
                 }
                 business.records.insert(business.records.begin(), made.begin(), made.end());
                 library->save(
@@ -230,18 +286,21 @@ void Desk::saveStatement() {
                 throw;
             }
         },
-        [this, next, count, keep, last] {
-            adopt(std::move(*next), false);
+        [this, next, count, keep, last,
+         step = bankImportName(text::toValidUtf8(import.file.filename().native()))] {
+            adopt(std::move(*next), false, step);
             reset();
             if (last) {
                 year = *last;
             }
             page = Page::files;
-            banner = count == 1
-                         ? std::string("Saved 1 entry from the bank statement.")
-                         : "Saved " + std::to_string(count) + " entries from the bank statement.";
+            banner = QCoreApplication::translate(
+                         "Desk", "Saved %n entries from the bank statement.", nullptr, int(count))
+                         .toStdString();
             if (keep) {
-                banner += " The statement is kept as a verified copy.";
+                banner += QCoreApplication::translate("Desk",
+                                                      " The statement is kept as a verified copy.")
+                              .toStdString();
             }
             statement.reset();
             modal.reset();

@@ -2,6 +2,7 @@
 
 #include "exchange/bank.h"
 #include "exchange/bank_csv.h"
+#include "model/problem.h"
 
 #include <filesystem>
 #include <memory>
@@ -48,5 +49,8 @@ struct BankImport {
 // transactions fit: a business holds at most 99,999 entries and documents.";
 // empty when it is enough.
 std::string roomProblem(const BankImport::Room& room);
+// The same as the Problem the save raises (its sentence and parts, so the
+// window shows it translated); nothing when there is room.
+std::optional<Problem> roomRefusal(const BankImport::Room& room);
 
 } // namespace quillbox

@@ -2,6 +2,8 @@
 
 #include "exchange/calendar.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <utility>
 
@@ -50,16 +52,9 @@ void Desk::removeTask(const Step& step) {
 }
 
 void Desk::undoRemove() {
-    Change change(*this);
-    const Firm* selected = current();
-    if (!selected || !removed) {
-        return;
+    if (removed) {
+        undo();
     }
-    attempt([&] {
-        std::vector<Step> steps = selected->steps;
-        steps.push_back(*removed);
-        commitSteps(std::move(steps), [this] { removed.reset(); });
-    });
 }
 
 void Desk::saveCalendar() {
@@ -69,15 +64,21 @@ void Desk::saveCalendar() {
         return;
     }
     const std::optional<Path> target = platform_.chooseSave(
-        "Quillbox.ics", "Import this snapshot once in your preferred calendar. Calendar services "
-                        "may sync task names. Later changes in Quillbox remain local.");
+        QCoreApplication::translate("Desk", "Save upcoming dates for Calendar").toStdString(),
+        "Quillbox.ics",
+        QCoreApplication::translate("Desk", "Import this snapshot once in your preferred calendar. "
+                                            "Calendar services may sync task names. Later changes "
+                                            "in Quillbox remain local.")
+            .toStdString());
     const Firm* selected = current();
     if (!target || !selected) {
         return;
     }
     attempt([&] {
         quillbox::saveCalendar(*target, calendar(*selected));
-        banner = "Calendar file saved. Open it to choose a calendar.";
+        banner = QCoreApplication::translate("Desk",
+                                             "Calendar file saved. Open it to choose a calendar.")
+                     .toStdString();
     });
 }
 

@@ -1,9 +1,11 @@
 #include "desk/desk.h"
+#include "desk/sentence.h"
 #include "desk/worker.h"
 
 #include "model/codec.h"
 #include "model/messages.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "model/tables.h"
 #include "model/text.h"
 #include "storage/files.h"
@@ -13,8 +15,11 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <future>
 #include <memory>
 #include <new>
+#include <optional>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -23,8 +28,17 @@ namespace quillbox {
 
 namespace {
 
-constexpr std::string_view startFailure =
-    "Could not open the library. Your existing files were left untouched. ";
+// What happened and what was kept, said once: the invalid-library sentence
+// says both itself.
+std::string startFailure(const std::exception& failure) {
+    const std::string reason = shownError(failure);
+    if (std::string_view(failure.what()) == messages::invalidLibrary) {
+        return reason;
+    }
+    return translated(QB_SENTENCE("Core", "Could not open the library. %1 Your existing files "
+                                          "were left untouched."),
+                      {reason});
+}
 
 // Below this many records a business is freed in less time than a thread
 // takes to start.
@@ -40,6 +54,59 @@ void letGo(Firm old) noexcept {
         std::thread([gone = std::move(old)] {}).detach();
     } catch (...) {
         // No thread to be had: freed here, as it leaves.
+    }
+}
+
+// Where the one record named in `changed` took its place, as (position,
+// records it replaced: 1 for an edit in place, 0 for a record added in front),
+// when every other record keeps its place (ids compared, the others' fields
+// being the action's word); nothing otherwise.
+std::optional<std::pair<std::size_t, std::size_t>> runOf(const std::vector<Record>& before,
+                                                         const std::vector<Record>& after,
+                                                         const std::vector<Uuid>& changed) {
+    if (changed.size() != 1) {
+        return std::nullopt;
+    }
+    const Uuid& id = changed.front();
+    const auto sameIds = [](auto from, auto to, auto other) {
+        return std::equal(from, to, other,
+                          [](const Record& a, const Record& b) { return a.id == b.id; });
+    };
+    if (after.size() == before.size() + 1 && after.front().id == id &&
+        sameIds(before.begin(), before.end(), after.begin() + 1)) {
+        return std::pair<std::size_t, std::size_t>{0, 0};
+    }
+    if (after.size() != before.size()) {
+        return std::nullopt;
+    }
+    const auto at = std::find_if(after.begin(), after.end(),
+                                 [&id](const Record& record) { return record.id == id; });
+    const auto p = std::size_t(at - after.begin());
+    if (at == after.end() || before[p].id != id ||
+        !sameIds(before.begin(), before.begin() + std::ptrdiff_t(p), after.begin()) ||
+        !sameIds(before.begin() + std::ptrdiff_t(p) + 1, before.end(), at + 1)) {
+        return std::nullopt;
+    }
+    return std::pair<std::size_t, std::size_t>{p, 1};
+}
+
+// A copy of `firm` with `room` blank records in front of its own, for as
+// many new ones, made on a thread of its own when one can be had, else when
+// it is asked for.
+std::future<Firm> copying(const Firm& firm, std::size_t room) {
+    const auto copy = [&firm, room] {
+        // Every field by name: a field added to Firm stops the build here.
+        const auto& [id, name, structure, location, records, steps, version, remembered] = firm;
+        Firm made{id, name, structure, location, {}, steps, version, remembered};
+        made.records.reserve(room + records.size());
+        made.records.assign(room, Record()); // one blank, copied: none draws an id
+        made.records.insert(made.records.end(), records.begin(), records.end());
+        return made;
+    };
+    try {
+        return std::async(std::launch::async, copy);
+    } catch (const std::system_error&) {
+        return std::async(std::launch::deferred, copy);
     }
 }
 
@@ -89,21 +156,35 @@ void Desk::attempt(const std::function<void()>& body) {
     try {
         body();
     } catch (const std::bad_alloc&) {
-        issue = std::string(messages::outOfMemory);
+        issue = translated(messages::outOfMemory);
     } catch (const std::exception& error) {
-        issue = error.what();
+        issue = shownError(error);
     } catch (...) {
-        issue = "An unexpected error stopped that action.";
+        issue = translated(unexpectedError);
+    }
+}
+
+void Desk::mayCommit(bool isNew) const {
+    if (!lib) {
+        throw Problem(QB_SENTENCE("Core", "Library unavailable."));
+    }
+    if (working()) {
+        // The job may be writing the index: nothing else may meanwhile.
+        throw Problem(QB_SENTENCE("Core", "Wait for the current action to finish."));
+    }
+    // Callers replace only a selected business; never write past the list.
+    if (!isNew && !current()) {
+        throw Problem(QB_SENTENCE("Core", "Choose a business first."));
     }
 }
 
 std::vector<Firm> Desk::committed(const Firm& business, bool isNew) const {
     if (!lib) {
-        throw Problem("Library unavailable.");
+        throw Problem(QB_SENTENCE("Core", "Library unavailable."));
     }
     if (working()) {
         // The job may be writing the index: nothing else may meanwhile.
-        throw Problem("Wait for the current action to finish.");
+        throw Problem(QB_SENTENCE("Core", "Wait for the current action to finish."));
     }
     std::vector<Firm> next = *firms_;
     if (isNew) {
@@ -111,16 +192,18 @@ std::vector<Firm> Desk::committed(const Firm& business, bool isNew) const {
     } else {
         // Callers replace only a selected business; never write past the list.
         if (!current()) {
-            throw Problem("Choose a business first.");
+            throw Problem(QB_SENTENCE("Core", "Choose a business first."));
         }
         next[static_cast<std::size_t>(pos)] = business;
     }
     return next;
 }
 
-void Desk::adopt(std::vector<Firm> next, bool isNew) {
+void Desk::adopt(std::vector<Firm> next, bool isNew, const std::string& step) {
     const std::size_t at = isNew ? next.size() - 1 : std::size_t(pos);
-    revisions_.note(isNew ? std::vector<Record>() : firms()[at].records, next[at].records);
+    remember(isNew ? addedStep(next[at], at, step) : businessStep(firms()[at], next[at], at, step));
+    revisions_.note(next[at].id, isNew ? std::vector<Record>() : firms()[at].records,
+                    next[at].records);
     firms_ = std::make_shared<std::vector<Firm>>(std::move(next));
     if (isNew) {
         pos = static_cast<int>(firms_->size()) - 1;
@@ -135,10 +218,17 @@ bool Desk::largeLibrary() const {
 
 void Desk::install(Firm business, bool isNew, std::size_t at, const Changed& records) {
     if (records && !isNew) {
-        revisions_.mark(*records);
+        if (const auto run = runOf(firms()[at].records, business.records, *records)) {
+            revisions_.splice(business.id, run->first, run->second, business.records,
+                              business.records.size() - firms()[at].records.size() + run->second);
+        } else {
+            revisions_.mark(*records);
+        }
     } else {
-        revisions_.note(isNew ? std::vector<Record>() : firms()[at].records, business.records);
+        revisions_.note(business.id, isNew ? std::vector<Record>() : firms()[at].records,
+                        business.records);
     }
+    remember(isNew ? addedStep(business, firms_->size()) : businessStep(firms()[at], business, at));
     std::vector<Firm>& list = firmsToChange();
     if (isNew) {
         list.push_back(std::move(business));
@@ -151,17 +241,7 @@ void Desk::install(Firm business, bool isNew, std::size_t at, const Changed& rec
 }
 
 void Desk::commit(Firm business, bool isNew, std::function<void()> then, Changed records) {
-    if (!lib) {
-        throw Problem("Library unavailable.");
-    }
-    if (working()) {
-        // The job may be writing the index: nothing else may meanwhile.
-        throw Problem("Wait for the current action to finish.");
-    }
-    // Callers replace only a selected business; never write past the list.
-    if (!isNew && !current()) {
-        throw Problem("Choose a business first.");
-    }
+    mayCommit(isNew);
     const std::size_t at = isNew ? firms_->size() : static_cast<std::size_t>(pos);
     // The list as it will be, without copying it: the other businesses are
     // read in the snapshot, which nothing changes, the changed one apart.
@@ -183,16 +263,61 @@ void Desk::commit(Firm business, bool isNew, std::function<void()> then, Changed
         std::move(then));
 }
 
+void Desk::importFiles(const Record& entry) {
+    mayCommit(false);
+    const auto at = static_cast<std::size_t>(pos);
+    // Filled by the job: the business with its new entries in front, and how
+    // many it gained.
+    auto changed = std::make_shared<Firm>();
+    auto added = std::make_shared<std::size_t>(0);
+    const Library* library = &*lib;
+    run(
+        QCoreApplication::translate("Desk", "Importing files").toStdString(),
+        [library, all = snapshot(), changed, added, at, sources = inputs,
+         entry](Progress& progress) {
+            // The business is copied beside the import, which reads of it
+            // only its id and its documents' digests.
+            const Firm& before = (*all)[at];
+            std::future<Firm> copy = copying(before, sources.size());
+            Firm probe;
+            probe.id = before.id;
+            probe.records.reserve(before.records.size() + sources.size());
+            const Record blank; // copied, not made: a new record draws an id
+            for (const Record& record : before.records) {
+                if (!record.hash.empty()) {
+                    probe.records.push_back(blank);
+                    probe.records.back().hash = record.hash;
+                }
+            }
+            const std::size_t held = probe.records.size();
+            Library::Attached attached = library->attach(sources, entry, probe, &progress);
+            try {
+                // The new entries, in the room in front of the business's own.
+                *changed = copy.get();
+                *added = probe.records.size() - held;
+                auto& records = changed->records;
+                const auto fresh = probe.records.begin();
+                std::move(fresh, fresh + std::ptrdiff_t(*added), records.begin());
+                records.erase(records.begin() + std::ptrdiff_t(*added),
+                              records.begin() + std::ptrdiff_t(sources.size()));
+                std::vector<codec::Part> next = Library::parts(*all);
+                next[at] = {changed.get()};
+                library->save({.firms = next, .attached = &attached, .progress = &progress});
+            } catch (...) {
+                Library::discard(attached);
+                throw;
+            }
+        },
+        [this, changed, added, at, entry] {
+            revisions_.splice(changed->id, 0, 0, changed->records, *added);
+            remember(frontStep(firms()[at], *changed, at, *added));
+            letGo(std::exchange(firmsToChange()[at], std::move(*changed)));
+            savedRecord(entry);
+        });
+}
+
 void Desk::commitSteps(std::vector<Step> steps, std::function<void()> then) {
-    if (!lib) {
-        throw Problem("Library unavailable.");
-    }
-    if (working()) {
-        throw Problem("Wait for the current action to finish.");
-    }
-    if (!current()) {
-        throw Problem("Choose a business first.");
-    }
+    mayCommit(false);
     const auto at = static_cast<std::size_t>(pos);
     // The records are read in the snapshot, which nothing changes: only the
     // new checklist is held apart.
@@ -204,7 +329,11 @@ void Desk::commitSteps(std::vector<Step> steps, std::function<void()> then) {
             next[at].steps = changed.get();
             library->save({.firms = next, .progress = progress});
         },
-        [this, changed, at] { firmsToChange()[at].steps = std::move(*changed); }, std::move(then));
+        [this, changed, at] {
+            remember(checklistStep(firms()[at], *changed, at));
+            firmsToChange()[at].steps = std::move(*changed);
+        },
+        std::move(then));
 }
 
 void Desk::saveThen(std::function<void(Progress*)> save, std::function<void()> apply,
@@ -223,8 +352,8 @@ void Desk::saveThen(std::function<void(Progress*)> save, std::function<void()> a
         return;
     }
     run(
-        "Saving", [save = std::move(save)](Progress& progress) { save(&progress); },
-        std::move(done));
+        QCoreApplication::translate("Desk", "Saving").toStdString(),
+        [save = std::move(save)](Progress& progress) { save(&progress); }, std::move(done));
 }
 
 Desk::Path Desk::defaultRoot() {
@@ -270,13 +399,13 @@ void Desk::start(const Path& root) {
             held_ = std::move(held);
             auto loaded = std::make_shared<std::vector<Firm>>();
             run(
-                "Opening the library",
+                QCoreApplication::translate("Desk", "Opening the library").toStdString(),
                 [opened, loaded](Progress& progress) {
                     try {
                         *loaded = opened->load(&progress);
                     } catch (const Stopped&) {
                         // Without its library the window has nothing to offer.
-                        throw Problem("Opening was stopped.");
+                        throw Problem(QB_SENTENCE("Core", "Opening was stopped."));
                     }
                 },
                 [this, opened, loaded] {
@@ -284,16 +413,14 @@ void Desk::start(const Path& root) {
                     revisions_.reload();
                     lib.emplace(std::move(*opened));
                 },
-                [this](const std::exception& failure) {
-                    trouble = std::string(startFailure) + failure.what();
-                });
+                [this](const std::exception& failure) { trouble = startFailure(failure); });
             return;
         }
         firms_ = std::make_shared<std::vector<Firm>>(opened->load());
         revisions_.reload();
         lib.emplace(std::move(*opened));
     } catch (const std::exception& error) {
-        trouble = std::string(startFailure) + error.what();
+        trouble = startFailure(error);
         return;
     }
     // The first held plan opens the sheet; the rest find it open and are ignored.
@@ -332,6 +459,7 @@ void Desk::dismiss() {
     modal.reset();
     inputs.clear();
     statement.reset();
+    earlierFirms.reset();
 }
 
 void Desk::clearIssue() {

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "desk/bank.h"
+#include "desk/history.h"
 #include "desk/page.h"
 #include "desk/platform.h"
 #include "desk/revisions.h"
 #include "desk/state.h"
+#include "desk/year_sheet.h"
 #include "exchange/verify.h"
 #include "model/firm.h"
 #include "model/tables.h"
@@ -51,6 +53,7 @@ public:
     const ExchangeState& exchange() const { return *this; }
     const BankState& bank() const { return *this; }
     const IntegrityState& integrity() const { return *this; }
+    const VersionsState& earlier() const { return *this; }
     // The businesses, in the library's order.
     const std::vector<Firm>& firms() const { return *firms_; }
 
@@ -131,8 +134,20 @@ public:
     void editTask(const Step& step); // "Edit"
     void toggleTask(const Uuid& id); // the check-off button
     void removeTask(const Step& step);
+    // The task panel's "Undo" after a removal: the same as undo().
     void undoRemove();
     void saveCalendar(); // "Save upcoming dates for Calendar…"
+
+    // The printed summary of the selected year (desk/summary.cpp). `Layout`
+    // lays a sheet out as a PDF document's bytes, on the job thread.
+    using Layout = std::function<std::string(const YearSheet&, Progress&)>;
+    // Makes the sheet of the selected business's year as it is now, when
+    // called: on a job's thread, as it holds a snapshot of the businesses and
+    // never the desk. Empty without a selected business.
+    std::function<YearSheet()> yearSheet() const;
+    // "Save summary as PDF…": a save panel, then the job "Saving the summary"
+    // lays the sheet out and writes the file atomically; a banner when done.
+    void saveSummary(Layout layout);
 
     // Documents actions.
     void openPreview(const Record& record);
@@ -144,6 +159,49 @@ public:
     void mapStatement(const bank::Mapping& mapping); // the column sheet's controls
     void checkTransaction(std::size_t row, bool on);
     void checkAllTransactions(bool on);
+    // The category of one row's entry, and of every checked row's at once
+    // (which also becomes the statement's `category`).
+    void setRowCategory(std::size_t row, const CategoryTerm& category);
+    void categorizeChecked(const CategoryTerm& category);
+
+    // "Attach document…" on an entry of the selected business that has no
+    // document: a one-file chooser, then attachFile. attachFile makes `file`
+    // the entry's verified copy as an import makes one (a job, all or
+    // nothing; a file already in the business is refused with the import's
+    // sentence); the entry gets its file name and digest and keeps the rest.
+    // An entry that is gone or has a document already is refused with a
+    // sentence. An entry sheet open on the entry takes the file into its draft.
+    void attachDocument(const Uuid& entry);
+    void attachFile(const Uuid& entry, const Path& file);
+    // Files dropped onto the card of record `entry`: one file on an entry
+    // without a document is attached to it; anything else is dropped as on
+    // the window (dropFiles).
+    void dropOnRecord(const Uuid& entry, const std::vector<Path>& files);
+
+    // Undo and redo of committed changes (desk/undo.cpp). Each is a save like
+    // any other; a step that can no longer be taken (the library is not the
+    // state it left, or a stored copy it brings back is missing) goes with a
+    // sentence in `issue` and nothing is saved.
+    bool canUndo() const; // a library, no sheet, not busy, a step to undo
+    bool canRedo() const;
+    // The name of the next step ("Archive “Invoice 12”"); empty without one.
+    std::string undoName() const;
+    std::string redoName() const;
+    void undo();
+    void redo();
+
+    // Earlier versions (desk/earlier.cpp). "Earlier versions…": lists them
+    // and opens their sheet; selecting one reads it and the one before on
+    // the job thread (a selection made meanwhile is read next).
+    bool canOpenVersions() const; // a library, no sheet, not busy
+    void openVersions();
+    void selectVersion(std::size_t index);
+    // "Restore this version": the whole library as it was (the current
+    // state becomes a version, and the step can be undone).
+    void restoreVersion();
+    // "Restore as a new business": the business `firm` of the selected
+    // version beside the current ones, with a fresh id and its own copies.
+    void restoreVersionFirm(const Uuid& firm);
 
     // Selection, sheets and messages.
     void select(int position);        // the business picker: reset, page home
@@ -261,13 +319,22 @@ private:
     // alone: `steps` becomes its checklist once saved; its records are
     // neither copied nor changed.
     void commitSteps(std::vector<Step> steps, std::function<void()> then = nullptr);
+    // Throws the sentence that says why nothing may be committed now: no
+    // library, a job running, or (unless `isNew`) no selected business.
+    void mayCommit(bool isNew) const;
     // The platform's chooser, the desk held busy while it runs.
-    std::vector<Path> chooser(bool folders, bool several);
+    std::vector<Path> chooser(const Platform::Panel& panel);
     void saveFirm();
     void saveTask();
     void saveRecord();
     // The entry sheet for a new entry of `files` (none: a manual entry).
     void prepareRecord(std::vector<Path> files);
+    // The entry sheet's files imported into the selected business as new
+    // entries made from `entry`, with the save, as one job: the copies are
+    // made and proved, then the index names them; a failure or a stop before
+    // the index is replaced takes the copies out again. The business is
+    // copied on the job thread, from the snapshot.
+    void importFiles(const Record& entry);
     // The end of a successful save of the entry sheet.
     void savedRecord(const Record& entry);
     // Whether the index on disk is larger than `largeIndex`.
@@ -282,7 +349,19 @@ private:
     std::vector<Firm> committed(const Firm& business, bool isNew) const;
     // Applies a list that was saved: `firms` becomes it; a new business is
     // selected as `commit` says.
-    void adopt(std::vector<Firm> next, bool isNew);
+    // `step` names the change in the history when given (else it is named
+    // by what changed).
+    void adopt(std::vector<Firm> next, bool isNew, const std::string& step = {});
+    // A committed change goes into the history (and the removed task's offer
+    // ends: it is no longer the last change).
+    void remember(HistoryStep step);
+    // The whole list replaced by `list` (an undone restore, an earlier
+    // version); true when the selection moved, as it was past the list's end.
+    bool replaceList(std::vector<Firm> list);
+    // Takes the next step back (undo) or again (redo).
+    void takeStep(bool back);
+    // Reads the selected version and the one before it as a job.
+    void readVersion();
     // Applies a business that was saved: appended and selected when new, as
     // `commit` says, else put at position `at` of `firms`.
     void install(Firm business, bool isNew, std::size_t at, const Changed& records);
@@ -312,6 +391,7 @@ private:
     std::shared_ptr<std::vector<Firm>> firms_ = std::make_shared<std::vector<Firm>>();
     Platform& platform_;
     Revisions revisions_;
+    History history_;
     std::shared_ptr<Running> running_;
     std::uint64_t jobs_ = 0;
     std::unique_ptr<Worker> worker_;

@@ -2,6 +2,8 @@
 // drafts as the user types; each emits changed().
 
 #include "desk/desk.h"
+#include "desk/entry_day.h"
+#include "model/dates.h"
 
 namespace quillbox {
 
@@ -51,6 +53,11 @@ void Desk::setRecordCategory(const CategoryTerm& category) {
 void Desk::setRecordYear(std::int64_t taxYear) {
     Change change(*this);
     rec.year = taxYear;
+    // The transaction date follows the year into it; Permanent keeps it for
+    // a return to a year.
+    if (const auto moved = dayInYear(rec.posted.value_or(dates::now()), taxYear)) {
+        rec.posted = moved;
+    }
 }
 
 void Desk::setRecordMode(Mode mode) {

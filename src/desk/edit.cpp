@@ -1,19 +1,23 @@
 #include "desk/amount.h"
 #include "desk/desk.h"
-
-#include "exchange/format.h"
+#include "desk/entry_day.h"
+#include "desk/sentence.h"
 #include "model/dates.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "model/text.h"
+
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <memory>
 #include <utility>
 
 namespace quillbox {
 
-std::vector<Desk::Path> Desk::chooser(bool folders, bool several) {
+std::vector<Desk::Path> Desk::chooser(const Platform::Panel& panel) {
     Hold hold(*this);
-    return platform_.choose(folders, several);
+    return platform_.choose(panel);
 }
 
 void Desk::beginRecord(bool import) {
@@ -21,7 +25,12 @@ void Desk::beginRecord(bool import) {
     Hold hold(*this);
     std::vector<Path> chosen;
     if (import) {
-        chosen = chooser(false, true);
+        const QString name = current() ? QString::fromStdString(current()->name) : QString();
+        chosen = chooser(
+            {.title =
+                 QCoreApplication::translate("Desk", "Add files to %1").arg(name).toStdString(),
+             .several = true,
+             .filters = {}});
         if (chosen.empty()) {
             return;
         }
@@ -50,6 +59,9 @@ void Desk::prepareRecord(std::vector<Path> files) {
     }
     fresh.category = cat.value_or(Category::other);
     fresh.year = year;
+    // The date lies in the entry's year from the start: today, or today's day
+    // and month in the selected year.
+    fresh.posted = dayInYear(dates::now(), year);
     fresh.mode = Mode::record;
     rec = std::move(fresh);
     modal = Sheet::record;
@@ -60,7 +72,10 @@ void Desk::editRecord(const Record& record) {
     editing = true;
     inputs.clear();
     rec = record;
-    amount = record.cents != 0 ? usd(record.cents) : std::string();
+    if (!rec.posted) {
+        rec.posted = dayInYear(dates::now(), rec.year);
+    }
+    amount = record.cents != 0 ? typedAmount(record.cents, marksOf(userLocale())) : std::string();
     modal = Sheet::record;
 }
 
@@ -97,6 +112,7 @@ void Desk::save() {
     case Sheet::preview:
     case Sheet::audit:
     case Sheet::proof:
+    case Sheet::versions:
         modal.reset();
         break;
     }
@@ -108,7 +124,7 @@ void Desk::saveFirm() {
     }
     const std::string name = text::trim(firm.name);
     if (name.empty()) {
-        throw Problem("Enter a business name.");
+        throw Problem(QB_SENTENCE("Core", "Enter a business name."));
     }
     Firm business = firm;
     business.name = name;
@@ -116,6 +132,13 @@ void Desk::saveFirm() {
     // with; an edited one keeps its tasks whatever its structure becomes.
     if (!editing && business.structure != madeWith_) {
         business.steps = Firm::init(name, business.structure, business.location).steps;
+    }
+    // The starter tasks are written in the user's language, once: then they
+    // are the business's own.
+    if (!editing) {
+        for (Step& step : business.steps) {
+            step.title = translated(step.title);
+        }
     }
     commit(business, !editing, [this, business] {
         firm = business;
@@ -130,7 +153,7 @@ void Desk::saveTask() {
         return;
     }
     if (text::trim(task.title).empty()) {
-        throw Problem("Enter a task.");
+        throw Problem(QB_SENTENCE("Core", "Enter a task."));
     }
     std::vector<Step> steps = selected->steps;
     const auto found = std::find_if(steps.begin(), steps.end(),
@@ -154,25 +177,34 @@ void Desk::saveRecord() {
     Record entry = rec;
     entry.title = text::trim(entry.title);
     if (entry.title.empty() && inputs.size() < 2) {
-        throw Problem("Give this entry a title.");
+        throw Problem(QB_SENTENCE("Core", "Give this entry a title."));
     }
     entry.cents = 0;
     entry.mode = treatmentIn(entry.year, entry.mode);
     if (entry.mode == Mode::record) {
         entry.posted.reset();
     } else {
-        const auto cents = parseAmount(amount);
+        const AmountMarks marks = marksOf(userLocale());
+        const auto cents = parseAmount(amount, marks);
         if (!cents) {
-            throw Problem("Enter a positive amount like 125.50 and choose a tax year.");
+            throw Problem(amountHint(marks));
         }
         const Instant date = entry.posted.value_or(dates::now());
         if (dates::year(date) != std::optional<std::int64_t>(entry.year)) {
-            throw Problem("Match the transaction date to the selected year.");
+            throw Problem(QB_SENTENCE("Core", "Match the transaction date to the selected year."));
         }
         entry.posted = date;
         entry.cents = *cents;
     }
 
+    // New entries of files: the copies and the save run as one job, which
+    // also copies the business, on its own thread.
+    const auto same = [&](const Record& record) { return record.id == entry.id; };
+    if (!inputs.empty() &&
+        !(editing && std::any_of(selected->records.begin(), selected->records.end(), same))) {
+        importFiles(entry);
+        return;
+    }
     Firm business = *selected;
     const auto found =
         editing ? std::find_if(business.records.begin(), business.records.end(),
@@ -180,34 +212,8 @@ void Desk::saveRecord() {
                 : business.records.end();
     if (found != business.records.end()) {
         *found = entry;
-    } else if (inputs.empty()) {
-        business.records.insert(business.records.begin(), entry);
     } else {
-        // The copies and the save run as one job: the copies are made and
-        // proved, then the index names them; a failure or a stop before the
-        // index is replaced takes the copies out again.
-        auto next = std::make_shared<std::vector<Firm>>(committed(business, false));
-        const Library* library = &*lib;
-        run(
-            "Importing files",
-            [library, next, at = static_cast<std::size_t>(pos), sources = inputs,
-             entry](Progress& progress) {
-                Library::Attached attached =
-                    library->attach(sources, entry, (*next)[at], &progress);
-                try {
-                    library->save({.firms = Library::parts(*next),
-                                   .attached = &attached,
-                                   .progress = &progress});
-                } catch (...) {
-                    Library::discard(attached);
-                    throw;
-                }
-            },
-            [this, next, entry] {
-                adopt(std::move(*next), false);
-                savedRecord(entry);
-            });
-        return;
+        business.records.insert(business.records.begin(), entry);
     }
     commit(
         std::move(business), false, [this, entry] { savedRecord(entry); }, Changed({entry.id}));
@@ -219,9 +225,11 @@ void Desk::savedRecord(const Record& entry) {
         year = entry.year;
     }
     page = Page::files;
-    banner = inputs.empty() ? std::string("Entry saved.")
-                            : "Saved " + std::to_string(inputs.size()) +
-                                  " verified copies. Your originals are unchanged.";
+    banner = inputs.empty() ? QCoreApplication::translate("Desk", "Entry saved.").toStdString()
+                            : QCoreApplication::translate(
+                                  "Desk", "Saved %n verified copies. Your originals are unchanged.",
+                                  nullptr, int(inputs.size()))
+                                  .toStdString();
     inputs.clear();
     modal.reset();
 }

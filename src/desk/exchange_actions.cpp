@@ -4,10 +4,12 @@
 #include "exchange/restore.h"
 #include "exchange/starter.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "model/text.h"
 #include "model/vocabulary.h"
 #include "storage/files.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
 #include <QMetaObject>
@@ -36,7 +38,10 @@ void Desk::newFirm(const std::optional<Path>& plan) {
 void Desk::openPlan() {
     Change change(*this);
     Hold hold(*this);
-    const std::vector<Path> chosen = chooser(false, false);
+    const std::vector<Path> chosen = chooser(
+        {.title = QCoreApplication::translate("Desk", "Open a starter plan").toStdString(),
+         .filters = {
+             QCoreApplication::translate("Desk", "Starter plans (*.quillboxplan)").toStdString()}});
     if (chosen.empty()) {
         return;
     }
@@ -76,7 +81,11 @@ void Desk::openRequest(const QUrl& url) {
 void Desk::restore() {
     Change change(*this);
     Hold hold(*this);
-    const std::vector<Path> chosen = chooser(true, false);
+    const std::vector<Path> chosen = chooser(
+        {.title =
+             QCoreApplication::translate("Desk", "Choose a backup folder to restore").toStdString(),
+         .folders = true,
+         .filters = {}});
     if (chosen.empty() || !lib) {
         return;
     }
@@ -84,12 +93,12 @@ void Desk::restore() {
         // The copies and the save run as one job; a failure or a stop before
         // the index names the new business takes its folder out again.
         if (working()) {
-            throw Problem("Wait for the current action to finish.");
+            throw Problem(QB_SENTENCE("Core", "Wait for the current action to finish."));
         }
         auto next = std::make_shared<std::vector<Firm>>(firms());
         const Library* library = &*lib;
         run(
-            "Restoring a backup",
+            QCoreApplication::translate("Desk", "Restoring a backup").toStdString(),
             [library, next, folder = chosen.front()](Progress& progress) {
                 Library::Attached staged;
                 next->push_back(restoreFirm(*library, folder, staged, &progress));
@@ -104,8 +113,10 @@ void Desk::restore() {
                 }
             },
             [this, next] {
-                adopt(std::move(*next), true);
-                banner = "Backup verified and restored as a separate business.";
+                adopt(std::move(*next), true, backupRestoreName(next->back().name));
+                banner = QCoreApplication::translate(
+                             "Desk", "Backup verified and restored as a separate business.")
+                             .toStdString();
             });
     });
 }
@@ -129,7 +140,11 @@ void Desk::exportFirm() {
 
 void Desk::finishExport(const Firm& business, std::optional<std::int64_t> packetYear) {
     Change change(*this);
-    const std::vector<Path> chosen = chooser(true, false);
+    const QString title =
+        packetYear ? QCoreApplication::translate("Desk", "Choose where to save the tax packet")
+                   : QCoreApplication::translate("Desk", "Choose where to save the backup");
+    const std::vector<Path> chosen =
+        chooser({.title = title.toStdString(), .folders = true, .filters = {}});
     if (chosen.empty()) {
         return;
     }
@@ -137,14 +152,19 @@ void Desk::finishExport(const Firm& business, std::optional<std::int64_t> packet
         auto folder = std::make_shared<Path>();
         const Library* library = &*lib;
         run(
-            packetYear ? "Exporting the tax packet" : "Exporting the backup",
+            packetYear
+                ? QCoreApplication::translate("Desk", "Exporting the tax packet").toStdString()
+                : QCoreApplication::translate("Desk", "Exporting the backup").toStdString(),
             [library, folder, business, packetYear,
              destination = chosen.front()](Progress& progress) {
                 *folder =
                     quillbox::exportFirm(*library, business, destination, packetYear, &progress);
             },
             [this, folder] {
-                banner = "Saved " + text::toValidUtf8(folder->filename().native()) + ".";
+                banner =
+                    QCoreApplication::translate("Desk", "Saved %1.")
+                        .arg(QString::fromStdString(text::toValidUtf8(folder->filename().native())))
+                        .toStdString();
                 platform_.reveal(*folder);
             });
     });

@@ -7,6 +7,8 @@
 #include "storage/check.h"
 #include "storage/progress.h"
 
+#include <QCoreApplication>
+
 #include <algorithm>
 #include <memory>
 
@@ -29,7 +31,7 @@ void Desk::checkLibrary() {
         auto result = std::make_shared<std::vector<Audit>>();
         const Library* library = &*lib;
         run(
-            "Checking the library",
+            QCoreApplication::translate("Desk", "Checking the library").toStdString(),
             [library, all = snapshot(), result](Progress& progress) {
                 *result = check(*library, *all, &progress);
             },
@@ -57,14 +59,18 @@ void Desk::replaceCopy(const Uuid& firmId, const Uuid& recordId) {
         return;
     }
     Hold hold(*this);
-    const std::vector<Path> chosen = chooser(false, false);
+    const std::vector<Path> chosen =
+        chooser({.title = QCoreApplication::translate("Desk", "Choose the original of “%1”")
+                              .arg(QString::fromStdString(record->title))
+                              .toStdString(),
+                 .filters = {}});
     if (chosen.empty()) {
         return;
     }
     attempt([&] {
         const Library* library = &*lib;
         run(
-            "Replacing a copy",
+            QCoreApplication::translate("Desk", "Replacing a copy").toStdString(),
             [library, business = *owner, entry = *record, original = chosen.front()](
                 Progress& progress) { replace(*library, business, entry, original, &progress); },
             [this, recordId] { replaced.push_back(recordId); });
@@ -87,14 +93,18 @@ void Desk::verifyFolder() {
         return;
     }
     Hold hold(*this);
-    const std::vector<Path> chosen = chooser(true, false);
+    const std::vector<Path> chosen =
+        chooser({.title = QCoreApplication::translate("Desk", "Choose an exported folder to verify")
+                              .toStdString(),
+                 .folders = true,
+                 .filters = {}});
     if (chosen.empty()) {
         return;
     }
     attempt([&] {
         auto result = std::make_shared<Proof>();
         run(
-            "Verifying the folder",
+            QCoreApplication::translate("Desk", "Verifying the folder").toStdString(),
             [result, folder = chosen.front()](Progress& progress) {
                 *result = verifyExport(folder, &progress);
             },

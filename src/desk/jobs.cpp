@@ -1,8 +1,10 @@
 #include "desk/desk.h"
+#include "desk/sentence.h"
 #include "desk/worker.h"
 
 #include "model/messages.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 
 #include <QMetaObject>
 
@@ -36,7 +38,7 @@ struct Desk::Running {
 void Desk::run(std::string title, std::function<void(Progress&)> work, std::function<void()> done,
                std::function<void(const std::exception&)> failed) {
     if (running_) {
-        throw Problem("Wait for the current action to finish.");
+        throw Problem(QB_SENTENCE("Core", "Wait for the current action to finish."));
     }
     if (!worker_) {
         worker_ = std::make_unique<Worker>();
@@ -132,16 +134,16 @@ void Desk::complete(std::uint64_t id) {
             if (finished->failed) {
                 finished->failed(sentence);
             } else {
-                issue = sentence.what();
+                issue = shownError(sentence);
             }
         } catch (const std::exception& error) {
             if (finished->failed) {
                 finished->failed(error);
             } else {
-                issue = error.what();
+                issue = shownError(error);
             }
         } catch (...) {
-            issue = "An unexpected error stopped that action.";
+            issue = translated(unexpectedError);
         }
     } else if (finished->done) {
         attempt(finished->done);

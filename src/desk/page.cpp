@@ -1,16 +1,21 @@
 #include "desk/page.h"
 
+#include "model/sentence.h"
+
 namespace quillbox {
 
 namespace {
 
-constexpr std::array<std::string_view, 5> pageNames{"Overview", "Documents", "Checklist",
-                                                    "Tax packet", "Archive"};
-constexpr std::array<Sheet, 9> allSheets{Sheet::firm,        Sheet::record,  Sheet::task,
-                                         Sheet::exporting,   Sheet::preview, Sheet::bankColumns,
-                                         Sheet::bankPreview, Sheet::audit,   Sheet::proof};
-constexpr std::array<std::string_view, 9> sheetNames{
-    "firm", "record", "task", "export", "preview", "bank-columns", "bank", "check", "verify"};
+constexpr std::array<std::string_view, 5> pageNames{
+    QB_SENTENCE("Core", "Overview"), QB_SENTENCE("Core", "Documents"),
+    QB_SENTENCE("Core", "Checklist"), QB_SENTENCE("Core", "Tax packet"),
+    QB_SENTENCE("Core", "Archive")};
+constexpr std::array<Sheet, 10> allSheets{
+    Sheet::firm,        Sheet::record,      Sheet::task,  Sheet::exporting, Sheet::preview,
+    Sheet::bankColumns, Sheet::bankPreview, Sheet::audit, Sheet::proof,     Sheet::versions};
+constexpr std::array<std::string_view, 10> sheetNames{"firm",    "record",       "task", "export",
+                                                      "preview", "bank-columns", "bank", "check",
+                                                      "verify",  "versions"};
 
 } // namespace
 

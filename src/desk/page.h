@@ -14,8 +14,20 @@ std::string_view name(Page page); // "Overview", "Documents", "Checklist", "Tax 
 std::optional<Page> pageNamed(std::string_view raw); // exact, case-sensitive
 
 // The editor sheets; the raw value is the sheet's identity.
-enum class Sheet { firm, record, task, exporting, preview, bankColumns, bankPreview, audit, proof };
-// "firm", "record", "task", "export", "preview", "bank-columns", "bank", "check", "verify"
+enum class Sheet {
+    firm,
+    record,
+    task,
+    exporting,
+    preview,
+    bankColumns,
+    bankPreview,
+    audit,
+    proof,
+    versions
+};
+// "firm", "record", "task", "export", "preview", "bank-columns", "bank", "check", "verify",
+// "versions"
 std::string_view name(Sheet sheet);
 std::optional<Sheet> sheetNamed(std::string_view raw);
 

@@ -14,14 +14,23 @@ public:
     using Path = std::filesystem::path;
     virtual ~Platform() = default;
 
-    // An application-modal open panel: folders (and creating new ones) when
-    // `folders` is set, files otherwise; several items when `several` is set;
-    // confirm button "Select folder" for folders, "Choose" for files. Returns
-    // the chosen paths in the panel's order, or nothing when cancelled.
-    virtual std::vector<Path> choose(bool folders, bool several) = 0;
-    // A save panel with the name field preset to `name` and `message` shown
-    // above it. Nothing when cancelled.
-    virtual std::optional<Path> chooseSave(const std::string& name, const std::string& message) = 0;
+    // What an open panel asks for.
+    struct Panel {
+        std::string title;                // what the choice is for: "Choose a bank statement"
+        bool folders = false;             // folders (and creating new ones), else files
+        bool several = false;             // several items
+        std::vector<std::string> filters; // name filters, "Bank statements (*.ofx *.qfx *.csv)"
+    };
+
+    // An application-modal open panel titled `panel.title`; confirm button
+    // "Select folder" for folders, "Choose" for files; with filters, the
+    // first is selected and "All files" follows them. Returns the chosen
+    // paths in the panel's order, or nothing when cancelled.
+    virtual std::vector<Path> choose(const Panel& panel) = 0;
+    // A save panel titled `title`, with the name field preset to `name` and
+    // `message` shown above it. Nothing when cancelled.
+    virtual std::optional<Path> chooseSave(const std::string& title, const std::string& name,
+                                           const std::string& message) = 0;
     // Shows `folder` selected in the file manager; no result is used.
     virtual void reveal(const Path& folder) = 0;
 };

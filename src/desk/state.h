@@ -1,6 +1,7 @@
 #pragma once
 
 #include "desk/bank.h"
+#include "desk/earlier.h"
 #include "desk/page.h"
 #include "exchange/verify.h"
 #include "model/firm.h"
@@ -9,6 +10,7 @@
 #include "storage/check.h"
 #include "storage/fd.h"
 #include "storage/library.h"
+#include "storage/versions.h"
 
 #include <cstdint>
 #include <filesystem>
@@ -68,7 +70,23 @@ struct IntegrityState {
     std::filesystem::path proved;
 };
 
-struct DeskState : RecordsState, ChecklistState, ExchangeState, BankState, IntegrityState {
+// The sheet "Earlier versions of the library": the versions, newest first,
+// the one selected, and once read on the job thread, what changed in it since
+// the one before and its businesses.
+struct VersionsState {
+    std::vector<versions::Version> earlierVersions;
+    std::optional<std::size_t> earlierSelected;
+    bool earlierKnown = false; // the two below are those of the selected version
+    std::vector<FirmChanges> earlierChanges;
+    std::shared_ptr<const std::vector<Firm>> earlierFirms;
+};
+
+struct DeskState : RecordsState,
+                   ChecklistState,
+                   ExchangeState,
+                   BankState,
+                   IntegrityState,
+                   VersionsState {
     std::optional<Library> lib;
     int pos = 0; // the selected business
     Page page = Page::home;

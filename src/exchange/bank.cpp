@@ -5,6 +5,7 @@
 #include "model/amounts.h"
 #include "model/dates.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "model/text.h"
 #include "storage/files.h"
 
@@ -145,6 +146,41 @@ std::optional<Key> keyOf(Days& days, std::optional<Instant> posted, std::int64_t
     return Key{civil->year, civil->month, civil->day, cents, std::move(title)};
 }
 
+// Days since 1970-01-01 of a day of the proleptic Gregorian calendar.
+std::int64_t dayNumber(std::int64_t year, int month, int day) {
+    year -= month <= 2 ? 1 : 0;
+    const std::int64_t era = (year >= 0 ? year : year - 399) / 400;
+    const std::int64_t ofEra = year - era * 400;
+    const std::int64_t ofYear = (153 * (month + (month > 2 ? -3 : 9)) + 2) / 5 + day - 1;
+    const std::int64_t ofCycle = ofEra * 365 + ofEra / 4 - ofEra / 100 + ofYear;
+    return era * 146097 + ofCycle - 719468;
+}
+
+std::optional<std::int64_t> localDay(Days& days, std::optional<Instant> posted) {
+    if (!posted) {
+        return std::nullopt;
+    }
+    const auto civil = days.local(*posted);
+    if (!civil) {
+        return std::nullopt;
+    }
+    return dayNumber(civil->year, civil->month, civil->day);
+}
+
+// An entry made by hand that a transaction may duplicate.
+struct Candidate {
+    std::int64_t day;
+    std::size_t at; // in the business's records
+};
+
+// A remembered choice's place: its description key and direction.
+std::string choiceKey(std::string_view description, Mode mode) {
+    std::string key(description);
+    key += '\0';
+    key += token(mode);
+    return key;
+}
+
 } // namespace
 
 Source load(const std::filesystem::path& file) {
@@ -211,8 +247,8 @@ std::string cleanTitle(std::string_view title) {
 
 std::string endsEarly(std::size_t transactions) {
     if (transactions == 0) {
-        return "This bank statement ends early, before its first transaction; nothing was read "
-               "from it.";
+        return QB_SENTENCE("Core", "This bank statement ends early, before its first "
+                                   "transaction; nothing was read from it.");
     }
     std::string digits = std::to_string(transactions);
     std::string grouped;
@@ -286,19 +322,69 @@ Transaction make(std::optional<Instant> day, std::string_view title, std::string
 std::string_view markText(Mark mark) {
     switch (mark) {
     case Mark::already:
-        return "Already in Quillbox";
+        return QB_SENTENCE("Core", "Already in Quillbox");
     case Mark::twice:
-        return "Twice in this file";
+        return QB_SENTENCE("Core", "Twice in this file");
+    case Mark::near:
+        return QB_SENTENCE("Core", "Possibly already entered");
     case Mark::none:
         break;
     }
     return "";
 }
 
-std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& business) {
+std::string descriptionKey(std::string_view description) {
+    const auto* s = reinterpret_cast<const uint8_t*>(description.data());
+    const auto length = static_cast<int32_t>(description.size());
+    std::string out;
+    std::string word;
+    bool digit = false;
+    bool cut = false; // a character that is not a letter came since the last letter
+    auto flush = [&] {
+        if (!digit && !word.empty()) {
+            if (!out.empty()) {
+                out += ' ';
+            }
+            out += word;
+        }
+        word.clear();
+        digit = false;
+        cut = false;
+    };
+    int32_t i = 0;
+    while (i < length) {
+        const int32_t start = i;
+        UChar32 c;
+        U8_NEXT(s, i, length, c);
+        if (c < 0 || u_isUWhiteSpace(c)) {
+            flush();
+        } else if (u_isdigit(c)) {
+            digit = true;
+        } else if (u_isalpha(c)) {
+            if (cut && !word.empty()) {
+                word += ' ';
+            }
+            cut = false;
+            word.append(description, static_cast<std::size_t>(start),
+                        static_cast<std::size_t>(i - start));
+        } else {
+            cut = true;
+        }
+    }
+    flush();
+    // Full case folding: "Straße" and "STRASSE" are one description.
+    return text::fold(out);
+}
+
+std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& business,
+                      const CategoryTerm& category) {
     Days days;
     std::unordered_set<Key, KeyHash> existing;
-    for (const Record& record : business.records) {
+    // Entries made by hand, by signed amount: a row looks only at those of
+    // its own amount and direction.
+    std::unordered_map<std::int64_t, std::vector<Candidate>> byAmount;
+    for (std::size_t i = 0; i < business.records.size(); ++i) {
+        const Record& record = business.records[i];
         if (record.mode == Mode::record) {
             continue;
         }
@@ -306,17 +392,58 @@ std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& busines
         if (auto key = keyOf(days, record.posted, signedCents, text::trim(record.title))) {
             existing.insert(std::move(*key));
         }
+        if (!record.statement) {
+            if (const auto day = localDay(days, record.posted)) {
+                byAmount[signedCents].push_back({*day, i});
+            }
+        }
+    }
+    std::unordered_map<std::string, const Choice*> choices;
+    if (business.remembered) {
+        for (const Choice& choice : *business.remembered) {
+            choices[choiceKey(choice.description, choice.mode)] = &choice;
+        }
     }
     std::unordered_set<Key, KeyHash> seen;
     std::vector<Row> rows;
     rows.reserve(transactions.size());
     for (Transaction& tx : transactions) {
         Row row;
+        row.category = category;
         if (auto key = keyOf(days, tx.posted, tx.cents, tx.title)) {
             if (existing.contains(*key)) {
                 row.mark = Mark::already;
             } else if (!seen.insert(std::move(*key)).second) {
                 row.mark = Mark::twice;
+            }
+        }
+        const auto day = localDay(days, tx.posted);
+        if (row.mark == Mark::none && day && tx.cents != 0) {
+            if (const auto found = byAmount.find(tx.cents); found != byAmount.end()) {
+                const Candidate* closest = nullptr;
+                std::int64_t best = nearDays + 1;
+                for (const Candidate& candidate : found->second) {
+                    const std::int64_t apart =
+                        candidate.day > *day ? candidate.day - *day : *day - candidate.day;
+                    if (apart < best) {
+                        best = apart;
+                        closest = &candidate;
+                    }
+                }
+                if (closest) {
+                    row.mark = Mark::near;
+                    row.matched = business.records[closest->at].title;
+                }
+            }
+        }
+        if (!choices.empty() && tx.refused.empty()) {
+            const std::string key = descriptionKey(tx.title);
+            if (!key.empty()) {
+                const Mode mode = tx.cents > 0 ? Mode::income : Mode::expense;
+                if (const auto found = choices.find(choiceKey(key, mode)); found != choices.end()) {
+                    row.category = found->second->category;
+                    row.remembered = true;
+                }
             }
         }
         row.tx = std::move(tx);
@@ -326,7 +453,7 @@ std::vector<Row> mark(std::vector<Transaction> transactions, const Firm& busines
 }
 
 std::vector<Record> entries(const std::vector<Row>& rows, const std::vector<bool>& checked,
-                            const CategoryTerm& category) {
+                            const std::optional<Uuid>& statement) {
     std::vector<Record> result;
     for (std::size_t i = 0; i < rows.size() && i < checked.size(); ++i) {
         const Transaction& tx = rows[i].tx;
@@ -339,15 +466,41 @@ std::vector<Record> entries(const std::vector<Row>& rows, const std::vector<bool
         }
         Record entry;
         entry.title = tx.title;
-        entry.category = category;
+        entry.category = rows[i].category;
         entry.year = *year;
         entry.note = tx.memo;
-        entry.mode = tx.cents > 0 ? Mode::income : Mode::expense;
+        entry.mode = rows[i].mode();
         entry.cents = tx.cents > 0 ? tx.cents : -tx.cents;
         entry.posted = tx.posted;
+        entry.statement = statement;
         result.push_back(std::move(entry));
     }
     return result;
+}
+
+std::vector<Choice> remember(std::vector<Choice> remembered, const std::vector<Row>& rows,
+                             const std::vector<bool>& checked) {
+    std::unordered_map<std::string, std::size_t> at;
+    for (std::size_t i = 0; i < remembered.size(); ++i) {
+        at[choiceKey(remembered[i].description, remembered[i].mode)] = i;
+    }
+    for (std::size_t i = 0; i < rows.size() && i < checked.size(); ++i) {
+        if (!checked[i] || !rows[i].tx.refused.empty()) {
+            continue;
+        }
+        std::string description = descriptionKey(rows[i].tx.title);
+        if (description.empty()) {
+            continue;
+        }
+        const Mode mode = rows[i].mode();
+        const auto [found, added] = at.try_emplace(choiceKey(description, mode), remembered.size());
+        if (added) {
+            remembered.push_back({std::move(description), mode, rows[i].category});
+        } else {
+            remembered[found->second].category = rows[i].category;
+        }
+    }
+    return remembered;
 }
 
 std::optional<std::int64_t> lastYear(const std::vector<Row>& rows) {

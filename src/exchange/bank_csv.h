@@ -2,6 +2,7 @@
 
 #include "exchange/bank.h"
 #include "model/dates.h"
+#include "model/sentence.h"
 
 #include <optional>
 #include <string>
@@ -21,12 +22,12 @@ inline constexpr std::size_t cellBytes = 4096;
 // counts some 11 million.
 inline constexpr std::size_t maxCells = std::size_t{12} << 20;
 inline constexpr std::string_view tooManyCells =
-    "This bank statement has too many rows and cells to read.";
+    QB_SENTENCE("Core", "This bank statement has too many rows and cells to read.");
 // The most columns a row may fill; empty cells after them are left out, as
 // spreadsheets pad rows with them.
 inline constexpr std::size_t maxColumns = 256;
 inline constexpr std::string_view tooManyColumns =
-    "This bank statement has a row of more than 256 columns.";
+    QB_SENTENCE("Core", "This bank statement has a row of more than 256 columns.");
 
 // The cells of a CSV file as UTF-8: the text is read as UTF-8 (a leading
 // byte-order mark skipped) or, when it is not valid UTF-8, as Windows-1252.
@@ -93,7 +94,7 @@ std::optional<std::int64_t> parseMoney(std::string_view cell, char decimal, bool
 
 // Why a row cannot be read: it has more filled cells than the first row (an
 // unquoted comma inside an amount splits it, "1,250.00" becomes 1 and 250.00).
-inline constexpr std::string_view widerRow = "More cells than the first row";
+inline constexpr std::string_view widerRow = QB_SENTENCE("Core", "More cells than the first row");
 
 // The transactions of every row after the header, in file order; one whose
 // description or memo cell was cut is marked shortened, and one with more

@@ -3,6 +3,7 @@
 #include "exchange/packet.h"
 #include "model/codec.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "model/text.h"
 #include "storage/files.h"
 #include "storage/progress.h"
@@ -21,7 +22,8 @@ namespace {
 
 constexpr std::size_t block = std::size_t{1} << 20;
 constexpr std::size_t jsonLimit = std::size_t{1} << 30;
-constexpr std::string_view neither = "This folder is not a Quillbox tax packet or backup.";
+constexpr std::string_view neither =
+    QB_SENTENCE("Core", "This folder is not a Quillbox tax packet or backup.");
 constexpr std::string_view prefix = "Documents/";
 // A listed name longer than this cannot name an entry of "Documents".
 constexpr std::size_t keptName = prefix.size() + NAME_MAX;
@@ -97,7 +99,7 @@ void blocks(int fd, const std::filesystem::path& path, Progress* progress, Take&
         while (filled < block) {
             const ssize_t n = files::readSome(fd, buffer.get() + filled, block - filled);
             if (n < 0) {
-                throw SystemError::of("read", path, errno);
+                throw SystemError::of(QB_SENTENCE("Core", "read"), path, errno);
             }
             if (n == 0) {
                 end = true;
@@ -309,7 +311,8 @@ std::vector<Listed> readBackup(int fd, const std::filesystem::path& path, Progre
         std::string text;
         struct stat info {};
         const auto tooLarge = [] {
-            throw Problem("“Business.json” is larger than 1 GiB, so it was not verified.");
+            throw Problem(QB_SENTENCE(
+                "Core", "“Business.json” is larger than 1 GiB, so it was not verified."));
         };
         if (files::statOf(fd, info) && info.st_size > 0) {
             if (static_cast<std::uintmax_t>(info.st_size) > jsonLimit) {

@@ -3,6 +3,7 @@
 #include "exchange/format.h"
 #include "model/codec.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "model/uuid.h"
 #include "storage/files.h"
 #include "storage/progress.h"
@@ -76,7 +77,7 @@ fs::path exportFirm(const Library& lib, const Firm& firm, const fs::path& destin
         files::makeFolder(work, Place::outside);
     } catch (const SystemError& e) {
         // The temporary name means nothing to the user; name the destination.
-        throw SystemError::of("create a folder in", destination, e.code());
+        throw SystemError::of(QB_SENTENCE("Core", "create a folder in"), destination, e.code());
     }
 
     bool published = false;

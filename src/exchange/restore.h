@@ -7,6 +7,17 @@
 
 namespace quillbox {
 
+// Copies and proves each stored document of `firm` from the folder `source`
+// (its documents under their stored names) into a new folder of the temporary
+// pattern in the library, as the returned staging says; `from` names the
+// origin in messages, and each copy is named by its record's file name when
+// `byFileName`, else by its stored name. On failure the staged folder is
+// removed and the error raised. With `progress`: two passes over each copy
+// and one file per document.
+Library::Attached stageCopies(const Library& lib, const Firm& firm, int source,
+                              const std::filesystem::path& from, bool byFileName,
+                              Progress* progress);
+
 // Reads the backup in `folder` as a new business (fresh id, name + " (restored)")
 // and copies and proves its documents into a folder of the temporary pattern
 // in the library folder, which `staged` learns: Library::save(firms, staged)

@@ -3,6 +3,7 @@
 #include "exchange/bank.h"
 #include "exchange/bank_csv.h"
 #include "exchange/statement_wire.h"
+#include "model/sentence.h"
 
 #include <filesystem>
 #include <string_view>
@@ -14,10 +15,10 @@ class Progress;
 
 namespace quillbox::bank {
 
-inline constexpr std::string_view tooSlow =
-    "This bank statement took too long to read, so Quillbox stopped reading it.";
+inline constexpr std::string_view tooSlow = QB_SENTENCE(
+    "Core", "This bank statement took too long to read, so Quillbox stopped reading it.");
 inline constexpr std::string_view unreadable =
-    "Quillbox could not read this bank statement; nothing was imported.";
+    QB_SENTENCE("Core", "Quillbox could not read this bank statement; nothing was imported.");
 
 // Statements read by the statement reader program, one process per read,
 // killed at a stop (Stopped is raised), after a time limit (Problem(tooSlow))

@@ -2,6 +2,7 @@
 
 #include "exchange/bank.h"
 #include "exchange/bank_csv.h"
+#include "model/sentence.h"
 
 #include <optional>
 #include <string>
@@ -16,7 +17,7 @@ namespace quillbox::bank::wire {
 
 // The reader ran out of the memory it may use.
 inline constexpr std::string_view tooComplex =
-    "This bank statement needs more memory to read than Quillbox allows.";
+    QB_SENTENCE("Core", "This bank statement needs more memory to read than Quillbox allows.");
 
 // The head of a CSV statement for the column sheet.
 struct Columns {

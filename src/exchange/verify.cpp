@@ -2,6 +2,7 @@
 
 #include "exchange/listing.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "storage/fd.h"
 #include "storage/files.h"
 #include "storage/sys.h"
@@ -22,7 +23,8 @@ namespace {
 namespace fs = std::filesystem;
 using State = Proof::State;
 
-constexpr std::string_view neither = "This folder is not a Quillbox tax packet or backup.";
+constexpr std::string_view neither =
+    QB_SENTENCE("Core", "This folder is not a Quillbox tax packet or backup.");
 constexpr std::string_view prefix = "Documents/";
 
 // The plain name inside "Documents" that `listed` names, or nothing when it
@@ -44,7 +46,7 @@ std::optional<std::string> plainName(const std::string& listed) {
 Fd openIndex(int folder, const fs::path& path, const char* name) {
     struct stat info {};
     if (!files::statAt(folder, name, info)) {
-        throw SystemError::of("open", path, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), path, errno);
     }
     if (S_ISLNK(info.st_mode)) {
         throw Problem(std::string("“") + name + "” is a link, so it was not opened.");
@@ -53,13 +55,13 @@ Fd openIndex(int folder, const fs::path& path, const char* name) {
     // not wait for a writer.
     Fd fd(sys::table().openat(folder, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0));
     if (!fd || !files::statOf(fd.get(), info)) {
-        throw SystemError::of("open", path, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), path, errno);
     }
     if (S_ISDIR(info.st_mode)) {
-        throw SystemError::of("open", path, EISDIR);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), path, EISDIR);
     }
     if (!S_ISREG(info.st_mode)) {
-        throw SystemError::of("open", path, EINVAL, "Is not a regular file");
+        throw SystemError::of(QB_SENTENCE("Core", "open"), path, EINVAL, "Is not a regular file");
     }
     return fd;
 }
@@ -71,13 +73,13 @@ std::vector<std::string> extras(int documents, const fs::path& path,
     // The listing gets its own descriptor, so closing it leaves `documents` open.
     const int own = sys::table().fcntl(documents, F_DUPFD_CLOEXEC, 0);
     if (own < 0) {
-        throw SystemError::of("read", path, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), path, errno);
     }
     DIR* walk = sys::table().fdopendir(own);
     if (walk == nullptr) {
         const int code = errno;
         sys::table().close(own);
-        throw SystemError::of("read", path, code);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), path, code);
     }
     const std::unique_ptr<DIR, int (*)(DIR*)> closing(walk, sys::table().closedir);
     std::vector<std::string> found;
@@ -86,7 +88,7 @@ std::vector<std::string> extras(int documents, const fs::path& path,
         const dirent* entry = sys::table().readdir(walk);
         if (entry == nullptr) {
             if (errno != 0) {
-                throw SystemError::of("read", path, errno);
+                throw SystemError::of(QB_SENTENCE("Core", "read"), path, errno);
             }
             break;
         }
@@ -95,8 +97,9 @@ std::vector<std::string> extras(int documents, const fs::path& path,
             continue;
         }
         if (found.size() == listing::maxRecords) {
-            throw Problem("“Documents” holds more than 99,999 files that are not listed, so the "
-                          "folder was not verified.");
+            throw Problem(QB_SENTENCE(
+                "Core", "“Documents” holds more than 99,999 files that are not listed, so the "
+                        "folder was not verified."));
         }
         found.emplace_back(name);
     }
@@ -115,7 +118,7 @@ Proof verify(const fs::path& folder, Progress* progress) {
         if (errno == ENOTDIR) {
             throw Problem(std::string(neither));
         }
-        throw SystemError::of("open", folder, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), folder, errno);
     }
     Proof proof;
     std::vector<listing::Listed> listed;
@@ -136,10 +139,11 @@ Proof verify(const fs::path& folder, Progress* progress) {
     if (!documents) {
         const int code = errno;
         if (code == ELOOP || code == ENOTDIR) {
-            throw Problem("“Documents” is a link or not a folder, so nothing in it was opened.");
+            throw Problem(QB_SENTENCE(
+                "Core", "“Documents” is a link or not a folder, so nothing in it was opened."));
         }
         if (code != ENOENT) {
-            throw SystemError::of("open", folder / "Documents", code);
+            throw SystemError::of(QB_SENTENCE("Core", "open"), folder / "Documents", code);
         }
         // No "Documents": an export without stored files has none, and in
         // any other every listed document is missing.
@@ -165,7 +169,8 @@ Proof verify(const fs::path& folder, Progress* progress) {
         }
         if (!name) {
             item.state = State::refused;
-            item.reason = "This name is not inside “Documents”, so it was not opened.";
+            item.reason =
+                QB_SENTENCE("Core", "This name is not inside “Documents”, so it was not opened.");
             proof.items.push_back(std::move(item));
             continue;
         }
@@ -177,10 +182,10 @@ Proof verify(const fs::path& folder, Progress* progress) {
             item.reason = code == ENOENT ? std::string() : reasonOf(code);
         } else if (S_ISLNK(info.st_mode)) {
             item.state = State::refused;
-            item.reason = "This is a link, so it was not opened.";
+            item.reason = QB_SENTENCE("Core", "This is a link, so it was not opened.");
         } else if (!S_ISREG(info.st_mode)) {
             item.state = State::refused;
-            item.reason = "This is not a regular file, so it was not read.";
+            item.reason = QB_SENTENCE("Core", "This is not a regular file, so it was not read.");
         } else {
             const auto [at, added] = taskOf.try_emplace(*name, tasks.size());
             if (added) {
@@ -208,7 +213,7 @@ Proof verify(const fs::path& folder, Progress* progress) {
             break;
         case Hashed::State::irregular:
             item.state = State::refused;
-            item.reason = "This is not a regular file, so it was not read.";
+            item.reason = QB_SENTENCE("Core", "This is not a regular file, so it was not read.");
             break;
         case Hashed::State::unreadable:
             item.state = State::unreadable;
@@ -231,7 +236,7 @@ Proof verifyExport(const fs::path& folder, Progress* progress) {
     try {
         return verify(folder, progress);
     } catch (const std::bad_alloc&) {
-        throw Problem("There is not enough memory to verify this folder.");
+        throw Problem(QB_SENTENCE("Core", "There is not enough memory to verify this folder."));
     }
 }
 

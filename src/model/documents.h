@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/firm.h"
+#include "model/sentence.h"
 
 #include <array>
 #include <string_view>
@@ -17,9 +18,10 @@ inline constexpr std::array<std::string_view, 18> types{
 
 // The sentences that name accepted types: each names only types of `types`.
 inline constexpr std::string_view unsupported =
-    "Unsupported file format. Export as a PDF or CSV first.";
-inline constexpr std::string_view statementNotKept =
-    "Quillbox keeps statements as PDF, CSV, OFX or QBO files; this one stays only in its folder.";
+    QB_SENTENCE("Core", "Unsupported file format. Export as a PDF or CSV first.");
+inline constexpr std::string_view statementNotKept = QB_SENTENCE(
+    "Core",
+    "Quillbox keeps statements as PDF, CSV, OFX or QBO files; this one stays only in its folder.");
 
 // True when `extension` is one of `types` exactly (already in lower case).
 bool acceptedType(std::string_view extension);

@@ -139,7 +139,8 @@ template <> struct Table<Record> {
                             Field<"filename", &Record::filename, Text>,          //
                             Field<"hash", &Record::hash, Text>,                  //
                             Field<"archived", &Record::archived, Flag>,          //
-                            Field<"posted", &Record::posted, Number, Presence::optional>>;
+                            Field<"posted", &Record::posted, Number, Presence::optional>,
+                            Field<"statement", &Record::statement, Id, Presence::optional>>;
 };
 
 template <> struct Table<Step> {
@@ -151,17 +152,26 @@ template <> struct Table<Step> {
                             Field<"done", &Step::done, Flag>>;
 };
 
+template <> struct Table<Choice> {
+    static Choice blank() { return Choice{}; }
+    using rows = std::tuple<Field<"description", &Choice::description, Text>, //
+                            Field<"mode", &Choice::mode, ModeToken>,          //
+                            Field<"category", &Choice::category, CategoryToken>>;
+};
+
 #pragma GCC diagnostic pop
 
 template <> struct Table<Firm> {
     static Firm blank() { return Firm{}; }
+    using Choices = List<Choice>;
     using rows = std::tuple<Field<"id", &Firm::id, Id>,                           //
                             Field<"name", &Firm::name, Text>,                     //
                             Field<"structure", &Firm::structure, StructureToken>, //
                             Field<"location", &Firm::location, Text>,             //
                             Field<"records", &Firm::records, List<Record>>,       //
                             Field<"steps", &Firm::steps, List<Step>>,             //
-                            Field<"version", &Firm::version, Integer>>;
+                            Field<"version", &Firm::version, Integer>,            //
+                            Field<"remembered", &Firm::remembered, Choices, Presence::optional>>;
 };
 
 template <> struct Table<Plan> {
@@ -246,6 +256,7 @@ template <typename T> constexpr bool sound() {
     }
     return Row<T, 0>::presence == Presence::required;
 }
-static_assert(sound<Firm>() && sound<Record>() && sound<Step>() && sound<Plan>());
+static_assert(sound<Firm>() && sound<Record>() && sound<Step>() && sound<Choice>() &&
+              sound<Plan>());
 
 } // namespace quillbox::codec::fields

@@ -1,6 +1,7 @@
 #include "model/firm.h"
 
 #include "model/dates.h"
+#include "model/sentence.h"
 #include "model/text.h"
 
 #include <array>
@@ -10,15 +11,17 @@ namespace quillbox {
 
 namespace {
 
+// The starter checklist, in English; the desk writes a new business's tasks
+// in the user's language.
 constexpr std::array<std::string_view, 8> common{
-    "Confirm local zoning and permits",
-    "Save formation or trade name records",
-    "Record ownership and signing authority",
-    "Check EIN and state tax registrations",
-    "Open separate business banking",
-    "Verify licenses, insurance and renewals",
-    "Confirm annual filing dates with the state",
-    "Set tax deadlines with the preparer",
+    QB_SENTENCE("Core", "Confirm local zoning and permits"),
+    QB_SENTENCE("Core", "Save formation or trade name records"),
+    QB_SENTENCE("Core", "Record ownership and signing authority"),
+    QB_SENTENCE("Core", "Check EIN and state tax registrations"),
+    QB_SENTENCE("Core", "Open separate business banking"),
+    QB_SENTENCE("Core", "Verify licenses, insurance and renewals"),
+    QB_SENTENCE("Core", "Confirm annual filing dates with the state"),
+    QB_SENTENCE("Core", "Set tax deadlines with the preparer"),
 };
 
 struct Row {
@@ -28,22 +31,26 @@ struct Row {
 
 constexpr std::array<Row, 6> structures{{
     {Structure::singleMemberLlc,
-     {"Keep the operating agreement and owner contributions",
-      "Confirm tax classification and estimated payments"}},
+     {QB_SENTENCE("Core", "Keep the operating agreement and owner contributions"),
+      QB_SENTENCE("Core", "Confirm tax classification and estimated payments")}},
     {Structure::multiMemberLlc,
-     {"Document ownership, contributions and voting rules",
-      "Confirm allocations, K-1s and estimated payments"}},
+     {QB_SENTENCE("Core", "Document ownership, contributions and voting rules"),
+      QB_SENTENCE("Core", "Confirm allocations, K-1s and estimated payments")}},
     {Structure::corporation,
-     {"Keep bylaws, minutes and share ledger", "Verify officer payroll and tax elections"}},
-    {Structure::soleProprietorship, {"Check assumed name and self-employment taxes", ""}},
-    {Structure::partnership, {"Save signed partnership terms and capital records", ""}},
-    {Structure::seriesLlc, {"Verify designations and separate records for each series", ""}},
+     {QB_SENTENCE("Core", "Keep bylaws, minutes and share ledger"),
+      QB_SENTENCE("Core", "Verify officer payroll and tax elections")}},
+    {Structure::soleProprietorship,
+     {QB_SENTENCE("Core", "Check assumed name and self-employment taxes"), ""}},
+    {Structure::partnership,
+     {QB_SENTENCE("Core", "Save signed partnership terms and capital records"), ""}},
+    {Structure::seriesLlc,
+     {QB_SENTENCE("Core", "Verify designations and separate records for each series"), ""}},
 }};
 
 constexpr std::array<std::string_view, 3> closing{
-    "Reconcile statements and receipts",
-    "Review payroll and contractor forms if applicable",
-    "Review year-end records and due dates with preparer",
+    QB_SENTENCE("Core", "Reconcile statements and receipts"),
+    QB_SENTENCE("Core", "Review payroll and contractor forms if applicable"),
+    QB_SENTENCE("Core", "Review year-end records and due dates with preparer"),
 };
 
 } // namespace
@@ -82,7 +89,7 @@ Firm Firm::init(std::string name, StructureTerm structure, std::string location)
 std::vector<Record> Firm::report(std::int64_t year) const {
     std::vector<Record> kept;
     for (const auto& record : records) {
-        if (!record.archived && (record.year == year || record.year == permanentYear)) {
+        if (counts(record, year)) {
             kept.push_back(record);
         }
     }
@@ -93,8 +100,7 @@ std::int64_t Firm::total(Mode mode, std::int64_t year) const {
     std::int64_t sum = 0;
     // Walks the records as report(year) would keep them, without copying them.
     for (const auto& record : records) {
-        if (!record.archived && (record.year == year || record.year == permanentYear) &&
-            record.mode == mode) {
+        if (counts(record, year) && record.mode == mode) {
             sum += record.cents;
         }
     }

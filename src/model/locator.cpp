@@ -38,19 +38,22 @@ enum class Node : std::uint8_t {
     record,
     steps,
     step,
+    choices,
+    choice,
     plan,
     known,
     number,
     unknown
 };
 
-// The node of the value of `key` in an object of T: a list of records or
-// tasks, the value of another row, or the value of a key T has none of.
+// The node of the value of `key` in an object of T: a list of records,
+// tasks or remembered choices, the value of another row, or the value of a key T has none of.
 template <typename T> Node member(std::string_view key) {
     const std::size_t row = fields::find<T>(key);
     return row == fields::count<T>         ? Node::unknown
            : fields::holds<T, Record>(row) ? Node::records
            : fields::holds<T, Step>(row)   ? Node::steps
+           : fields::holds<T, Choice>(row) ? Node::choices
            : fields::holdsNumber<T>(row)   ? Node::number
                                            : Node::known;
 }
@@ -93,6 +96,8 @@ Node member(Node parent, std::string_view key) {
         return member<Record>(key);
     case Node::step:
         return member<Step>(key);
+    case Node::choice:
+        return member<Choice>(key);
     case Node::plan:
         return member<Plan>(key);
     default:
@@ -114,6 +119,8 @@ Node child(Node parent, bool list, std::string_view key) {
             return Node::record;
         case Node::steps:
             return Node::step;
+        case Node::choices:
+            return Node::choice;
         default:
             return Node::known;
         }

@@ -244,9 +244,14 @@ private:
 
     // The subject of the sentences about an item of a list, made once.
     template <typename Item> const std::string& subject() {
-        std::string& made = std::is_same_v<Item, Record> ? records_ : tasks_;
+        std::string& made = std::is_same_v<Item, Record> ? records_
+                            : std::is_same_v<Item, Step> ? tasks_
+                                                         : choices_;
         if (made.empty()) {
-            made = (std::is_same_v<Item, Record> ? "A record in " : "A task in ") + file_;
+            made = (std::is_same_v<Item, Record> ? "A record in "
+                    : std::is_same_v<Item, Step> ? "A task in "
+                                                 : "A remembered category in ") +
+                   file_;
         }
         return made;
     }
@@ -254,6 +259,7 @@ private:
     std::string file_;
     std::string records_;
     std::string tasks_;
+    std::string choices_;
 };
 
 } // namespace

@@ -25,6 +25,9 @@ struct Record {
     std::string hash;     // SHA-256 of the file as 64 lower-case hex digits; empty for an entry
     bool archived = false;
     std::optional<Instant> posted;
+    // The kept statement (a document of the same business) this entry was
+    // made from; unset for an entry made by hand or from a statement not kept.
+    std::optional<Uuid> statement;
 
     // Name of the stored copy: the upper-case id, a full stop and the
     // lower-cased extension of `filename`.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "model/sentence.h"
+
 #include <array>
 #include <cstdint>
 #include <functional>
@@ -51,36 +53,37 @@ template <typename Kind> struct Words;
 
 template <> struct Words<Mode> {
     static constexpr std::array<Word<Mode>, 3> table{{
-        {Mode::record, "Record", "Record"},
-        {Mode::income, "Income", "Income"},
-        {Mode::expense, "Expense", "Expense"},
+        {Mode::record, "Record", QB_SENTENCE("Core", "Record")},
+        {Mode::income, "Income", QB_SENTENCE("Core", "Income")},
+        {Mode::expense, "Expense", QB_SENTENCE("Core", "Expense")},
     }};
 };
 
 template <> struct Words<Category> {
     static constexpr std::array<Word<Category>, 10> table{{
-        {Category::formation, "Formation", "Formation"},
-        {Category::taxIds, "Tax IDs & elections", "Tax IDs & elections"},
-        {Category::licenses, "Licenses & insurance", "Licenses & insurance"},
-        {Category::bankStatements, "Bank statements", "Bank statements"},
-        {Category::receipts, "Receipts", "Receipts"},
-        {Category::invoices, "Invoices", "Invoices"},
-        {Category::payroll, "Payroll", "Payroll"},
-        {Category::contractors, "Contractors", "Contractors"},
-        {Category::returns, "Returns & payments", "Returns & payments"},
-        {Category::other, "Other", "Other"},
+        {Category::formation, "Formation", QB_SENTENCE("Core", "Formation")},
+        {Category::taxIds, "Tax IDs & elections", QB_SENTENCE("Core", "Tax IDs & elections")},
+        {Category::licenses, "Licenses & insurance", QB_SENTENCE("Core", "Licenses & insurance")},
+        {Category::bankStatements, "Bank statements", QB_SENTENCE("Core", "Bank statements")},
+        {Category::receipts, "Receipts", QB_SENTENCE("Core", "Receipts")},
+        {Category::invoices, "Invoices", QB_SENTENCE("Core", "Invoices")},
+        {Category::payroll, "Payroll", QB_SENTENCE("Core", "Payroll")},
+        {Category::contractors, "Contractors", QB_SENTENCE("Core", "Contractors")},
+        {Category::returns, "Returns & payments", QB_SENTENCE("Core", "Returns & payments")},
+        {Category::other, "Other", QB_SENTENCE("Core", "Other")},
     }};
 };
 
 template <> struct Words<Structure> {
     static constexpr std::array<Word<Structure>, 7> table{{
-        {Structure::singleMemberLlc, "Single-member LLC", "Single-member LLC"},
-        {Structure::multiMemberLlc, "Multi-member LLC", "Multi-member LLC"},
-        {Structure::corporation, "Corporation", "Corporation"},
-        {Structure::soleProprietorship, "Sole proprietorship", "Sole proprietorship"},
-        {Structure::partnership, "Partnership", "Partnership"},
-        {Structure::seriesLlc, "Series LLC", "Series LLC"},
-        {Structure::other, "Other", "Other"},
+        {Structure::singleMemberLlc, "Single-member LLC", QB_SENTENCE("Core", "Single-member LLC")},
+        {Structure::multiMemberLlc, "Multi-member LLC", QB_SENTENCE("Core", "Multi-member LLC")},
+        {Structure::corporation, "Corporation", QB_SENTENCE("Core", "Corporation")},
+        {Structure::soleProprietorship, "Sole proprietorship",
+         QB_SENTENCE("Core", "Sole proprietorship")},
+        {Structure::partnership, "Partnership", QB_SENTENCE("Core", "Partnership")},
+        {Structure::seriesLlc, "Series LLC", QB_SENTENCE("Core", "Series LLC")},
+        {Structure::other, "Other", QB_SENTENCE("Core", "Other")},
     }};
 };
 
@@ -158,7 +161,7 @@ private:
 using CategoryTerm = Term<Category>;
 
 // The category filter's choice that shows every category; never stored.
-inline constexpr std::string_view allCategoriesShown = "All categories";
+inline constexpr std::string_view allCategoriesShown = QB_SENTENCE("Core", "All categories");
 using StructureTerm = Term<Structure>;
 
 struct TermHash {
@@ -173,7 +176,7 @@ struct TermHash {
 inline constexpr std::int64_t permanentYear = 0;
 // Permanent as exported files write it, and as the window shows it.
 inline constexpr std::string_view permanentToken = "Permanent";
-inline constexpr std::string_view permanentShown = "Permanent";
+inline constexpr std::string_view permanentShown = QB_SENTENCE("Core", "Permanent");
 constexpr Mode treatmentIn(std::int64_t year, Mode chosen) {
     return year == permanentYear ? Mode::record : chosen;
 }

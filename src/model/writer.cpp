@@ -2,6 +2,7 @@
 
 #include "model/fields.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "model/text.h"
 
 #include <algorithm>
@@ -280,7 +281,7 @@ public:
         const std::size_t written = used();
         if (high_ != 0 &&
             !text::validUtf8(std::string_view(base_ + checked_, written - checked_))) {
-            throw Problem("A text is not valid UTF-8, so nothing was saved.");
+            throw Problem(QB_SENTENCE("Core", "A text is not valid UTF-8, so nothing was saved."));
         }
         checked_ = written;
         high_ = 0;
@@ -394,7 +395,8 @@ private:
             // A text written before this date is the first fault, as it was
             // written first.
             check();
-            throw Problem("A date is not a valid point in time, so nothing was saved.");
+            throw Problem(
+                QB_SENTENCE("Core", "A date is not a valid point in time, so nothing was saved."));
         }
         if (value == 0 && std::signbit(value)) {
             // "-0" would read back as the integer 0 and lose the sign.
@@ -567,6 +569,11 @@ std::size_t estimate(const Firm& firm, const std::vector<Step>& steps) {
     std::size_t frames = frame<Firm> + variable(firm, texts);
     for (const auto& s : steps) {
         frames += frame<Step> + variable(s, texts);
+    }
+    if (firm.remembered) {
+        for (const auto& c : *firm.remembered) {
+            frames += frame<Choice> + variable(c, texts);
+        }
     }
     return frames + texts + texts / 32;
 }

@@ -2,6 +2,7 @@
 
 #include "model/messages.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "storage/digest.h"
 #include "storage/sys.h"
 
@@ -29,7 +30,7 @@ constexpr rlim_t descriptorShare = 8;
 constexpr std::size_t fewestHeld = 8;
 // Copies for each thread that fsyncs them, and the most such threads.
 constexpr std::size_t copiesPerSyncer = 32;
-constexpr std::size_t mostSyncers = 8;
+constexpr std::size_t mostSyncers = 16;
 // Most copies a batch holds however high the limit.
 constexpr std::size_t mostHeld = 2048;
 // Where the limit cannot be read or is unlimited: an eighth of the common
@@ -107,7 +108,7 @@ void CopyBatch::hold(Fd copy, Fd proof, std::filesystem::path name, std::filesys
             std::none_of(fresh.begin(), fresh.end(), same)) {
             Fd own(sys::table().fcntl(folder.fd, F_DUPFD_CLOEXEC, 0));
             if (!own) {
-                throw SystemError::of("save changes to", folder.name, errno);
+                throw SystemError::of(QB_SENTENCE("Core", "save changes to"), folder.name, errno);
             }
             fresh.push_back({std::move(own), folder.name, place});
         }
@@ -143,7 +144,8 @@ void CopyBatch::flush(bool withFolders) {
 // wait only for the disk's cache to be flushed, which fsyncs running at once
 // share: a few copies are synced in order by one thread, many by up to
 // `mostSyncers` (bench/transfer_bench, 1,000 copies of 10 KB: 0.15 to 0.2 s
-// of fsyncs on one thread, 0.04 s on eight).
+// of fsyncs on one thread; on eight 0.04 s once, 0.08 s on a busier disk,
+// where sixteen took 0.05 s).
 void CopyBatch::settle(bool withFolders) {
     std::atomic<std::size_t> next{0};
     std::atomic<bool> failing{false};
@@ -198,7 +200,7 @@ void CopyBatch::settle(bool withFolders) {
         }
     }
     if (failure != 0) {
-        throw SystemError::of("copy", *failed, failure);
+        throw SystemError::of(QB_SENTENCE("Core", "copy"), *failed, failure);
     }
     for (const auto& copy : copies_) {
         proved = proved && (!copy.origin ||
@@ -206,7 +208,7 @@ void CopyBatch::settle(bool withFolders) {
     }
     for (auto& copy : copies_) {
         if (copy.fd.close() != 0) {
-            throw SystemError::of("copy", copy.name, errno);
+            throw SystemError::of(QB_SENTENCE("Core", "copy"), copy.name, errno);
         }
     }
     copies_.clear();

@@ -19,7 +19,7 @@ class Progress;
 // Library::copy, so that many small copies share one journal commit instead
 // of waiting for one each. `sync` proves every copy against its digest,
 // reading it back by its name, while other threads fsync the copies (one
-// for a few copies, up to eight for many, whose fsyncs share the flushes; the
+// for a few copies, up to sixteen for many, whose fsyncs share the flushes; the
 // disk works while the digests are made); then it closes them and fsyncs each
 // folder that gained entries. It raises SystemError at the first failure of
 // the file system, else Problem(messages::failedVerification) when a copy

@@ -2,6 +2,7 @@
 
 #include "model/messages.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "storage/copy.h"
 #include "storage/digest.h"
 #include "storage/fd.h"
@@ -9,6 +10,9 @@
 #include "storage/hashing.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
+#include "storage/versions.h"
+
+#include "model/codec.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -70,8 +74,10 @@ void survey(int root, const Firm& firm, std::size_t index, Audit& audit, std::ve
             const bool link =
                 sys::table().fstatat(root, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 &&
                 S_ISLNK(info.st_mode);
-            finding.reason = link ? "The business folder is a link, so it was not checked."
-                                  : "The business folder is not a folder, so it was not checked.";
+            finding.reason =
+                link ? QB_SENTENCE("Core", "The business folder is a link, so it was not checked.")
+                     : QB_SENTENCE("Core",
+                                   "The business folder is not a folder, so it was not checked.");
         } else {
             finding.reason = "The business folder could not be opened: " + reasonOf(code) + ".";
         }
@@ -123,7 +129,7 @@ std::vector<std::string> unnamed(int root, const std::vector<Firm>& firms) {
     std::vector<std::string> found;
     for (auto& entry : files::names(root)) {
         struct stat info {};
-        if (!named.contains(entry) && !files::isTemporary(entry) &&
+        if (!named.contains(entry) && !files::isTemporary(entry) && entry != versions::folderName &&
             files::statAt(root, entry, info) && S_ISDIR(info.st_mode)) {
             found.push_back(std::move(entry));
         }
@@ -134,10 +140,21 @@ std::vector<std::string> unnamed(int root, const std::vector<Firm>& firms) {
 
 } // namespace
 
-std::vector<Audit> check(const Library& lib, const std::vector<Firm>& firms, Progress* progress) {
+std::vector<Audit> check(const Library& lib, const std::vector<Firm>& current, Progress* progress) {
     Fd root(sys::table().open(lib.root().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (!root) {
-        throw SystemError::of("open", lib.root(), errno);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), lib.root(), errno);
+    }
+    lib.awaitVersions();
+    std::vector<versions::Unreadable> damaged;
+    const std::vector<Firm> firms = versions::withEarlier(lib.root(), current, &damaged);
+    std::vector<Finding> unreadable;
+    for (auto& version : damaged) {
+        Finding finding;
+        finding.kind = Kind::version;
+        finding.name = std::move(version.file);
+        finding.reason = std::move(version.reason);
+        unreadable.push_back(std::move(finding));
     }
     std::vector<Audit> audits(firms.size());
     std::vector<Fd> folders;
@@ -186,13 +203,17 @@ std::vector<Audit> check(const Library& lib, const std::vector<Firm>& firms, Pro
         }
         audits[i].findings = std::move(ordered);
     }
-    if (std::vector<std::string> strays = unnamed(root.get(), firms); !strays.empty()) {
+    if (std::vector<std::string> strays = unnamed(root.get(), firms);
+        !strays.empty() || !unreadable.empty()) {
         Audit& library = audits.emplace_back();
         library.library = true;
         for (auto& name : strays) {
             Finding finding;
             finding.kind = Kind::unnamed;
             finding.name = std::move(name);
+            library.findings.push_back(std::move(finding));
+        }
+        for (auto& finding : unreadable) {
             library.findings.push_back(std::move(finding));
         }
     }
@@ -202,26 +223,27 @@ std::vector<Audit> check(const Library& lib, const std::vector<Firm>& firms, Pro
 void replace(const Library& lib, const Firm& firm, const Record& record, const Path& original,
              Progress* progress) {
     if (record.filename.empty()) {
-        throw Problem("This entry has no stored copy to replace.");
+        throw Problem(QB_SENTENCE("Core", "This entry has no stored copy to replace."));
     }
     Fd source = files::openSource(original);
     struct stat info {};
     if (sys::table().fstat(source.get(), &info) != 0) {
-        throw SystemError::of("read", original, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), original, errno);
     }
     // Read once for the digest, once for the copy, once for its proof.
     progress::plan(progress, 3 * static_cast<std::uint64_t>(info.st_size), 1);
     progress::nextFile(progress);
     if (digest(source.get(), original, progress) != record.hash) {
-        throw Problem("This file is not the original: its SHA-256 differs.");
+        throw Problem(QB_SENTENCE("Core", "This file is not the original: its SHA-256 differs."));
     }
     if (sys::table().lseek(source.get(), 0, SEEK_SET) != 0) {
-        throw SystemError::of("read", original, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), original, errno);
     }
     const Path folder = lib.root() / firm.id.text();
     const bool existed = sys::table().lstat(folder.c_str(), &info) == 0;
     if (existed && !S_ISDIR(info.st_mode)) {
-        throw Problem("The business folder is a link or not a folder, so nothing was replaced.");
+        throw Problem(QB_SENTENCE(
+            "Core", "The business folder is a link or not a folder, so nothing was replaced."));
     }
     // The copy is made, proved and renamed over the old one inside the
     // business folder opened once, so a link put in the folder's place on
@@ -242,11 +264,11 @@ void replace(const Library& lib, const Firm& firm, const Record& record, const P
         progress::commit(progress);
         if (sys::table().renameat(into.get(), temporary.c_str(), into.get(),
                                   dest.filename().c_str()) != 0) {
-            throw SystemError::of("replace", dest, errno);
+            throw SystemError::of(QB_SENTENCE("Core", "replace"), dest, errno);
         }
         created = false;
         if (sys::table().fsync(into.get()) != 0) {
-            throw SystemError::of("save changes to", folder, errno);
+            throw SystemError::of(QB_SENTENCE("Core", "save changes to"), folder, errno);
         }
     } catch (...) {
         if (created) {

@@ -20,6 +20,7 @@ struct Finding {
         unlisted,   // a file in the business folder that no record names
         folder,     // the business folder itself is a link or not a folder: not entered
         unnamed,    // a folder in the library folder that no business names
+        version,    // an earlier version that cannot be read (`name` its file, `reason` why)
     };
     Kind kind = Kind::missing;
     Uuid record;      // the record named by missing/changed/unreadable/irregular
@@ -40,10 +41,14 @@ struct Audit {
     std::vector<Finding> findings;
 };
 
-// Re-hashes every stored copy of every business of `firms` in `lib` and
-// returns one Audit per business, in order, followed by the library folder's
-// own audit when it holds folders (not links) that no business of `firms`
-// names, other than the program's own temporary ones. Reads only: nothing inside or
+// Re-hashes every stored copy of every business of `firms` in `lib`, and
+// every copy that an earlier version (storage/versions.h) still names, and
+// returns one Audit per business, in order (the copies only earlier versions
+// name counted with their business; a business only earlier versions hold
+// after the others), followed by the library folder's own audit when it
+// holds folders (not links) that no business of `firms` or of an earlier
+// version names, other than the program's own temporary ones and the
+// versions' folder, or when an earlier version cannot be read. Reads only: nothing inside or
 // outside the library is changed, created or removed. Entries are opened
 // relative to the library's own folders without following links, and only a
 // regular file is ever read, so a FIFO never blocks and nothing outside the

@@ -1,6 +1,7 @@
 #include "storage/child.h"
 
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "storage/files.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
@@ -28,7 +29,7 @@ constexpr std::chrono::milliseconds tick{20};
 
 void check(int result, const std::filesystem::path& program) {
     if (result != 0) {
-        throw SystemError::of("start", program, result);
+        throw SystemError::of(QB_SENTENCE("Core", "start"), program, result);
     }
 }
 
@@ -37,7 +38,7 @@ void check(int result, const std::filesystem::path& program) {
 Fd memoryCopy(std::string_view bytes) {
     Fd fd(sys::table().memfd_create("quillbox-content", MFD_CLOEXEC));
     if (!fd) {
-        throw SystemError::of("hold", "content", errno);
+        throw SystemError::of(QB_SENTENCE("Core", "hold"), "content", errno);
     }
     files::writeAll(fd.get(), bytes, "content");
     return fd;
@@ -51,13 +52,13 @@ Child::Child(const std::filesystem::path& program, const std::vector<std::string
     // fails with EPIPE instead of raising SIGPIPE in the window.
     int requests[2];
     if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, requests) != 0) {
-        throw SystemError::of("start", program, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "start"), program, errno);
     }
     Fd ours(requests[0]);
     Fd theirs(requests[1]);
     int answers[2];
     if (::pipe2(answers, O_CLOEXEC) != 0) {
-        throw SystemError::of("start", program, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "start"), program, errno);
     }
     Fd reading(answers[0]);
     Fd writing(answers[1]);
@@ -65,7 +66,7 @@ Child::Child(const std::filesystem::path& program, const std::vector<std::string
     // descriptors are set from copies above it.
     Fd source(::fcntl(content, F_DUPFD_CLOEXEC, 10));
     if (!source) {
-        throw SystemError::of("start", program, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "start"), program, errno);
     }
     ::lseek(source.get(), 0, SEEK_SET);
 
@@ -104,7 +105,7 @@ Child::Child(const std::filesystem::path& program, const std::vector<std::string
     posix_spawnattr_destroy(&attributes);
     if (started != 0) {
         pid_ = -1;
-        throw SystemError::of("start", program, started);
+        throw SystemError::of(QB_SENTENCE("Core", "start"), program, started);
     }
     input_ = std::move(ours);
     output_ = std::move(reading);

@@ -2,6 +2,7 @@
 
 #include "model/messages.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "storage/digest.h"
 #include "storage/library.h"
 #include "storage/overlap.h"
@@ -65,7 +66,7 @@ private:
             if (code == ENOSYS || code == EINVAL || code == ESPIPE || code == EOPNOTSUPP) {
                 offered_ = false;
             } else if (code != EINTR) {
-                throw SystemError::of("copy", name_, code);
+                throw SystemError::of(QB_SENTENCE("Core", "copy"), name_, code);
             }
         }
     }
@@ -96,7 +97,7 @@ bool kernelCopy(int in, int out, off_t size, const Library::Path& name, WriteBac
                 errno == ENOTSUP) {
                 return false;
             }
-            throw SystemError::of("copy", name, errno);
+            throw SystemError::of(QB_SENTENCE("Core", "copy"), name, errno);
         }
         if (n == 0) {
             // Some file systems report an empty file here although it has
@@ -118,7 +119,7 @@ void transfer(int in, int out, off_t size, const Library::Path& name, Progress* 
         for (;;) {
             const ssize_t n = files::readSome(in, buffer.get(), block);
             if (n < 0) {
-                throw SystemError::of("read", name, errno);
+                throw SystemError::of(QB_SENTENCE("Core", "read"), name, errno);
             }
             if (n == 0) {
                 break;
@@ -139,10 +140,13 @@ Fd openInto(const Library::Path& folder, const Library::Path& name) {
     Fd into(sys::table().open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (!into) {
         if (errno == ELOOP || errno == ENOTDIR) {
-            throw Problem("“" + folder.string() +
-                          "” is a link or a file, not a folder; nothing was copied into it.");
+            throw Problem(QB_SENTENCE("Core", "“%1” is a link or a file, not a folder; nothing "
+                                              "was copied into it."),
+                          {folder.string()});
         }
-        throw SystemError::of(name == folder ? "open" : "copy", name, errno);
+        throw SystemError::of(name == folder ? QB_SENTENCE("Core", "open")
+                                             : QB_SENTENCE("Core", "copy"),
+                              name, errno);
     }
     return into;
 }
@@ -155,7 +159,7 @@ Fd openInto(const Library::Path& folder, const Library::Path& name) {
 Fd createCopy(int source, const Library::Path& name, int into, const Library::Path& dest,
               Place place, bool& created, struct stat& info) {
     if (sys::table().fstat(source, &info) != 0) {
-        throw SystemError::of("read", name, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), name, errno);
     }
     if (!S_ISREG(info.st_mode)) {
         throw Problem(std::string(messages::notRegular));
@@ -163,12 +167,12 @@ Fd createCopy(int source, const Library::Path& name, int into, const Library::Pa
     Fd out(sys::table().openat(into, dest.filename().c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!out) {
-        throw SystemError::of("copy", name, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "copy"), name, errno);
     }
     created = true;
     if (sys::table().fchmod(out.get(), 0600) != 0 &&
         !files::tolerated(place, errno, {EPERM, ENOTSUP, EOPNOTSUPP})) {
-        throw SystemError::of("set the permissions of", dest, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "set the permissions of"), dest, errno);
     }
     return out;
 }
@@ -189,7 +193,7 @@ Fd openProof(int into, const Library::Path& dest) {
     Fd check(
         sys::table().openat(into, dest.filename().c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC, 0));
     if (!check) {
-        throw SystemError::of("open", dest, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), dest, errno);
     }
     return check;
 }
@@ -247,7 +251,7 @@ std::string copyHashed(Fd source, const Library::Path& name, int into, const Lib
     if (CopyBatch::recent(info, opened)) {
         again = Fd(sys::table().fcntl(source.get(), F_DUPFD_CLOEXEC, 0));
         if (!again) {
-            throw SystemError::of("copy", name, errno);
+            throw SystemError::of(QB_SENTENCE("Core", "copy"), name, errno);
         }
     }
     Fd proof = openProof(into, dest);
@@ -284,7 +288,7 @@ std::vector<CopyBatch::Gained> openParents(const std::vector<Library::Path>& mad
             folder.parent_path().empty() ? Library::Path(".") : folder.parent_path();
         Fd fd = files::openFolder(parent, true);
         if (!fd) {
-            throw SystemError::of("open", parent, errno);
+            throw SystemError::of(QB_SENTENCE("Core", "open"), parent, errno);
         }
         parents.push_back({fd.get(), parent});
         held.push_back(std::move(fd));

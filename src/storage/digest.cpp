@@ -2,6 +2,7 @@
 
 #include "model/messages.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "storage/fd.h"
 #include "storage/files.h"
 #include "storage/progress.h"
@@ -25,27 +26,27 @@ struct ContextFree {
 std::string hashFrom(int fd, const std::filesystem::path& name, Progress* progress) {
     const std::unique_ptr<EVP_MD_CTX, ContextFree> context(EVP_MD_CTX_new());
     if (!context || EVP_DigestInit_ex(context.get(), EVP_sha256(), nullptr) != 1) {
-        throw SystemError::of("read", name, ENOMEM);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), name, ENOMEM);
     }
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
     sys::table().posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     for (;;) {
         const ssize_t n = files::readSome(fd, buffer.get(), block);
         if (n < 0) {
-            throw SystemError::of("read", name, errno);
+            throw SystemError::of(QB_SENTENCE("Core", "read"), name, errno);
         }
         if (n == 0) {
             break;
         }
         if (EVP_DigestUpdate(context.get(), buffer.get(), static_cast<std::size_t>(n)) != 1) {
-            throw SystemError::of("read", name, ENOMEM);
+            throw SystemError::of(QB_SENTENCE("Core", "read"), name, ENOMEM);
         }
         progress::advance(progress, static_cast<std::uint64_t>(n));
     }
     unsigned char sum[EVP_MAX_MD_SIZE];
     unsigned int length = 0;
     if (EVP_DigestFinal_ex(context.get(), sum, &length) != 1) {
-        throw SystemError::of("read", name, ENOMEM);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), name, ENOMEM);
     }
     return hexDigest(sum, length);
 }
@@ -57,7 +58,7 @@ std::string digest(const std::filesystem::path& file, Progress* progress) {
     // opened: reading one would never end or would block the window.
     struct stat before {};
     if (sys::table().stat(file.c_str(), &before) != 0) {
-        throw SystemError::of("open", file, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), file, errno);
     }
     if (!S_ISREG(before.st_mode)) {
         throw Problem(std::string(messages::notRegular));
@@ -67,12 +68,12 @@ std::string digest(const std::filesystem::path& file, Progress* progress) {
         if (errno == ENXIO) {
             throw Problem(std::string(messages::notRegular));
         }
-        throw SystemError::of("open", file, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), file, errno);
     }
     // The name may have been pointed elsewhere between stat and open.
     struct stat opened {};
     if (sys::table().fstat(fd.get(), &opened) != 0) {
-        throw SystemError::of("read", file, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), file, errno);
     }
     if (!S_ISREG(opened.st_mode) || opened.st_dev != before.st_dev ||
         opened.st_ino != before.st_ino) {

@@ -3,6 +3,7 @@
 #include "model/codec.h"
 #include "model/messages.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
 
@@ -41,11 +42,11 @@ constexpr std::size_t block = std::size_t{1} << 20;
     if (S_ISDIR(mode)) {
         fail("open", file, EISDIR);
     }
-    const char* const what = S_ISFIFO(mode)                   ? "Is a named pipe"
-                             : S_ISCHR(mode) || S_ISBLK(mode) ? "Is a device"
-                             : S_ISSOCK(mode)                 ? "Is a socket"
-                                                              : "Is not a regular file";
-    throw SystemError::of("open", file, EINVAL, what);
+    const char* const what = S_ISFIFO(mode) ? QB_SENTENCE("Core", "Is a named pipe")
+                             : S_ISCHR(mode) || S_ISBLK(mode) ? QB_SENTENCE("Core", "Is a device")
+                             : S_ISSOCK(mode)                 ? QB_SENTENCE("Core", "Is a socket")
+                                              : QB_SENTENCE("Core", "Is not a regular file");
+    throw SystemError::of(QB_SENTENCE("Core", "open"), file, EINVAL, what);
 }
 
 Path folderOf(const Path& target) {
@@ -338,7 +339,8 @@ std::optional<std::string> read(const Path& file, std::size_t limit, Progress* p
 }
 
 void write(const Path& target, std::string_view bytes, Place place, Progress* progress,
-           const std::function<void()>& beforeRename) {
+           const std::function<void()>& beforeRename,
+           const std::function<bool(int folder, const std::string& name)>& keepOld) {
     const Path folder = folderOf(target);
     const Fd dir = openFolder(folder);
     const std::string leaf = target.filename();
@@ -403,7 +405,7 @@ void write(const Path& target, std::string_view bytes, Place place, Progress* pr
         sys::table().fsync(dir.get());
         fail("save changes to", folder, code);
     }
-    if (hadOld) {
+    if (hadOld && !(keepOld && keepOld(dir.get(), kept))) {
         // A crash before this leaves only a temporary name, which the next
         // load sweeps.
         removeLast(dir.get(), kept);

@@ -71,8 +71,12 @@ std::optional<std::string> read(const Path& file, std::size_t limit, Progress* p
 // then raises Stopped as a failure would. `beforeRename`, when given, runs
 // after the commit point, once the new file is written and synced, just
 // before the rename: what it raises fails the write as any failure does.
+// `keepOld`, when given, is offered the old file's second name (in the opened
+// folder) once the new file is durable: when it returns true it has taken
+// the name (given it one of its own), which is then left alone.
 void write(const Path& target, std::string_view bytes, Place place, Progress* progress = nullptr,
-           const std::function<void()>& beforeRename = {});
+           const std::function<void()>& beforeRename = {},
+           const std::function<bool(int folder, const std::string& name)>& keepOld = {});
 
 // Writes all of `bytes` at the descriptor's position, going on after short
 // writes and interrupted calls. Raises SystemError "Could not <action>

@@ -5,17 +5,20 @@
 #include "model/documents.h"
 #include "model/messages.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "model/text.h"
 #include "storage/copy.h"
 #include "storage/digest.h"
 #include "storage/pending.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
+#include "storage/versions.h"
 
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cerrno>
+#include <condition_variable>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -130,13 +133,18 @@ void sweepFolder(int folder, bool folders) noexcept {
 
 // Removes what interrupted saves, imports and restores left under temporary
 // names: files and folders in the root (opened as `folder`), files in the
-// folders of the businesses the index names. A business folder that is a
+// folder of the earlier versions and in the folders of the businesses the
+// index names. A business folder that is a
 // link is left alone.
 void sweep(const Fd& folder, const std::vector<Firm>& firms) noexcept {
     if (!folder) {
         return;
     }
     sweepFolder(folder.get(), true);
+    const Fd kept = files::openFolderAt(folder.get(), std::string(versions::folderName));
+    if (kept) {
+        sweepFolder(kept.get(), false);
+    }
     for (const auto& firm : firms) {
         const Fd business(sys::table().openat(folder.get(), firm.id.text().c_str(),
                                               O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC, 0));
@@ -290,10 +298,95 @@ std::string Library::indexBytes(std::span<const codec::Part> firms) const {
     }
     std::string bytes = encodeValid(firms, std::move(buffer));
     if (bytes.size() > codec::capacity()) {
-        throw Problem("The library has grown too large to save. Your existing data has not been "
-                      "replaced.");
+        throw Problem(QB_SENTENCE(
+            "Core", "The library has grown too large to save. Your existing data has not been "
+                    "replaced."));
     }
     return bytes;
+}
+
+// One thread at a time tends the versions of a large index, beside the saves
+// that follow (they touch only names it does not: the new version's): a save
+// made meanwhile asks for one more round, with its size, when this one ends.
+struct Library::Upkeep {
+    std::mutex lock;
+    std::condition_variable idle;
+    bool running = false;
+    bool again = false;
+    std::uintmax_t indexBytes = 0;
+    std::thread thread;
+    versions::Cache cache; // only the tending thread uses it
+
+    void await() noexcept {
+        std::unique_lock hold(lock);
+        idle.wait(hold, [this] { return !running; });
+        hold.unlock();
+        if (thread.joinable()) {
+            thread.join();
+        }
+    }
+    ~Upkeep() { await(); }
+};
+
+Library::Library(Path root, Fd lock)
+    : root_(std::move(root))
+    , lock_(std::move(lock))
+    , spare_(std::make_unique<Spare>())
+    , upkeep_(std::make_unique<Upkeep>()) {}
+
+Library::Library(Library&&) noexcept = default;
+Library& Library::operator=(Library&&) noexcept = default;
+
+Library::~Library() {
+    if (upkeep_) {
+        upkeep_->await();
+    }
+}
+
+void Library::awaitVersions() const {
+    upkeep_->await();
+}
+
+void Library::tend(std::uintmax_t indexBytes) const {
+    Upkeep& upkeep = *upkeep_;
+    // A small index is tended at once, on this thread, so the order of the
+    // file operations stays that of the call; a large one on a thread of its
+    // own, while the window and the next saves go on.
+    if (indexBytes > largeVersions) {
+        std::unique_lock hold(upkeep.lock);
+        upkeep.indexBytes = indexBytes;
+        if (upkeep.running) {
+            upkeep.again = true;
+            return;
+        }
+        if (upkeep.thread.joinable()) {
+            upkeep.thread.join(); // it has ended: `running` is false
+        }
+        try {
+            upkeep.running = true;
+            upkeep.thread = std::thread([root = root_, &upkeep] {
+                std::unique_lock held(upkeep.lock);
+                for (;;) {
+                    const std::uintmax_t bytes = upkeep.indexBytes;
+                    upkeep.again = false;
+                    held.unlock();
+                    versions::upkeep(root, bytes, versions::nowMicros(), upkeep.cache);
+                    held.lock();
+                    if (!upkeep.again) {
+                        break;
+                    }
+                }
+                upkeep.running = false;
+                upkeep.idle.notify_all();
+            });
+            return;
+        } catch (const std::system_error&) {
+            upkeep.running = false;
+            // No thread to be had: here.
+        }
+    }
+    upkeep.await();
+    versions::upkeep(root_, indexBytes, versions::nowMicros(), upkeep.cache);
 }
 
 void Library::keep(std::string text) const {
@@ -309,16 +402,16 @@ Library Library::init(const Path& root) {
     const Path lockFile = root / ".lock";
     Fd lock(sys::table().open(lockFile.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
     if (!lock) {
-        throw SystemError::of("open", lockFile, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), lockFile, errno);
     }
     if (sys::table().flock(lock.get(), LOCK_EX | LOCK_NB) != 0) {
         if (errno == EWOULDBLOCK) {
-            throw Problem("Another Quillbox is using this library.");
+            throw Problem(QB_SENTENCE("Core", "Another Quillbox is using this library."));
         }
-        throw SystemError::of("lock", lockFile, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "lock"), lockFile, errno);
     }
     if (sys::table().fchmod(lock.get(), 0600) != 0) {
-        throw SystemError::of("set the permissions of", lockFile, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "set the permissions of"), lockFile, errno);
     }
     return Library(root, std::move(lock));
 }
@@ -353,7 +446,14 @@ std::vector<Firm> Library::load(Progress* progress) const {
     // once and the rest is reached relative to it.
     const Fd folder(sys::table().open(root_.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC, 0));
     if (folder) {
-        pending::settle(folder.get(), firms);
+        // An interrupted import's copies go unless an index names them: the
+        // current one, or an earlier version (read only when there is a
+        // record to settle).
+        if (files::present(root_ / pending::fileName)) {
+            pending::settle(folder.get(), versions::withEarlier(root_, firms));
+        } else {
+            pending::settle(folder.get(), firms);
+        }
     }
     sweep(folder, firms);
     return firms;
@@ -374,9 +474,18 @@ std::vector<codec::Part> Library::parts(const std::vector<Firm>& firms) {
 
 void Library::save(const Save& request) const {
     std::string bytes = indexBytes(request.firms);
+    write(request, bytes);
+    const std::uintmax_t size = bytes.size();
+    keep(std::move(bytes));
+    if (versions_) {
+        tend(size);
+    }
+}
+
+void Library::write(const Save& request, const std::string& bytes) const {
     if (!request.attached) {
-        files::write(index(), bytes, Place::library, request.progress);
-        keep(std::move(bytes));
+        files::write(index(), bytes, Place::library, request.progress, {},
+                     versions_ ? versions::adopt : nullptr);
         return;
     }
     Attached& attached = *request.attached;
@@ -386,14 +495,17 @@ void Library::save(const Save& request) const {
     // little as can be; the pending record, durable before the first of
     // them, lets the next start-up undo them when the index's rename never
     // came.
-    files::write(index(), bytes, Place::library, progress, [&] {
-        const std::vector<pending::Name> names = pendingNames(attached);
-        if (!names.empty()) {
-            attached.pending = root_ / pending::fileName;
-            pending::write(root_, names);
-        }
-        finish(attached);
-    });
+    files::write(
+        index(), bytes, Place::library, progress,
+        [&] {
+            const std::vector<pending::Name> names = pendingNames(attached);
+            if (!names.empty()) {
+                attached.pending = root_ / pending::fileName;
+                pending::write(root_, names);
+            }
+            finish(attached);
+        },
+        versions_ ? versions::adopt : nullptr);
     if (!attached.pending.empty()) {
         // The index names them now. The root's next fsync (of the next save)
         // makes the removal durable; until then a record that comes back
@@ -401,7 +513,6 @@ void Library::save(const Save& request) const {
         sys::table().unlinkat(AT_FDCWD, attached.pending.c_str(), 0);
         attached.pending.clear();
     }
-    keep(std::move(bytes));
 }
 
 Library::Path Library::file(const Firm& firm, const Record& record) const {
@@ -456,7 +567,7 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
         if (attached.madeFolder) {
             attached.root = files::openFolder(root_, true);
             if (!attached.root) {
-                throw SystemError::of("open", root_, errno);
+                throw SystemError::of(QB_SENTENCE("Core", "open"), root_, errno);
             }
         }
         std::vector<Fd> held;
@@ -494,9 +605,9 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
             }
             attached.copies.push_back(std::move(copy));
             if (sums.has(record.hash)) {
-                throw Problem("A copy of " + name +
-                              " already exists in this business. Check all years and Archive. "
-                              "Nothing imported.");
+                throw Problem(QB_SENTENCE("Core", "A copy of %1 already exists in this business. "
+                                                  "Check all years and Archive. Nothing imported."),
+                              {name});
             }
             added.push_back(std::move(record));
             sums.add(added.back().hash);
@@ -520,7 +631,7 @@ void Library::finish(Attached& attached) {
         if (!attached.stagedNamed) {
             const std::string name = attached.folder.filename();
             if (const int code = renameFresh(attached.into.get(), attached.staged, name, true)) {
-                throw SystemError::of("restore", attached.backup, code);
+                throw SystemError::of(QB_SENTENCE("Core", "restore"), attached.backup, code);
             }
             attached.stagedNamed = true;
         }
@@ -532,7 +643,7 @@ void Library::finish(Attached& attached) {
             }
             if (const int code =
                     renameFresh(attached.into.get(), copy.temporary, copy.leaf, false)) {
-                throw SystemError::of("copy", copy.source, code);
+                throw SystemError::of(QB_SENTENCE("Core", "copy"), copy.source, code);
             }
             copy.named = true;
             renamed = true;
@@ -544,7 +655,7 @@ void Library::finish(Attached& attached) {
     if (sys::table().fsync(attached.into.get()) != 0) {
         const Path folder =
             attached.staged.empty() ? attached.folder : attached.folder.parent_path();
-        throw SystemError::of("save changes to", folder, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "save changes to"), folder, errno);
     }
 }
 

@@ -35,9 +35,9 @@ public:
     // holds the lock.
     static Library init(const Path& root);
 
-    Library(Library&&) noexcept = default;
-    Library& operator=(Library&&) noexcept = default;
-    ~Library() = default;
+    Library(Library&&) noexcept;
+    Library& operator=(Library&&) noexcept;
+    ~Library();
 
     // The most records (entries and documents) a business may hold; validation
     // refuses a business with more.
@@ -76,7 +76,12 @@ public:
     static std::vector<codec::Part> parts(const std::vector<Firm>& firms);
 
     // Validates every business, then replaces the index atomically and
-    // durably. On failure the old index is left byte for byte. With
+    // durably. On failure the old index is left byte for byte. The index
+    // replaced is kept as an earlier version (storage/versions.h): once the
+    // new index is durable, the old one's second name moves into "versions";
+    // then the versions are compressed and pruned (for a large index on a
+    // thread of the library's own, which the next save and the library's
+    // end wait for). Keeping a version never fails a save. With
     // `progress`, the index rename is the commit point (files::write).
     // With `attached`: past the commit point, once the new index is written
     // and synced, a pending record naming what it wrote is written durably
@@ -86,6 +91,14 @@ public:
     // leaves the old index; the caller then takes the copies (and the
     // record) out with `discard(attached)`.
     void save(const Save& request) const;
+
+    // Whether saves keep earlier versions (they do unless told otherwise, which
+    // only measurements do, to compare a save without them).
+    void keepVersions(bool on) { versions_ = on; }
+    // Waits until the upkeep of the versions after the last save has ended,
+    // so that what reads them (the check, the versions' sheet) finds each
+    // in one form. Any thread that may touch the library's files.
+    void awaitVersions() const;
 
     // Path of a record's stored copy: root / firm id / leaf. No file access.
     Path file(const Firm& firm, const Record& record) const;
@@ -175,17 +188,26 @@ private:
         std::string text;
     };
 
-    Library(Path root, Fd lock)
-        : root_(std::move(root))
-        , lock_(std::move(lock))
-        , spare_(std::make_unique<Spare>()) {}
+    // The versions' upkeep after a save, and the anchor text it reuses.
+    struct Upkeep;
+
+    Library(Path root, Fd lock);
+    // Waits for the upkeep of the last save, then starts that of this one.
+    void tend(std::uintmax_t indexBytes) const;
+
+    // Above this size of the index, the versions are tended on a thread.
+    static constexpr std::uintmax_t largeVersions = std::uintmax_t{4} << 20;
 
     std::string indexBytes(std::span<const codec::Part> firms) const;
+    // The write of a save, without its version.
+    void write(const Save& request, const std::string& bytes) const;
     void keep(std::string text) const;
 
     Path root_;
     Fd lock_;
     std::unique_ptr<Spare> spare_;
+    std::unique_ptr<Upkeep> upkeep_;
+    bool versions_ = true;
 };
 
 } // namespace quillbox

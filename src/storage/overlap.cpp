@@ -2,6 +2,7 @@
 
 #include "model/messages.h"
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "storage/digest.h"
 #include "storage/files.h"
 #include "storage/progress.h"
@@ -111,7 +112,7 @@ public:
             }
             const ssize_t n = files::readSome(in, slot.bytes.get(), block);
             if (n < 0) {
-                throw SystemError::of("read", name, errno);
+                throw SystemError::of(QB_SENTENCE("Core", "read"), name, errno);
             }
             const auto size = static_cast<std::size_t>(n);
             {
@@ -186,10 +187,10 @@ private:
 
     void raiseLocked(const Path& name, const Path& dest) const {
         if (hashFailed_) {
-            throw SystemError::of("read", name, ENOMEM);
+            throw SystemError::of(QB_SENTENCE("Core", "read"), name, ENOMEM);
         }
         if (proofError_ != 0) {
-            throw SystemError::of("read", dest, proofError_);
+            throw SystemError::of(QB_SENTENCE("Core", "read"), dest, proofError_);
         }
         if (proofLonger_) {
             throw Problem(std::string(messages::failedVerification));
@@ -322,20 +323,20 @@ std::string copyHashing(int in, int out, const Path& name, Progress* progress,
                         const std::function<void(std::size_t)>& wrote) {
     const Context context = sha256();
     if (!context) {
-        throw SystemError::of("read", name, ENOMEM);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), name, ENOMEM);
     }
     const auto buffer = std::make_unique_for_overwrite<unsigned char[]>(block);
     for (;;) {
         const ssize_t n = files::readSome(in, buffer.get(), block);
         if (n < 0) {
-            throw SystemError::of("read", name, errno);
+            throw SystemError::of(QB_SENTENCE("Core", "read"), name, errno);
         }
         if (n == 0) {
             break;
         }
         const auto size = static_cast<std::size_t>(n);
         if (EVP_DigestUpdate(context.get(), buffer.get(), size) != 1) {
-            throw SystemError::of("read", name, ENOMEM);
+            throw SystemError::of(QB_SENTENCE("Core", "read"), name, ENOMEM);
         }
         files::writeAll(out, {reinterpret_cast<const char*>(buffer.get()), size}, name, "copy");
         wrote(size);
@@ -343,7 +344,7 @@ std::string copyHashing(int in, int out, const Path& name, Progress* progress,
     }
     std::optional<std::string> sum = finished(context.get());
     if (!sum) {
-        throw SystemError::of("read", name, ENOMEM);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), name, ENOMEM);
     }
     return std::move(*sum);
 }

@@ -1,6 +1,7 @@
 #include "storage/proved.h"
 
 #include "model/problem.h"
+#include "model/sentence.h"
 #include "storage/digest.h"
 #include "storage/progress.h"
 #include "storage/sys.h"
@@ -14,7 +15,7 @@ namespace quillbox {
 namespace {
 
 [[noreturn]] void mismatch() {
-    throw Problem("Copy does not match the imported file.");
+    throw Problem(QB_SENTENCE("Core", "Copy does not match the imported file."));
 }
 
 } // namespace
@@ -27,11 +28,11 @@ Fd openProved(const std::filesystem::path& file, std::string_view hash, Progress
         if (errno == ELOOP || errno == ENXIO) {
             mismatch();
         }
-        throw SystemError::of("open", file, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "open"), file, errno);
     }
     struct stat info {};
     if (sys::table().fstat(fd.get(), &info) != 0) {
-        throw SystemError::of("read", file, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), file, errno);
     }
     if (!S_ISREG(info.st_mode)) {
         mismatch();
@@ -43,7 +44,7 @@ Fd openProved(const std::filesystem::path& file, std::string_view hash, Progress
         mismatch();
     }
     if (sys::table().lseek(fd.get(), 0, SEEK_SET) != 0) {
-        throw SystemError::of("read", file, errno);
+        throw SystemError::of(QB_SENTENCE("Core", "read"), file, errno);
     }
     return fd;
 }

@@ -3,6 +3,8 @@
 #include "ui/resources.h"
 #include "version/version.h"
 
+#include <QAbstractButton>
+#include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -32,7 +34,7 @@ QLabel* label(const QString& text, QWidget* parent) {
 AboutDialog::AboutDialog(const QString& library, std::function<void()> reveal, QWidget* parent)
     : QDialog(parent) {
     setObjectName(QStringLiteral("about"));
-    setWindowTitle(QStringLiteral("About Quillbox"));
+    setWindowTitle(QCoreApplication::translate("AboutDialog", "About Quillbox"));
 
     auto* outer = new QVBoxLayout(this);
     outer->setContentsMargins(24, 24, 24, 18);
@@ -52,28 +54,32 @@ AboutDialog::AboutDialog(const QString& library, std::function<void()> reveal, Q
     large.setPointSizeF(large.pointSizeF() * 1.6);
     name->setFont(large);
     heading->addWidget(name);
-    auto* shownVersion = label(QStringLiteral("Version %1").arg(QLatin1String(version)), this);
+    auto* shownVersion = label(
+        QCoreApplication::translate("AboutDialog", "Version %1").arg(QLatin1String(version)), this);
     shownVersion->setObjectName(QStringLiteral("version"));
     shownVersion->setTextInteractionFlags(Qt::TextSelectableByMouse);
     heading->addWidget(shownVersion);
     heading->addWidget(label(
-        QStringLiteral("Keeps a small business’s tax papers on this computer. No accounts, no "
-                       "server, no network."),
+        QCoreApplication::translate(
+            "AboutDialog", "Keeps a small business’s tax papers on this computer. No accounts, no "
+                           "server, no network."),
         this));
     top->addLayout(heading, 1);
     outer->addLayout(top);
 
     auto* licence = label(
-        QStringLiteral("Copyright © 2026 The Quillbox developers.\n"
-                       "Free software under the GNU General Public License, version 3 or later "
-                       "(GPL-3.0-or-later). It comes with absolutely no warranty."),
+        QCoreApplication::translate(
+            "AboutDialog", "Copyright © 2026 The Quillbox developers.\n"
+                           "Free software under the GNU General Public License, version 3 or later "
+                           "(GPL-3.0-or-later). It comes with absolutely no warranty."),
         this);
     licence->setObjectName(QStringLiteral("license"));
     outer->addSpacing(6);
     outer->addWidget(licence);
 
     outer->addSpacing(6);
-    auto* folderTitle = new QLabel(QStringLiteral("Library folder"), this);
+    auto* folderTitle =
+        new QLabel(QCoreApplication::translate("AboutDialog", "Library folder"), this);
     QFont bold = folderTitle->font();
     bold.setBold(true);
     folderTitle->setFont(bold);
@@ -88,11 +94,17 @@ AboutDialog::AboutDialog(const QString& library, std::function<void()> reveal, Q
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
     auto* show =
-        buttons->addButton(QStringLiteral("Show in file manager"), QDialogButtonBox::ActionRole);
+        buttons->addButton(QCoreApplication::translate("AboutDialog", "Show in file manager"),
+                           QDialogButtonBox::ActionRole);
     show->setObjectName(QStringLiteral("revealLibrary"));
     show->setAutoDefault(false);
     connect(show, &QPushButton::clicked, this, [reveal = std::move(reveal)] { reveal(); });
     connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::reject);
+    // One rule for the program's dialogs: no icons on their buttons, whatever
+    // the style gives the standard ones.
+    for (QAbstractButton* button : buttons->buttons()) {
+        button->setIcon(QIcon());
+    }
     outer->addSpacing(8);
     outer->addWidget(buttons);
     buttons->button(QDialogButtonBox::Close)->setDefault(true);

@@ -4,6 +4,7 @@
 #include "ui/icons.h"
 #include "ui/strings.h"
 
+#include <QCoreApplication>
 #include <QIcon>
 #include <QMessageBox>
 #include <QPushButton>
@@ -12,9 +13,9 @@
 namespace quillbox::ui {
 
 QMessageBox* makeAlert(QWidget* parent, const QString& text) {
-    auto* alert =
-        new QMessageBox(QMessageBox::Warning, QStringLiteral("Couldn’t complete that action"), text,
-                        QMessageBox::Ok, parent);
+    auto* alert = new QMessageBox(
+        QMessageBox::Warning, QCoreApplication::translate("Alert", "Couldn’t complete that action"),
+        text, QMessageBox::Ok, parent);
     alert->setTextFormat(Qt::PlainText);
     alert->setWindowModality(Qt::WindowModal);
     alert->setWindowFlags(dialogFlags());

@@ -1,7 +1,6 @@
 #include "ui/bank_sheets.h"
 
 #include "desk/desk.h"
-#include "exchange/format.h"
 #include "model/dates.h"
 #include "model/text.h"
 #include "model/vocabulary.h"
@@ -9,6 +8,7 @@
 #include "ui/colours.h"
 #include "ui/sheet_dialog.h"
 #include "ui/sheet_fields.h"
+#include "ui/shown.h"
 #include "ui/strings.h"
 
 #include <QAbstractTableModel>
@@ -19,6 +19,8 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
+#include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableView>
 
 #include <functional>
@@ -28,29 +30,33 @@ namespace quillbox::ui {
 namespace {
 
 QString dayText(const std::optional<Instant>& posted) {
-    const auto civil = posted ? dates::local(*posted) : std::nullopt;
-    if (!civil) {
-        return QString();
-    }
-    return QLocale().toString(QDate(static_cast<int>(civil->year), civil->month, civil->day),
-                              QLocale::ShortFormat);
-}
-
-QString amountText(std::int64_t cents) {
-    return cents < 0 ? QStringLiteral("−") + qs(usd(-cents)) : qs(usd(cents));
+    return posted ? longDay(*posted) : QString();
 }
 
 QString shortenedText() {
     return QCoreApplication::translate("BankSheets", "Description shortened");
 }
 
-// A count in the user's locale; the C and POSIX locales read as US English.
-QString countText(std::size_t count) {
-    QLocale locale;
-    if (locale.language() == QLocale::C) {
-        locale = QLocale(QLocale::English, QLocale::UnitedStates);
+QString rememberedText() {
+    return QCoreApplication::translate("BankSheets", "Category remembered from an earlier import");
+}
+
+// What a row's note column says about it, refusal first.
+QString noteText(const bank::Row& row) {
+    if (!row.tx.refused.empty()) {
+        return said(row.tx.refused);
     }
-    return locale.toString(static_cast<qulonglong>(count));
+    if (row.mark == bank::Mark::near) {
+        return QCoreApplication::translate("BankSheets", "Possibly already entered: “%1”")
+            .arg(qs(row.matched));
+    }
+    if (row.mark != bank::Mark::none) {
+        return said(bank::markText(row.mark));
+    }
+    if (row.remembered) {
+        return rememberedText();
+    }
+    return row.tx.shortened ? shortenedText() : QString();
 }
 
 // Why the checked rows and the kept statement do not fit; empty when they do.
@@ -58,7 +64,7 @@ QString roomText(const BankImport::Room& room) {
     if (room.enough()) {
         return {};
     }
-    const QString most = countText(Library::maxRecords);
+    const QString most = count(Library::maxRecords);
     if (room.fitting == room.chosen) {
         return QCoreApplication::translate("BankSheets",
                                            "The statement file does not fit: a business holds "
@@ -75,26 +81,34 @@ QString roomText(const BankImport::Room& room) {
         return QCoreApplication::translate("BankSheets",
                                            "None of these %1 transactions fit: a business holds "
                                            "at most %2 entries and documents.")
-            .arg(countText(room.chosen), most);
+            .arg(count(room.chosen), most);
     }
     return QCoreApplication::translate("BankSheets",
                                        "Only %1 of these %2 transactions fit: a business holds "
                                        "at most %3 entries and documents.")
-        .arg(countText(room.fitting), countText(room.chosen), most);
+        .arg(count(room.fitting), count(room.chosen), most);
 }
 
 // The transactions of a statement as a table: an optional check column, then
-// the date, the description, the amount and what keeps a row from importing.
+// the date, the description, the amount, the category of its entry (when it
+// can be picked) and what keeps a row from importing or what is known of it.
 class Transactions final : public QAbstractTableModel {
 public:
     using Rows = std::function<const std::vector<bank::Row>*()>;
     using Checked = std::function<const std::vector<bool>*()>;
+    using Categorize = std::function<void(int, const CategoryTerm&)>;
 
-    Transactions(Rows rows, Checked checked, std::function<void(int, bool)> check, QObject* parent)
+    Transactions(Rows rows, Checked checked, std::function<void(int, bool)> check, QObject* parent,
+                 Categorize categorize = {})
         : QAbstractTableModel(parent)
         , rows_(std::move(rows))
         , checked_(std::move(checked))
-        , check_(std::move(check)) {}
+        , check_(std::move(check))
+        , categorize_(std::move(categorize)) {}
+
+    // The column of the category picker, or -1 without one.
+    int categoryColumn() const { return categorize_ ? first() + 3 : -1; }
+    int noteColumn() const { return first() + (categorize_ ? 4 : 3); }
 
     void reload() {
         beginResetModel();
@@ -103,6 +117,10 @@ public:
     void checksChanged() {
         if (rowCount() > 0) {
             emit dataChanged(index(0, 0), index(rowCount() - 1, 0), {Qt::CheckStateRole});
+            // A category set for every checked row changes the rows' texts.
+            if (categorize_) {
+                emit dataChanged(index(0, categoryColumn()), index(rowCount() - 1, noteColumn()));
+            }
         }
     }
 
@@ -111,16 +129,21 @@ public:
         return parent.isValid() || !rows ? 0 : static_cast<int>(rows->size());
     }
     int columnCount(const QModelIndex& parent = QModelIndex()) const override {
-        return parent.isValid() ? 0 : first() + 4;
+        return parent.isValid() ? 0 : noteColumn() + 1;
     }
 
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
             return {};
         }
-        static const QString names[] = {QStringLiteral("Date"), QStringLiteral("Description"),
-                                        QStringLiteral("Amount"), QStringLiteral("Note")};
-        const int at = section - first();
+        static const QString names[] = {QCoreApplication::translate("BankSheets", "Date"),
+                                        QCoreApplication::translate("BankSheets", "Description"),
+                                        QCoreApplication::translate("BankSheets", "Amount"),
+                                        QCoreApplication::translate("BankSheets", "Note")};
+        if (section == categoryColumn()) {
+            return QCoreApplication::translate("BankSheets", "Category");
+        }
+        const int at = section == noteColumn() ? 3 : section - first();
         return at >= 0 && at < 4 ? names[at] : QString();
     }
 
@@ -136,6 +159,9 @@ public:
         if (check_ && index.column() == 0) {
             flags |= Qt::ItemIsUserCheckable;
         }
+        if (index.column() == categoryColumn()) {
+            flags |= Qt::ItemIsEditable;
+        }
         return flags;
     }
 
@@ -144,7 +170,20 @@ public:
         if (!row) {
             return {};
         }
-        const int column = index.column() - first();
+        if (index.column() == categoryColumn()) {
+            // A refused row becomes no entry, so it has no category.
+            if (!row->tx.refused.empty()) {
+                return {};
+            }
+            if (role == Qt::DisplayRole || role == Qt::ToolTipRole) {
+                return said(row->category.shown());
+            }
+            if (role == Qt::EditRole) {
+                return qs(row->category.token());
+            }
+            return {};
+        }
+        const int column = index.column() == noteColumn() ? 3 : index.column() - first();
         if (role == Qt::CheckStateRole && check_ && index.column() == 0) {
             const auto* checked = checked_();
             const bool on = checked && static_cast<std::size_t>(index.row()) < checked->size() &&
@@ -167,15 +206,9 @@ public:
             return row->tx.refused == bank::noAmount || row->tx.refused == bank::longAmount ||
                            row->tx.refused == bank::badAmount || row->tx.refused == bank::widerRow
                        ? QString()
-                       : amountText(row->tx.cents);
+                       : money(row->tx.cents);
         case 3:
-            if (!row->tx.refused.empty()) {
-                return qs(row->tx.refused);
-            }
-            if (row->mark != bank::Mark::none) {
-                return qs(bank::markText(row->mark));
-            }
-            return row->tx.shortened ? shortenedText() : QString();
+            return noteText(*row);
         default:
             return {};
         }
@@ -183,6 +216,12 @@ public:
 
     bool setData(const QModelIndex& index, const QVariant& value, int role) override {
         const bank::Row* row = rowAt(index);
+        if (role == Qt::EditRole && row && index.column() == categoryColumn() &&
+            row->tx.refused.empty()) {
+            categorize_(index.row(), CategoryTerm::fromToken(str(value.toString())));
+            emit dataChanged(index, this->index(index.row(), noteColumn()));
+            return true;
+        }
         if (role != Qt::CheckStateRole || !check_ || index.column() != 0 || !row ||
             !row->tx.refused.empty()) {
             return false;
@@ -206,6 +245,38 @@ private:
     Rows rows_;
     Checked checked_;
     std::function<void(int, bool)> check_;
+    Categorize categorize_;
+};
+
+// The category column's picker: every category, the row's selected; the
+// choice is the row's as soon as it is made.
+class CategoryPicker final : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&,
+                          const QModelIndex&) const override {
+        auto* box = new QComboBox(parent);
+        box->setObjectName(QStringLiteral("rowCategory"));
+        box->setAccessibleName(QCoreApplication::translate("BankSheets", "Category"));
+        connect(box, &QComboBox::activated, this, [this, box] {
+            auto* self = const_cast<CategoryPicker*>(this);
+            emit self->commitData(box);
+        });
+        return box;
+    }
+    void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+        auto* box = static_cast<QComboBox*>(editor);
+        const QSignalBlocker block(box);
+        fields::setTerms(box, CategoryTerm::fromToken(str(index.data(Qt::EditRole).toString())));
+    }
+    void setModelData(QWidget* editor, QAbstractItemModel* model,
+                      const QModelIndex& index) const override {
+        auto* box = static_cast<QComboBox*>(editor);
+        if (box->currentIndex() >= 0) {
+            model->setData(index, box->itemData(box->currentIndex()), Qt::EditRole);
+        }
+    }
 };
 
 // Wide enough for the marks and the shorter reasons; the longest elides.
@@ -213,9 +284,10 @@ int noteWidth(const QTableView* view) {
     int widest = 0;
     for (const std::string_view text :
          {bank::markText(bank::Mark::already), bank::longAmount, bank::zeroAmount, bank::noDate}) {
-        widest = std::max(widest, view->fontMetrics().horizontalAdvance(qs(text)));
+        widest = std::max(widest, view->fontMetrics().horizontalAdvance(said(text)));
     }
     widest = std::max(widest, view->fontMetrics().horizontalAdvance(shortenedText()));
+    widest = std::max(widest, view->fontMetrics().horizontalAdvance(rememberedText()));
     return widest + 16;
 }
 
@@ -257,37 +329,58 @@ void select(QComboBox* picker, int value) {
 class ColumnsSheet final : public SheetDialog {
 public:
     ColumnsSheet(Desk& desk, QWidget* window)
-        : SheetDialog(desk, window, 720, true, QStringLiteral("Cancel"),
-                      QStringLiteral("Continue")) {
+        : SheetDialog(desk, window, 720, true, QCoreApplication::translate("BankSheets", "Cancel"),
+                      QCoreApplication::translate("BankSheets", "Continue")) {
         setObjectName(QStringLiteral("bankColumnsSheet"));
         date_ = picker(QStringLiteral("dateColumn"), this);
         description_ = picker(QStringLiteral("descriptionColumn"), this);
         amounts_ = picker(QStringLiteral("amountKind"), this);
-        amounts_->addItem(QStringLiteral("One column, minus for debits"), 0);
-        amounts_->addItem(QStringLiteral("A debit and a credit column"), 1);
+        amounts_->addItem(QCoreApplication::translate("BankSheets", "One column, minus for debits"),
+                          0);
+        amounts_->addItem(QCoreApplication::translate("BankSheets", "A debit and a credit column"),
+                          1);
         amount_ = picker(QStringLiteral("amountColumn"), this);
         debit_ = picker(QStringLiteral("debitColumn"), this);
         credit_ = picker(QStringLiteral("creditColumn"), this);
         memo_ = picker(QStringLiteral("memoColumn"), this);
         order_ = picker(QStringLiteral("dateOrder"), this);
-        order_->addItem(QStringLiteral("Day-month-year"), static_cast<int>(bank::DateOrder::dmy));
-        order_->addItem(QStringLiteral("Month-day-year"), static_cast<int>(bank::DateOrder::mdy));
-        order_->addItem(QStringLiteral("Year-month-day"), static_cast<int>(bank::DateOrder::ymd));
+        order_->addItem(QCoreApplication::translate("BankSheets", "Day-month-year"),
+                        static_cast<int>(bank::DateOrder::dmy));
+        order_->addItem(QCoreApplication::translate("BankSheets", "Month-day-year"),
+                        static_cast<int>(bank::DateOrder::mdy));
+        order_->addItem(QCoreApplication::translate("BankSheets", "Year-month-day"),
+                        static_cast<int>(bank::DateOrder::ymd));
         decimal_ = picker(QStringLiteral("decimalMark"), this);
-        decimal_->addItem(QStringLiteral("Full stop (1,234.56)"), static_cast<int>('.'));
-        decimal_->addItem(QStringLiteral("Comma (1.234,56)"), static_cast<int>(','));
-        header_ = new QCheckBox(QStringLiteral("The first row names the columns"), this);
+        decimal_->addItem(QCoreApplication::translate("BankSheets", "Full stop (1,234.56)"),
+                          static_cast<int>('.'));
+        decimal_->addItem(QCoreApplication::translate("BankSheets", "Comma (1.234,56)"),
+                          static_cast<int>(','));
+        header_ = new QCheckBox(
+            QCoreApplication::translate("BankSheets", "The first row names the columns"), this);
         header_->setObjectName(QStringLiteral("headerRow"));
 
-        form->addRow(buddyLabel(QStringLiteral("Date"), date_, this), date_);
-        form->addRow(buddyLabel(QStringLiteral("Date order"), order_, this), order_);
-        form->addRow(buddyLabel(QStringLiteral("Description"), description_, this), description_);
-        form->addRow(buddyLabel(QStringLiteral("Memo"), memo_, this), memo_);
-        form->addRow(buddyLabel(QStringLiteral("Amounts"), amounts_, this), amounts_);
-        form->addRow(buddyLabel(QStringLiteral("Amount"), amount_, this), amount_);
-        form->addRow(buddyLabel(QStringLiteral("Debit"), debit_, this), debit_);
-        form->addRow(buddyLabel(QStringLiteral("Credit"), credit_, this), credit_);
-        form->addRow(buddyLabel(QStringLiteral("Decimal mark"), decimal_, this), decimal_);
+        form->addRow(buddyLabel(QCoreApplication::translate("BankSheets", "Date"), date_, this),
+                     date_);
+        form->addRow(
+            buddyLabel(QCoreApplication::translate("BankSheets", "Date order"), order_, this),
+            order_);
+        form->addRow(buddyLabel(QCoreApplication::translate("BankSheets", "Description"),
+                                description_, this),
+                     description_);
+        form->addRow(buddyLabel(QCoreApplication::translate("BankSheets", "Memo"), memo_, this),
+                     memo_);
+        form->addRow(
+            buddyLabel(QCoreApplication::translate("BankSheets", "Amounts"), amounts_, this),
+            amounts_);
+        form->addRow(buddyLabel(QCoreApplication::translate("BankSheets", "Amount"), amount_, this),
+                     amount_);
+        form->addRow(buddyLabel(QCoreApplication::translate("BankSheets", "Debit"), debit_, this),
+                     debit_);
+        form->addRow(buddyLabel(QCoreApplication::translate("BankSheets", "Credit"), credit_, this),
+                     credit_);
+        form->addRow(
+            buddyLabel(QCoreApplication::translate("BankSheets", "Decimal mark"), decimal_, this),
+            decimal_);
         form->addRow(QString(), header_);
 
         model_ = new Transactions([this] { return &sample_; }, {}, {}, this);
@@ -354,9 +447,10 @@ public:
             return;
         }
         const BankImport& s = *desk_.bank().statement;
-        titled(QStringLiteral("Bank statement columns"),
-               QStringLiteral("Check which column holds what in “%1”. The first transactions "
-                              "show how it will be read.")
+        titled(QCoreApplication::translate("BankSheets", "Bank statement columns"),
+               QCoreApplication::translate(
+                   "BankSheets", "Check which column holds what in “%1”. The first transactions "
+                                 "show how it will be read.")
                    .arg(qs(text::toValidUtf8(s.file.filename().native()))));
         const bank::Mapping& m = s.mapping;
         if (columnsFor_ != &s.cells || header_->isChecked() != m.header || names_.isEmpty()) {
@@ -385,7 +479,9 @@ public:
             shownMapping_ = m;
             sample_.clear();
             for (auto& tx : bank::read(s.cells, m, 8)) {
-                sample_.push_back({std::move(tx), bank::Mark::none});
+                bank::Row row;
+                row.tx = std::move(tx);
+                sample_.push_back(std::move(row));
             }
             model_->reload();
             view_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::Stretch);
@@ -405,7 +501,7 @@ private:
             const QString cell = c < first.size() ? qs(first[c]).simplified() : QString();
             names_ << (named && !cell.isEmpty()
                            ? cell
-                           : QStringLiteral("Column %1").arg(c + 1) +
+                           : QCoreApplication::translate("BankSheets", "Column %1").arg(c + 1) +
                                  (cell.isEmpty() ? QString()
                                                  : QStringLiteral(" (%1)").arg(cell.left(24))));
         }
@@ -413,7 +509,7 @@ private:
             const QSignalBlocker block(box);
             box->clear();
             if (box == memo_ || box == debit_ || box == credit_ || box == description_) {
-                box->addItem(QStringLiteral("None"), -1);
+                box->addItem(QCoreApplication::translate("BankSheets", "None"), -1);
             }
             for (int c = 0; c < names_.size(); ++c) {
                 box->addItem(names_[c], c);
@@ -442,7 +538,8 @@ private:
 class PreviewSheet final : public SheetDialog {
 public:
     PreviewSheet(Desk& desk, QWidget* window)
-        : SheetDialog(desk, window, 760, true, QStringLiteral("Cancel"), QStringLiteral("Import")) {
+        : SheetDialog(desk, window, 760, true, QCoreApplication::translate("BankSheets", "Cancel"),
+                      QCoreApplication::translate("BankSheets", "Import")) {
         setObjectName(QStringLiteral("bankPreviewSheet"));
         model_ = new Transactions(
             [this]() -> const std::vector<bank::Row>* {
@@ -452,15 +549,23 @@ public:
                 return desk_.bank().statement ? &desk_.bank().statement->checked : nullptr;
             },
             [this](int row, bool on) { desk_.checkTransaction(static_cast<std::size_t>(row), on); },
-            this);
+            this,
+            [this](int row, const CategoryTerm& category) {
+                desk_.setRowCategory(static_cast<std::size_t>(row), category);
+            });
         view_ = table(model_, QStringLiteral("transactions"), this);
+        view_->setItemDelegateForColumn(model_->categoryColumn(), new CategoryPicker(view_));
+        view_->setEditTriggers(QAbstractItemView::DoubleClicked |
+                               QAbstractItemView::SelectedClicked |
+                               QAbstractItemView::EditKeyPressed);
         view_->setMinimumHeight(view_->verticalHeader()->defaultSectionSize() * 12);
         stack_->insertWidget(1, view_);
 
-        auto* all = new QPushButton(QStringLiteral("Check all"), this);
+        auto* all = new QPushButton(QCoreApplication::translate("BankSheets", "Check all"), this);
         all->setObjectName(QStringLiteral("checkAll"));
         all->setAutoDefault(false);
-        auto* none = new QPushButton(QStringLiteral("Uncheck all"), this);
+        auto* none =
+            new QPushButton(QCoreApplication::translate("BankSheets", "Uncheck all"), this);
         none->setObjectName(QStringLiteral("uncheckAll"));
         none->setAutoDefault(false);
         count_ = new QLabel(this);
@@ -478,22 +583,45 @@ public:
         stack_->insertWidget(3, room_);
 
         category_ = picker(QStringLiteral("bankCategory"), this);
-        keep_ = new QCheckBox(QStringLiteral("Keep the statement file as a document"), this);
+        setAll_ = new QPushButton(QCoreApplication::translate("BankSheets", "Set for checked rows"),
+                                  this);
+        setAll_->setObjectName(QStringLiteral("categorizeChecked"));
+        setAll_->setAutoDefault(false);
+        auto* categoryRow = new QHBoxLayout;
+        categoryRow->addWidget(category_, 1);
+        categoryRow->addWidget(setAll_);
+        keep_ = new QCheckBox(
+            QCoreApplication::translate("BankSheets", "Keep the statement file as a document"),
+            this);
         keep_->setObjectName(QStringLiteral("keepStatement"));
         keepNote_ = new QLabel(this);
         keepNote_->setObjectName(QStringLiteral("keepNote"));
         keepNote_->setWordWrap(true);
         makeSecondary(keepNote_);
-        form->addRow(buddyLabel(QStringLiteral("Category"), category_, this), category_);
+        keptAs_ = new QLabel(this);
+        keptAs_->setObjectName(QStringLiteral("keptAs"));
+        keptAs_->setWordWrap(true);
+        makeSecondary(keptAs_);
+        form->addRow(
+            buddyLabel(QCoreApplication::translate("BankSheets", "Category of checked rows"),
+                       category_, this),
+            categoryRow);
         form->addRow(QString(), keep_);
         form->addRow(QString(), keepNote_);
+        form->addRow(QString(), keptAs_);
 
-        ordered({view_, all, none, category_, keep_});
+        ordered({view_, all, none, category_, setAll_, keep_});
         connect(all, &QPushButton::clicked, this, [this] { desk_.checkAllTransactions(true); });
         connect(none, &QPushButton::clicked, this, [this] { desk_.checkAllTransactions(false); });
         connect(category_, &QComboBox::currentIndexChanged, this, [this](int index) {
             if (index >= 0) {
                 desk_.setStatementCategory(fields::termAt<Category>(category_, index));
+            }
+        });
+        connect(setAll_, &QPushButton::clicked, this, [this] {
+            if (category_->currentIndex() >= 0) {
+                desk_.categorizeChecked(
+                    fields::termAt<Category>(category_, category_->currentIndex()));
             }
         });
         connect(keep_, &QCheckBox::toggled, this, [this](bool on) { desk_.setStatementKeep(on); });
@@ -505,9 +633,10 @@ public:
             return;
         }
         const BankImport& s = *desk_.bank().statement;
-        titled(QStringLiteral("Import bank statement"),
-               QStringLiteral("Checked transactions become income and expense entries. "
-                              "Duplicates and rows that cannot be entries start unchecked."));
+        titled(QCoreApplication::translate("BankSheets", "Import bank statement"),
+               QCoreApplication::translate(
+                   "BankSheets", "Checked transactions become income and expense entries. "
+                                 "Duplicates and rows that cannot be entries start unchecked."));
         if (shownRows_ != &s.rows || shownCount_ != s.rows.size()) {
             shownRows_ = &s.rows;
             shownCount_ = s.rows.size();
@@ -517,13 +646,15 @@ public:
             view_->resizeColumnToContents(1);
             view_->setColumnWidth(
                 3, view_->fontMetrics().horizontalAdvance(QStringLiteral("−000,000.00")));
-            view_->setColumnWidth(4, noteWidth(view_));
+            view_->resizeColumnToContents(model_->categoryColumn());
+            view_->setColumnWidth(model_->noteColumn(), noteWidth(view_));
         } else {
             model_->checksChanged();
         }
         const std::size_t chosen = s.chosen();
-        count_->setText(
-            QStringLiteral("%1 of %2 will become entries").arg(chosen).arg(s.rows.size()));
+        count_->setText(QCoreApplication::translate("BankSheets", "%1 of %2 will become entries")
+                            .arg(chosen)
+                            .arg(s.rows.size()));
         fields::setTerms(category_, s.category);
         const bool keepable = s.keepRefused.empty();
         keep_->setEnabled(keepable);
@@ -533,6 +664,18 @@ public:
         }
         keepNote_->setText(qs(s.keepRefused));
         form->setRowVisible(keepNote_, !keepable);
+        // What keeping does, said before the save: the kept document's category
+        // and year are the ones the save gives it.
+        const bool kept = s.keep && keepable;
+        if (kept) {
+            const std::int64_t keptYear = bank::lastYear(s.rows).value_or(desk_.state().year);
+            keptAs_->setText(QCoreApplication::translate(
+                                 "BankSheets", "The statement is kept as a verified document "
+                                               "under “%1” for %2.")
+                                 .arg(said(CategoryTerm(Category::bankStatements).shown()),
+                                      QString::number(keptYear)));
+        }
+        form->setRowVisible(keptAs_, kept);
         // More than the business has room for is said at once, and Import
         // waits until few enough are checked: what is checked is what is saved.
         const Firm* business = desk_.current();
@@ -548,8 +691,10 @@ private:
     QLabel* count_;
     QLabel* room_;
     QComboBox* category_;
+    QPushButton* setAll_;
     QCheckBox* keep_;
     QLabel* keepNote_;
+    QLabel* keptAs_;
     const std::vector<bank::Row>* shownRows_ = nullptr;
     std::size_t shownCount_ = 0;
 };

@@ -3,18 +3,22 @@
 #include "desk/desk.h"
 #include "model/tables.h"
 #include "model/text.h"
+#include "ui/access.h"
 #include "ui/colours.h"
 #include "ui/flow_row.h"
 #include "ui/header.h"
 #include "ui/missing_card.h"
 #include "ui/overview.h"
 #include "ui/packet_card.h"
+#include "ui/record_model.h"
 #include "ui/records_view.h"
 #include "ui/strings.h"
 #include "ui/summary.h"
 #include "ui/task_panel.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -50,6 +54,23 @@ QScrollArea* scrolling(QWidget* content, QWidget* parent) {
     return area;
 }
 
+// Takes `widget` out of whichever layout under `layout` holds it.
+bool detach(QWidget* widget, QLayout* layout) {
+    if (!layout) {
+        return false;
+    }
+    if (layout->indexOf(widget) >= 0) {
+        layout->removeWidget(widget);
+        return true;
+    }
+    for (int i = 0; i < layout->count(); ++i) {
+        if (detach(widget, layout->itemAt(i)->layout())) {
+            return true;
+        }
+    }
+    return false;
+}
+
 QVBoxLayout* pageStack(QWidget* page) {
     auto* stack = new QVBoxLayout(page);
     stack->setContentsMargins(0, 0, 6, 0);
@@ -59,10 +80,11 @@ QVBoxLayout* pageStack(QWidget* page) {
 
 QString subtitleOf(const Firm& firm) {
     QStringList parts;
-    for (const std::string_view part : {firm.structure.shown(), std::string_view(firm.location)}) {
-        if (!part.empty()) {
-            parts << qs(part);
-        }
+    if (!firm.structure.shown().empty()) {
+        parts << said(firm.structure.shown());
+    }
+    if (!firm.location.empty()) {
+        parts << qs(firm.location);
     }
     return parts.join(QStringLiteral("  ·  "));
 }
@@ -92,11 +114,12 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     : QWidget(parent)
     , desk_(desk)
     , header_(new Header(this))
-    , yearLabel_(new QLabel(QStringLiteral("Year"), this))
+    , yearLabel_(new QLabel(QCoreApplication::translate("BusinessArea", "Year"), this))
     , years_(new QComboBox(this))
-    , importBank_(new QPushButton(QStringLiteral("Import bank statement…"), this))
-    , newEntry_(new QPushButton(QStringLiteral("New entry"), this))
-    , addFiles_(new QPushButton(QStringLiteral("Add files…"), this))
+    , importBank_(new QPushButton(
+          QCoreApplication::translate("BusinessArea", "Import bank statement…"), this))
+    , newEntry_(new QPushButton(QCoreApplication::translate("BusinessArea", "New entry"), this))
+    , addFiles_(new QPushButton(QCoreApplication::translate("BusinessArea", "Add files…"), this))
     , notice_(new QWidget(this))
     , bannerText_(new QLabel(notice_))
     , pages_(new QStackedWidget(this)) {
@@ -105,12 +128,8 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     stack->setContentsMargins(24, 24, 24, 24);
     stack->setSpacing(18);
 
-    auto* headerRow = new QHBoxLayout;
-    // No alignment for the header: an aligned item would not get the height
-    // its wrapped lines need.
-    headerRow->addWidget(header_, 1);
-    headerRow->addSpacing(12);
     yearLabel_->setBuddy(years_);
+    namePicker(years_, yearLabel_->text());
     years_->setObjectName(QStringLiteral("yearPicker"));
     years_->setFixedWidth(125);
     importBank_->setObjectName(QStringLiteral("importBank"));
@@ -119,10 +138,12 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     makeProminent(addFiles_);
     // The button carries its shortcut, so it is live only while the button is shown.
     addFiles_->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
-    addFiles_->setToolTip(QStringLiteral("Add files… (%1)")
+    addFiles_->setToolTip(QCoreApplication::translate("BusinessArea", "Add files… (%1)")
                               .arg(addFiles_->shortcut().toString(QKeySequence::NativeText)));
-    // The controls wrap onto more lines, right-aligned, when the header is
-    // too narrow for them; the year's label stays with its picker.
+    // The controls stand beside the titles or under them (the header decides,
+    // the same way for every page); they wrap onto more lines, right-aligned,
+    // only where even a line of their own is too narrow. The year's label
+    // stays with its picker.
     auto* controls = new QWidget(this);
     controls->setObjectName(QStringLiteral("headerControls"));
     auto* flow = new FlowRow(8, Qt::AlignRight);
@@ -143,8 +164,8 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
             flow->addWidget(control);
         }
     }
-    headerRow->addWidget(controls);
-    stack->addLayout(headerRow);
+    header_->setControls(controls);
+    stack->addWidget(header_);
     connect(years_, &QComboBox::activated, this, [this](int index) {
         if (index >= 0) {
             desk_.setYear(years_->itemData(index).toLongLong());
@@ -162,7 +183,8 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     bannerText_->setTextInteractionFlags(Qt::TextSelectableByMouse);
     bannerText_->setObjectName(QStringLiteral("bannerText"));
     makeSecondary(bannerText_);
-    auto* dismiss = new QPushButton(QStringLiteral("Dismiss"), notice_);
+    auto* dismiss =
+        new QPushButton(QCoreApplication::translate("BusinessArea", "Dismiss"), notice_);
     dismiss->setObjectName(QStringLiteral("dismissBanner"));
     noticeRow->addWidget(bannerText_, 1);
     noticeRow->addWidget(dismiss);
@@ -178,10 +200,12 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
 
     tasksPage_ = new QWidget;
     auto* tasksStack = pageStack(tasksPage_);
-    auto* intro = new QLabel(QStringLiteral("Add your confirmed due dates. Yearly tasks create "
-                                            "their next occurrence when completed. Check here for "
-                                            "upcoming dates."),
-                             tasksPage_);
+    auto* intro =
+        new QLabel(QCoreApplication::translate(
+                       "BusinessArea", "Add your confirmed due dates. Yearly tasks create "
+                                       "their next occurrence when completed. Check here for "
+                                       "upcoming dates."),
+                   tasksPage_);
     intro->setWordWrap(true);
     makeSecondary(intro);
     checklist_ = new TaskPanel(desk, false, tasksPage_);
@@ -198,6 +222,14 @@ BusinessArea::BusinessArea(Desk& desk, QWidget* parent)
     taxStack->addWidget(missing_);
     taxStack->addWidget(packet_);
     taxStack->addStretch(1);
+    // The tax page's main action stands in the header, where no length of
+    // the page can push it below the fold; the card still drives it.
+    exportPacket_ = packet_->findChild<QPushButton*>(QStringLiteral("exportPacket"));
+    detach(exportPacket_, packet_->layout());
+    exportPacket_->setParent(controls);
+    makeProminent(exportPacket_);
+    exportPacket_->setMinimumHeight(std::max(exportPacket_->sizeHint().height(), 32));
+    flow->addWidget(exportPacket_);
 
     // The documents list scrolls itself; the other pages scroll as a whole.
     pages_->addWidget(scrolling(overviewPage_, pages_));
@@ -236,23 +268,38 @@ void BusinessArea::refresh() {
     if (page == Page::home) {
         header_->set(qs(firm->name), subtitleOf(*firm));
     } else {
-        header_->set(qs(name(page)), qs(firm->name));
+        header_->set(said(name(page)), qs(firm->name));
     }
-    // The title keeps to one line up to a width of 360; the controls beside
-    // it wrap first.
-    int line = 0;
-    for (const auto* label : header_->findChildren<QLabel*>()) {
-        line = std::max(line, label->fontMetrics().horizontalAdvance(label->text()) + 2);
+    // The titles keep to one line up to a width of 360. The header places the
+    // controls by the widest titles and the widest row of every page, so
+    // that all pages share one layout.
+    const QFontMetrics titleFont(
+        header_->findChild<QLabel*>(QStringLiteral("headerTitle"))->font());
+    const QFontMetrics subtitleFont(
+        header_->findChild<QLabel*>(QStringLiteral("headerSubtitle"))->font());
+    int titles = std::max(titleFont.horizontalAdvance(qs(firm->name)),
+                          subtitleFont.horizontalAdvance(subtitleOf(*firm)));
+    for (const Page each : allPages) {
+        if (each != Page::home) {
+            titles = std::max(titles, titleFont.horizontalAdvance(qs(name(each))));
+        }
     }
-    if (header_->minimumWidth() != std::min(line, 360)) {
-        header_->setMinimumWidth(std::min(line, 360));
-    }
+    titles = std::min(titles + 2, 360);
+    const auto width = [](QWidget* control) { return control->sizeHint().width(); };
+    const int year = width(years_->parentWidget());
+    const int entryRow = year + width(importBank_) + width(newEntry_) + width(addFiles_) + 3 * 8;
+    const int taxRow = year + width(exportPacket_) + 8;
+    header_->setRoom(titles, std::max(entryRow, taxRow));
     const bool yearShown = page != Page::tasks;
     const bool entryShown = page == Page::home || page == Page::files;
     years_->parentWidget()->setVisible(yearShown);
     importBank_->setVisible(entryShown);
     newEntry_->setVisible(entryShown);
     addFiles_->setVisible(entryShown);
+    exportPacket_->setVisible(page == Page::tax);
+    // No empty row under the titles where a page has no controls.
+    years_->parentWidget()->parentWidget()->setVisible(yearShown || entryShown ||
+                                                       page == Page::tax);
     refreshYears();
 
     if (bannerText_->text() != qs(desk_.state().banner)) {
@@ -322,6 +369,22 @@ void BusinessArea::dragMoveEvent(QDragMoveEvent* event) {
     event->accept();
 }
 
+std::optional<Uuid> BusinessArea::recordAt(const QPoint& at) const {
+    const auto* list = findChild<QAbstractItemView*>(QStringLiteral("records"));
+    if (!list || !list->isVisible() || pages_->currentWidget() != records_) {
+        return std::nullopt;
+    }
+    const QPoint inside = list->viewport()->mapFrom(this, at);
+    if (!list->viewport()->rect().contains(inside)) {
+        return std::nullopt;
+    }
+    const QModelIndex index = list->indexAt(inside);
+    if (!index.isValid()) {
+        return std::nullopt;
+    }
+    return Uuid::parse(str(index.data(RecordModel::IdRole).toString()));
+}
+
 void BusinessArea::dropEvent(QDropEvent* event) {
     const auto files = droppable(event->mimeData());
     if (files.empty()) {
@@ -330,6 +393,11 @@ void BusinessArea::dropEvent(QDropEvent* event) {
     }
     event->setDropAction(Qt::CopyAction);
     event->accept();
+    // Onto an entry's card: its document, when it has none.
+    if (const auto entry = recordAt(event->position().toPoint())) {
+        desk_.dropOnRecord(*entry, files);
+        return;
+    }
     desk_.dropFiles(files);
 }
 

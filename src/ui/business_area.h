@@ -1,8 +1,11 @@
 #pragma once
 
+#include "model/uuid.h"
+
 #include <QWidget>
 
 #include <filesystem>
+#include <optional>
 #include <vector>
 
 class QComboBox;
@@ -27,7 +30,9 @@ class TaskPanel;
 
 // The right-hand side of the window for the selected business: the header row
 // (page title, year picker, entry buttons), the notice row while there is a
-// banner, and the page itself. Local files dropped onto it start an import.
+// banner, and the page itself. Local files dropped onto it start an import;
+// one file dropped onto the card of an entry without a document becomes its
+// document.
 class BusinessArea final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(BusinessArea)
@@ -38,6 +43,9 @@ public:
     // The local files of a drag, or nothing when it may not be dropped: no
     // business, a sheet open, the desk busy, or anything but regular files.
     std::vector<std::filesystem::path> droppable(const QMimeData* mime) const;
+    // The record whose card in the documents list is under `at` (in this
+    // widget's coordinates), or nothing.
+    std::optional<Uuid> recordAt(const QPoint& at) const;
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
@@ -54,6 +62,7 @@ private:
     QPushButton* importBank_;
     QPushButton* newEntry_;
     QPushButton* addFiles_;
+    QPushButton* exportPacket_ = nullptr;
     QWidget* notice_;
     QLabel* bannerText_;
     QStackedWidget* pages_;

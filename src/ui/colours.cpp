@@ -4,10 +4,45 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include <algorithm>
+#include <cmath>
+
 namespace quillbox::ui {
 
 QColor accent() {
-    return QColor::fromRgbF(0.19f, 0.46f, 0.89f, 1.0f);
+    return QColor::fromRgbF(0.16f, 0.41f, 0.82f, 1.0f);
+}
+
+double contrast(const QColor& a, const QColor& b) {
+    const auto luminance = [](const QColor& colour) {
+        const auto channel = [](double c) {
+            return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+        };
+        const QColor rgb = colour.toRgb();
+        return 0.2126 * channel(rgb.redF()) + 0.7152 * channel(rgb.greenF()) +
+               0.0722 * channel(rgb.blueF());
+    };
+    const double x = luminance(a) + 0.05;
+    const double y = luminance(b) + 0.05;
+    return std::max(x, y) / std::min(x, y);
+}
+
+QColor linkColour(const QPalette& palette, QPalette::ColorGroup group) {
+    const QColor window = palette.color(group, QPalette::Window);
+    const QColor base = palette.color(group, QPalette::Base);
+    const QColor text = palette.color(group, QPalette::WindowText);
+    const QColor blue = accent();
+    // Steps of a twentieth towards the text: the first that reads on both.
+    for (int step = 0; step <= 20; ++step) {
+        const double t = step / 20.0;
+        const QColor mixed = QColor::fromRgbF(float(blue.redF() * (1 - t) + text.redF() * t),
+                                              float(blue.greenF() * (1 - t) + text.greenF() * t),
+                                              float(blue.blueF() * (1 - t) + text.blueF() * t));
+        if (contrast(mixed, window) >= 4.5 && contrast(mixed, base) >= 4.5) {
+            return mixed;
+        }
+    }
+    return text;
 }
 
 QColor textMix(const QPalette& palette, double weight, QPalette::ColorGroup group) {

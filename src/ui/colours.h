@@ -10,8 +10,13 @@ class QPushButton;
 // palette.
 namespace quillbox::ui {
 
-// sRGB 0.19, 0.46, 0.89.
+// sRGB 0.16, 0.41, 0.82: white text on it reads at 5.2:1.
 QColor accent();
+// The contrast ratio of two colours (1 to 21), by their relative luminance.
+double contrast(const QColor& a, const QColor& b);
+// The accent as a link colour on `palette`: mixed towards the text colour
+// until it reads at 4.5:1 on both the window and the base colour.
+QColor linkColour(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
 // The palette's text colour mixed towards its window colour: `weight` 1 is
 // the text itself, 0 the background.
 QColor textMix(const QPalette& palette, double weight,

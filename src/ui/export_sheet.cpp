@@ -5,6 +5,7 @@
 #include "ui/sheet_fields.h"
 #include "ui/sheet_widgets.h"
 
+#include <QCoreApplication>
 #include <QLabel>
 #include <QPushButton>
 
@@ -15,12 +16,13 @@ namespace {
 class ExportSheet final : public SheetDialog {
 public:
     ExportSheet(Desk& desk, QWidget* window)
-        : SheetDialog(desk, window, 510, true, QStringLiteral("Cancel"),
-                      QStringLiteral("Choose folder…")) {
+        : SheetDialog(desk, window, 510, true, QCoreApplication::translate("ExportSheet", "Cancel"),
+                      QCoreApplication::translate("ExportSheet", "Choose folder…")) {
         setObjectName(QStringLiteral("exportSheet"));
         auto* text =
-            new QLabel(QStringLiteral("Exports are readable files. Choose a private folder "
-                                      "outside cloud sync. No email will be sent."),
+            new QLabel(QCoreApplication::translate(
+                           "ExportSheet", "Exports are readable files. Choose a private folder "
+                                          "outside cloud sync. No email will be sent."),
                        this);
         text->setObjectName(QStringLiteral("exportText"));
         text->setWordWrap(true);
@@ -31,14 +33,17 @@ public:
     void refresh() override {
         const QString name = businessName(desk_);
         if (desk_.exchange().backup) {
-            titled(QStringLiteral("Back up ") + name,
-                   QStringLiteral("All years, tasks, notes and archived documents for this "
-                                  "business will be copied."));
+            titled(QCoreApplication::translate("ExportSheet", "Back up %1").arg(name),
+                   QCoreApplication::translate(
+                       "ExportSheet", "All years, tasks, notes and archived documents for this "
+                                      "business will be copied."));
         } else {
-            titled(QStringLiteral("Export ") + QString::number(desk_.state().year) +
-                       QStringLiteral(" tax packet"),
-                   QStringLiteral("Only active records for this year and permanent entries for ") +
-                       name + QStringLiteral(" will be copied."));
+            titled(QCoreApplication::translate("ExportSheet", "Export %1 tax packet")
+                       .arg(QString::number(desk_.state().year)),
+                   QCoreApplication::translate("ExportSheet", "Only active records for this year "
+                                                              "and permanent entries for %1 will "
+                                                              "be copied.")
+                       .arg(name));
         }
     }
 };

@@ -7,6 +7,7 @@
 #include "ui/strings.h"
 
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -20,15 +21,19 @@ namespace {
 class FirmSheet final : public SheetDialog {
 public:
     FirmSheet(Desk& desk, QWidget* window)
-        : SheetDialog(desk, window, 510, true, QStringLiteral("Cancel"), QStringLiteral("Save")) {
+        : SheetDialog(desk, window, 510, true, QCoreApplication::translate("FirmSheet", "Cancel"),
+                      QCoreApplication::translate("FirmSheet", "Save")) {
         setObjectName(QStringLiteral("firmSheet"));
         name_ = lineEdit(QStringLiteral("firmName"), this);
         structure_ = new QComboBox(this);
         structure_->setObjectName(QStringLiteral("structure"));
         location_ = lineEdit(QStringLiteral("location"), this);
-        form->addRow(label(QStringLiteral("Business name"), name_, this), name_);
-        form->addRow(label(QStringLiteral("Structure"), structure_, this), structure_);
-        form->addRow(label(QStringLiteral("City and state (optional)"), location_, this),
+        form->addRow(label(QCoreApplication::translate("FirmSheet", "Business name"), name_, this),
+                     name_);
+        form->addRow(label(QCoreApplication::translate("FirmSheet", "Structure"), structure_, this),
+                     structure_);
+        form->addRow(label(QCoreApplication::translate("FirmSheet", "City and state (optional)"),
+                           location_, this),
                      location_);
         fields::bindLine(name_, [this](const std::string& text) { desk_.setFirmName(text); });
         fields::bindLine(location_,
@@ -43,9 +48,10 @@ public:
     }
 
     void refresh() override {
-        titled(desk_.state().editing ? QStringLiteral("Edit business")
-                                     : QStringLiteral("Add a business"),
-               QStringLiteral("Use a name you’ll recognize. No tax ID needed."));
+        titled(desk_.state().editing ? QCoreApplication::translate("FirmSheet", "Edit business")
+                                     : QCoreApplication::translate("FirmSheet", "Add a business"),
+               QCoreApplication::translate("FirmSheet",
+                                           "Use a name you’ll recognize. No tax ID needed."));
         fields::setLine(name_, desk_.exchange().firm.name);
         fields::setTerms(structure_, desk_.exchange().firm.structure);
         fields::setLine(location_, desk_.exchange().firm.location);

@@ -1,7 +1,9 @@
 #include "ui/help_window.h"
 
+#include "ui/language.h"
 #include "ui/resources.h"
 
+#include <QCoreApplication>
 #include <QFile>
 #include <QKeySequence>
 #include <QShortcut>
@@ -13,9 +15,13 @@ namespace quillbox::ui {
 
 QString HelpWindow::page(const QString& library) {
     loadHelpResource();
-    QFile file(QStringLiteral(":/quillbox/help.html"));
+    // The page in the program's language, the English one for any other.
+    QFile file(QStringLiteral(":/quillbox/help.%1.html").arg(language()));
     if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+        file.setFileName(QStringLiteral(":/quillbox/help.html"));
+        if (!file.open(QIODevice::ReadOnly)) {
+            return {};
+        }
     }
     return QString::fromUtf8(file.readAll())
         .replace(QStringLiteral("{library}"), library.toHtmlEscaped());
@@ -25,14 +31,14 @@ HelpWindow::HelpWindow(const QString& library, QWidget* parent)
     : QWidget(parent, Qt::Window)
     , browser_(new QTextBrowser(this)) {
     setObjectName(QStringLiteral("help"));
-    setWindowTitle(QStringLiteral("Quillbox Help"));
+    setWindowTitle(QCoreApplication::translate("HelpWindow", "Quillbox Help"));
     resize(720, 680);
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(browser_);
 
     browser_->setObjectName(QStringLiteral("helpPage"));
-    browser_->setAccessibleName(QStringLiteral("Quillbox Help"));
+    browser_->setAccessibleName(QCoreApplication::translate("HelpWindow", "Quillbox Help"));
     // Links are followed here, never by the browser's own loading: a link
     // within the page scrolls to its section, any other does nothing.
     browser_->setOpenLinks(false);

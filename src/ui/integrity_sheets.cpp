@@ -6,6 +6,7 @@
 #include "ui/strings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -31,33 +32,39 @@ constexpr int nameRole = Qt::UserRole + 3;
 
 QString counted(std::size_t verified, std::size_t copies) {
     if (verified == copies) {
-        return copies == 1 ? QStringLiteral("All 1 copy verified.")
-                           : QStringLiteral("All %1 copies verified.").arg(copies);
+        return QCoreApplication::translate("IntegritySheets", "All %n copies verified.", nullptr,
+                                           int(copies));
     }
-    return QStringLiteral("%1 of %2 copies verified.").arg(verified).arg(copies);
+    return QCoreApplication::translate("IntegritySheets", "%1 of %n copies verified.", nullptr,
+                                       int(copies))
+        .arg(verified);
 }
 
 QString yearText(std::int64_t year) {
-    return year == permanentYear ? qs(permanentShown) : QString::number(year);
+    return year == permanentYear ? said(permanentShown) : QString::number(year);
 }
 
 QString problemText(const Finding& finding) {
     switch (finding.kind) {
     case Kind::missing:
-        return QStringLiteral("Missing");
+        return QCoreApplication::translate("IntegritySheets", "Missing");
     case Kind::changed:
-        return QStringLiteral("Changed since import");
+        return QCoreApplication::translate("IntegritySheets", "Changed since import");
     case Kind::unreadable:
-        return QStringLiteral("Not readable: ") + qs(finding.reason) + QLatin1Char('.');
+        return QCoreApplication::translate("IntegritySheets", "Not readable: %1.")
+            .arg(qs(finding.reason));
     case Kind::irregular:
-        return QStringLiteral("Not a regular file");
+        return QCoreApplication::translate("IntegritySheets", "Not a regular file");
     case Kind::unlisted:
-        return QStringLiteral("Not part of any entry");
+        return QCoreApplication::translate("IntegritySheets", "Not part of any entry");
     case Kind::folder:
-        return qs(finding.reason);
+        return said(finding.reason);
     case Kind::unnamed:
         return QCoreApplication::translate("CheckSheet",
                                            "No business uses this folder. It was left as it is.");
+    case Kind::version:
+        return QCoreApplication::translate("CheckSheet", "This earlier version cannot be read: %1")
+            .arg(qs(finding.reason));
     }
     return {};
 }
@@ -121,8 +128,9 @@ public:
 QListWidget* rowList(const QString& name, QWidget* parent) {
     auto* list = new QListWidget(parent);
     list->setObjectName(name);
-    list->setAccessibleName(name == QLatin1String("checkRows") ? QStringLiteral("Problems")
-                                                               : QStringLiteral("Documents"));
+    list->setAccessibleName(name == QLatin1String("checkRows")
+                                ? QCoreApplication::translate("IntegritySheets", "Problems")
+                                : QCoreApplication::translate("IntegritySheets", "Documents"));
     list->setWordWrap(true);
     list->setUniformItemSizes(false);
     list->setSelectionMode(QAbstractItemView::SingleSelection);
@@ -134,14 +142,17 @@ QListWidget* rowList(const QString& name, QWidget* parent) {
 class CheckSheet final : public SheetDialog {
 public:
     CheckSheet(Desk& desk, QWidget* window)
-        : SheetDialog(desk, window, 620, true, QStringLiteral("Done"), QString()) {
+        : SheetDialog(desk, window, 620, true,
+                      QCoreApplication::translate("IntegritySheets", "Done"), QString()) {
         setObjectName(QStringLiteral("checkSheet"));
         list_ = rowList(QStringLiteral("checkRows"), this);
         form->addRow(list_);
         auto* buttons = new QHBoxLayout;
-        replace_ = new QPushButton(QStringLiteral("Replace from original…"), this);
+        replace_ = new QPushButton(
+            QCoreApplication::translate("IntegritySheets", "Replace from original…"), this);
         replace_->setObjectName(QStringLiteral("replaceCopy"));
-        reveal_ = new QPushButton(QStringLiteral("Show in file manager"), this);
+        reveal_ = new QPushButton(
+            QCoreApplication::translate("IntegritySheets", "Show in file manager"), this);
         reveal_->setObjectName(QStringLiteral("showStray"));
         buttons->addWidget(replace_);
         buttons->addWidget(reveal_);
@@ -164,7 +175,7 @@ public:
             clean = clean && std::all_of(audit.findings.begin(), audit.findings.end(),
                                          [&](const Finding& f) { return fixed(f); });
         }
-        titled(QStringLiteral("Library check"),
+        titled(QCoreApplication::translate("IntegritySheets", "Library check"),
                clean ? counted(copies, copies) : counted(verified, copies));
         rebuild();
         // Texts follow the replaced copies; the rows and the selection stay.
@@ -200,9 +211,11 @@ private:
     }
 
     QString rowText(const Firm* firm, const Finding& finding) const {
-        const QString problem = fixed(finding) ? QStringLiteral("Verified") : problemText(finding);
+        const QString problem = fixed(finding)
+                                    ? QCoreApplication::translate("IntegritySheets", "Verified")
+                                    : problemText(finding);
         if (finding.kind == Kind::unlisted || finding.kind == Kind::folder ||
-            finding.kind == Kind::unnamed) {
+            finding.kind == Kind::unnamed || finding.kind == Kind::version) {
             return qs(finding.name) + QLatin1Char('\n') + problem;
         }
         const Record* record = nullptr;
@@ -212,7 +225,7 @@ private:
             record = it == firm->records.end() ? nullptr : &*it;
         }
         const QString about = record ? qs(record->title) + QStringLiteral(" — ") +
-                                           qs(record->category.shown()) + QStringLiteral(", ") +
+                                           said(record->category.shown()) + QStringLiteral(", ") +
                                            yearText(record->year)
                                      : qs(finding.name);
         return about + QLatin1Char('\n') + problem;
@@ -315,19 +328,23 @@ private:
 QString stateText(const Proof& proof, const Proof::Item& item) {
     switch (item.state) {
     case State::verified:
-        return QStringLiteral("Verified");
+        return QCoreApplication::translate("IntegritySheets", "Verified");
     case State::differs:
-        return QStringLiteral("Differs: its SHA-256 is not the one listed");
+        return QCoreApplication::translate("IntegritySheets",
+                                           "Differs: its SHA-256 is not the one listed");
     case State::missing:
-        return QStringLiteral("Missing");
+        return QCoreApplication::translate("IntegritySheets", "Missing");
     case State::extra:
         return proof.kind == Proof::Kind::packet
-                   ? QStringLiteral("Extra: “Index.csv” does not list it")
-                   : QStringLiteral("Extra: “Business.json” does not list it");
+                   ? QCoreApplication::translate("IntegritySheets",
+                                                 "Extra: “Index.csv” does not list it")
+                   : QCoreApplication::translate("IntegritySheets",
+                                                 "Extra: “Business.json” does not list it");
     case State::unreadable:
-        return QStringLiteral("Not readable: ") + qs(item.reason) + QLatin1Char('.');
+        return QCoreApplication::translate("IntegritySheets", "Not readable: %1.")
+            .arg(qs(item.reason));
     case State::refused:
-        return qs(item.reason);
+        return said(item.reason);
     }
     return {};
 }
@@ -339,7 +356,8 @@ constexpr std::array<State, 6> order{State::differs,    State::missing, State::r
 class ProofSheet final : public SheetDialog {
 public:
     ProofSheet(Desk& desk, QWidget* window)
-        : SheetDialog(desk, window, 620, true, QStringLiteral("Done"), QString()) {
+        : SheetDialog(desk, window, 620, true,
+                      QCoreApplication::translate("IntegritySheets", "Done"), QString()) {
         setObjectName(QStringLiteral("proofSheet"));
         list_ = rowList(QStringLiteral("proofRows"), this);
         form->addRow(list_);
@@ -348,7 +366,8 @@ public:
 
     void refresh() override {
         if (!desk_.integrity().proof) {
-            titled(QStringLiteral("Verify an exported folder"), QString());
+            titled(QCoreApplication::translate("IntegritySheets", "Verify an exported folder"),
+                   QString());
             return;
         }
         const Proof& proof = *desk_.integrity().proof;
@@ -357,29 +376,31 @@ public:
             ++counts[static_cast<std::size_t>(item.state)];
         }
         const auto count = [&](State state) { return counts[static_cast<std::size_t>(state)]; };
-        const QString kind = proof.kind == Proof::Kind::packet ? QStringLiteral("Tax packet")
-                                                               : QStringLiteral("Backup");
+        const QString kind = proof.kind == Proof::Kind::packet
+                                 ? QCoreApplication::translate("IntegritySheets", "Tax packet")
+                                 : QCoreApplication::translate("IntegritySheets", "Backup");
         const std::size_t problems = count(State::differs) + count(State::missing) +
                                      count(State::refused) + count(State::unreadable);
         QString summary;
         if (problems == 0) {
-            summary = count(State::verified) == 1
-                          ? QStringLiteral("%1: the 1 document verified.").arg(kind)
-                          : QStringLiteral("%1: all %2 documents verified.")
-                                .arg(kind)
-                                .arg(count(State::verified));
+            const int verified = int(count(State::verified));
+            summary = QCoreApplication::translate(
+                          "IntegritySheets", "%1: all %n documents verified.", nullptr, verified)
+                          .arg(kind);
         } else {
-            summary = QStringLiteral("%1: %2 verified, %3 differ, %4 missing, %5 not verified.")
-                          .arg(kind)
-                          .arg(count(State::verified))
-                          .arg(count(State::differs))
-                          .arg(count(State::missing))
-                          .arg(count(State::refused) + count(State::unreadable));
+            summary =
+                QCoreApplication::translate(
+                    "IntegritySheets", "%1: %2 verified, %3 differ, %4 missing, %5 not verified.")
+                    .arg(kind)
+                    .arg(count(State::verified))
+                    .arg(count(State::differs))
+                    .arg(count(State::missing))
+                    .arg(count(State::refused) + count(State::unreadable));
         }
         if (count(State::extra) > 0) {
-            summary += count(State::extra) == 1
-                           ? QStringLiteral(" 1 extra file.")
-                           : QStringLiteral(" %1 extra files.").arg(count(State::extra));
+            const int extra = int(count(State::extra));
+            summary +=
+                QCoreApplication::translate("IntegritySheets", " %n extra files.", nullptr, extra);
         }
         titled(qs(desk_.integrity().proved.filename().string()), summary);
         if (shownFor_ == &proof && shownSize_ == proof.items.size()) {

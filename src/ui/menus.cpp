@@ -4,12 +4,14 @@
 #include "ui/about_dialog.h"
 #include "ui/help_window.h"
 #include "ui/strings.h"
+#include "ui/summary_print.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QActionGroup>
 #include <QApplication>
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -17,6 +19,7 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QProxyStyle>
 #include <QTextEdit>
 
 #include <algorithm>
@@ -52,6 +55,8 @@ constexpr std::pair<const char*, const char*> faces[] = {
     {"addFiles", "addFiles"},
     {"importBank", "importBank"},
     {"exportPacket", "exportPacket"},
+    {"printSummary", "printSummary"},
+    {"saveSummaryPdf", "saveSummaryPdf"},
     {"backupBusiness", "backupBusiness"},
     {"saveCalendar", "saveCalendar"},
     {"undoRemove", "undo"},
@@ -61,6 +66,50 @@ constexpr std::pair<const char*, const char*> faces[] = {
     {"menuBackup", "backupBusiness"},
     {"menuRestore", "restoreBackup"},
     {"menuCheckLibrary", "checkLibrary"},
+    // The ways on from the start-up failure.
+    {"troubleHelp", "help"},
+    {"troubleQuit", "quit"},
+};
+
+// The application's style, except that a disabled item's text is drawn
+// plain: the etched copy in the palette's light colour stands out as a
+// second, bright text in a dark palette.
+class PlainDisabled final : public QProxyStyle {
+public:
+    explicit PlainDisabled(const QString& base)
+        : QProxyStyle(base) {}
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* answer) const override {
+        return hint == SH_EtchDisabledText ? 0
+                                           : QProxyStyle::styleHint(hint, option, widget, answer);
+    }
+};
+
+// Gives every menu of the program, the fields' own context menus included,
+// the plain style as it is first shown.
+class MenuStyler final : public QObject {
+public:
+    explicit MenuStyler(QObject* parent)
+        : QObject(parent)
+        , style_(new PlainDisabled(QApplication::style()->name())) {
+        style_->setParent(this);
+        qApp->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Show) {
+            auto* menu = qobject_cast<QMenu*>(watched);
+            if (menu && !menu->property("plainDisabled").toBool()) {
+                menu->setProperty("plainDisabled", true);
+                menu->setStyle(style_);
+            }
+        }
+        return false;
+    }
+
+private:
+    QStyle* style_;
 };
 
 } // namespace
@@ -78,19 +127,20 @@ Menus::Menus(Desk& desk, QMainWindow& window)
     // ...and a business is selected.
     const auto selected = [d, idle] { return idle() && d->current() != nullptr; };
 
+    new MenuStyler(this);
     QMenuBar* bar = window.menuBar();
     bar->setObjectName(QStringLiteral("menuBar"));
 
     // File. A new item is one more row here (or in the group it belongs to):
     // its name, text, keys, when it is available and the desk action it runs.
-    QMenu* file = bar->addMenu(QStringLiteral("&File"));
+    QMenu* file = bar->addMenu(QCoreApplication::translate("Menus", "&File"));
     file->setObjectName(QStringLiteral("fileMenu"));
-    add(file, {"addBusiness", QStringLiteral("Add a business…"), keys(QKeySequence::New), idle,
-               [d] { d->newFirm(); }});
-    add(file, {"openPlan", QStringLiteral("Open a starter plan…"), keys(QKeySequence::Open), idle,
-               [d] { d->openPlan(); }});
+    add(file, {"addBusiness", QCoreApplication::translate("Menus", "Add a business…"),
+               keys(QKeySequence::New), idle, [d] { d->newFirm(); }});
+    add(file, {"openPlan", QCoreApplication::translate("Menus", "Open a starter plan…"),
+               keys(QKeySequence::Open), idle, [d] { d->openPlan(); }});
     add(file, {"addFiles",
-               QStringLiteral("Add files…"),
+               QCoreApplication::translate("Menus", "Add files…"),
                {QKeySequence(Qt::CTRL | Qt::Key_I)},
                // Where the button is: the Overview and Documents pages.
                [d, selected] {
@@ -99,7 +149,7 @@ Menus::Menus(Desk& desk, QMainWindow& window)
                },
                [d] { d->beginRecord(true); }});
     add(file, {"importBank",
-               QStringLiteral("Import bank statement…"),
+               QCoreApplication::translate("Menus", "Import bank statement…"),
                {},
                [d, selected] {
                    return selected() &&
@@ -107,20 +157,40 @@ Menus::Menus(Desk& desk, QMainWindow& window)
                },
                [d] { d->importStatement(); }});
     file->addSeparator();
+    add(file, {"exportPacket",
+               QCoreApplication::translate("Menus", "Export tax packet…"),
+               {},
+               // No packet without records, as on the Tax packet page.
+               [d, selected] {
+                   if (!selected()) {
+                       return false;
+                   }
+                   // Asked at every refresh: looks for one record, copies none.
+                   const auto& records = d->current()->records;
+                   return std::any_of(records.begin(), records.end(), [d](const Record& record) {
+                       return Firm::counts(record, d->state().year);
+                   });
+               },
+               [d] { d->openExport(false); }});
+    add(file, {"printSummary", QCoreApplication::translate("Menus", "Print summary…"),
+               keys(QKeySequence::Print, QKeySequence(Qt::CTRL | Qt::Key_P)), selected,
+               [d, w = &window] { printSummary(*d, w); }});
+    add(file, {"saveSummaryPdf",
+               QCoreApplication::translate("Menus", "Save summary as PDF…"),
+               {},
+               selected,
+               [d] { saveSummaryPdf(*d); }});
+    add(file, {"backupBusiness",
+               QCoreApplication::translate("Menus", "Back up this business…"),
+               {},
+               selected,
+               [d] { d->openExport(true); }});
     add(file,
-        {"exportPacket",
-         QStringLiteral("Export tax packet…"),
-         {},
-         // No packet without records, as on the Tax packet page.
-         [d, selected] { return selected() && !d->current()->report(d->state().year).empty(); },
-         [d] { d->openExport(false); }});
-    add(file, {"backupBusiness", QStringLiteral("Back up this business…"), {}, selected, [d] {
-                   d->openExport(true);
-               }});
-    add(file,
-        {"restoreBackup", QStringLiteral("Restore backup…"), {}, idle, [d] { d->restore(); }});
+        {"restoreBackup", QCoreApplication::translate("Menus", "Restore backup…"), {}, idle, [d] {
+             d->restore();
+         }});
     add(file, {"saveCalendar",
-               QStringLiteral("Save upcoming dates for Calendar…"),
+               QCoreApplication::translate("Menus", "Save upcoming dates for Calendar…"),
                {},
                // Only when there are upcoming dates, as on the Checklist page.
                [d, selected] {
@@ -135,17 +205,22 @@ Menus::Menus(Desk& desk, QMainWindow& window)
                [d] { d->saveCalendar(); }});
     file->addSeparator();
     add(file, {"checkLibrary",
-               QStringLiteral("Check library…"),
+               QCoreApplication::translate("Menus", "Check library…"),
                {},
                [d] { return d->canCheck(); },
                [d] { d->checkLibrary(); }});
+    add(file, {"earlierVersions",
+               QCoreApplication::translate("Menus", "Earlier versions…"),
+               {},
+               [d] { return d->canOpenVersions(); },
+               [d] { d->openVersions(); }});
     add(file, {"verifyFolder",
-               QStringLiteral("Verify an exported folder…"),
+               QCoreApplication::translate("Menus", "Verify an exported folder…"),
                {},
                [d] { return d->canVerify(); },
                [d] { d->verifyFolder(); }});
     file->addSeparator();
-    QAction* quit = add(file, {"quit", QStringLiteral("Quit"),
+    QAction* quit = add(file, {"quit", QCoreApplication::translate("Menus", "Quit"),
                                keys(QKeySequence::Quit, QKeySequence(Qt::CTRL | Qt::Key_Q)),
                                [] { return true; },
                                // Through the window's close, which ends a running job first.
@@ -153,15 +228,20 @@ Menus::Menus(Desk& desk, QMainWindow& window)
     quit->setMenuRole(QAction::QuitRole);
 
     // Edit.
-    QMenu* edit = bar->addMenu(QStringLiteral("&Edit"));
+    QMenu* edit = bar->addMenu(QCoreApplication::translate("Menus", "&Edit"));
     edit->setObjectName(QStringLiteral("editMenu"));
-    add(edit, {"undo", QStringLiteral("Undo"), keys(QKeySequence::Undo),
-               [d, selected] { return selected() && d->checklist().removed.has_value(); },
-               [d] { d->undoRemove(); }});
+    add(edit, {"undo", QCoreApplication::translate("Menus", "Undo"), keys(QKeySequence::Undo),
+               [d] { return d->canUndo(); }, [d] { d->undo(); }});
+    add(edit, {"redo",
+               QCoreApplication::translate("Menus", "Redo"),
+               {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)},
+               [d] { return d->canRedo(); },
+               [d] { d->redo(); }});
     edit->addSeparator();
     addEditItems(edit);
     edit->addSeparator();
-    add(edit, {"find", QStringLiteral("Find"), keys(QKeySequence::Find), selected, [this, d] {
+    add(edit, {"find", QCoreApplication::translate("Menus", "Find"), keys(QKeySequence::Find),
+               selected, [this, d] {
                    // The search field is on the Documents and Archive pages.
                    if (d->state().page != Page::files && d->state().page != Page::trash) {
                        d->show(Page::files);
@@ -176,7 +256,7 @@ Menus::Menus(Desk& desk, QMainWindow& window)
                }});
 
     // Go: the pages of the selected business.
-    QMenu* go = bar->addMenu(QStringLiteral("&Go"));
+    QMenu* go = bar->addMenu(QCoreApplication::translate("Menus", "&Go"));
     go->setObjectName(QStringLiteral("goMenu"));
     auto* pageGroup = new QActionGroup(this);
     static constexpr std::array<const char*, 5> pageNames{
@@ -184,7 +264,7 @@ Menus::Menus(Desk& desk, QMainWindow& window)
     for (std::size_t i = 0; i < allPages.size(); ++i) {
         const Page page = allPages[i];
         QAction* item = add(go, {pageNames[i],
-                                 qs(name(page)),
+                                 said(name(page)),
                                  {QKeySequence(Qt::CTRL | Qt::Key(Qt::Key_1 + int(i)))},
                                  selected,
                                  [d, page] { d->show(page); }});
@@ -194,14 +274,14 @@ Menus::Menus(Desk& desk, QMainWindow& window)
     }
 
     // Help: always there, even when the library did not open.
-    QMenu* help = bar->addMenu(QStringLiteral("&Help"));
+    QMenu* help = bar->addMenu(QCoreApplication::translate("Menus", "&Help"));
     help->setObjectName(QStringLiteral("helpMenu"));
-    add(help, {"help", QStringLiteral("Quillbox Help"),
+    add(help, {"help", QCoreApplication::translate("Menus", "Quillbox Help"),
                keys(QKeySequence::HelpContents, QKeySequence(Qt::Key_F1)), [] { return true; },
                [this] { showHelp(); }});
     help->addSeparator();
     QAction* about = add(help, {"about",
-                                QStringLiteral("About Quillbox"),
+                                QCoreApplication::translate("Menus", "About Quillbox"),
                                 {},
                                 [] { return true; },
                                 [this] { showAbout(); }});
@@ -267,13 +347,13 @@ void Menus::addEditItems(QMenu* menu) {
         void (*run)(QWidget*);
     };
     const std::array<Field, 5> fields{{
-        {"cut", QStringLiteral("Cut"), QKeySequence::Cut,
+        {"cut", QCoreApplication::translate("Menus", "Cut"), QKeySequence::Cut,
          [](QWidget* w) { QMetaObject::invokeMethod(w, "cut"); }},
-        {"copy", QStringLiteral("Copy"), QKeySequence::Copy,
+        {"copy", QCoreApplication::translate("Menus", "Copy"), QKeySequence::Copy,
          [](QWidget* w) { QMetaObject::invokeMethod(w, "copy"); }},
-        {"paste", QStringLiteral("Paste"), QKeySequence::Paste,
+        {"paste", QCoreApplication::translate("Menus", "Paste"), QKeySequence::Paste,
          [](QWidget* w) { QMetaObject::invokeMethod(w, "paste"); }},
-        {"delete", QStringLiteral("Delete"), QKeySequence::Delete,
+        {"delete", QCoreApplication::translate("Menus", "Delete"), QKeySequence::Delete,
          [](QWidget* w) {
              if (auto* line = qobject_cast<QLineEdit*>(w)) {
                  line->del();
@@ -283,7 +363,7 @@ void Menus::addEditItems(QMenu* menu) {
                  plain->textCursor().removeSelectedText();
              }
          }},
-        {"selectAll", QStringLiteral("Select All"), QKeySequence::SelectAll,
+        {"selectAll", QCoreApplication::translate("Menus", "Select All"), QKeySequence::SelectAll,
          [](QWidget* w) { QMetaObject::invokeMethod(w, "selectAll"); }},
     }};
     for (const Field& field : fields) {
@@ -375,26 +455,43 @@ void Menus::refresh() {
     for (std::size_t i = 0; i < pages_.size(); ++i) {
         pages_[i]->setChecked(desk_.current() && desk_.state().page == allPages[i]);
     }
-    // Undo says what it brings back, as the offer on the page does. The title
-    // is plain text: an ampersand is no mnemonic.
-    QAction* undo = action(QStringLiteral("undo"));
-    QString undone;
-    if (desk_.checklist().removed && undo->isEnabled()) {
-        undone = qs(desk_.checklist().removed->title);
-        if (undone.size() > 40) {
-            undone = undone.left(39) + u'…';
-        }
-        undone.replace(u'&', QStringLiteral("&&"));
-    }
-    undo->setText(undone.isEmpty() ? QStringLiteral("Undo")
-                                   : QStringLiteral("Undo Removal of “%1”").arg(undone));
+    // Undo and Redo name the step they take. The name is plain text: an
+    // ampersand is no mnemonic.
+    const auto named = [this](const char* object, const std::string& step, bool undo) {
+        QString text = QString::fromStdString(step);
+        text.replace(u'&', QStringLiteral("&&"));
+        action(QLatin1String(object))
+            ->setText(text.isEmpty() ? (undo ? QCoreApplication::translate("Menus", "Undo")
+                                             : QCoreApplication::translate("Menus", "Redo"))
+                                     : (undo ? QCoreApplication::translate("Menus", "Undo %1")
+                                             : QCoreApplication::translate("Menus", "Redo %1"))
+                                           .arg(text));
+    };
+    named("undo", desk_.undoName(), true);
+    named("redo", desk_.redoName(), false);
     // Set every time: a screen's own refresh may have set the button's state.
     for (const Binding& binding : bindings_) {
         if (auto* button = qobject_cast<QAbstractButton*>(binding.face.data())) {
-            button->setEnabled(binding.action->isEnabled());
+            const bool on = binding.action->isEnabled();
+            const bool focused = button->window()->focusWidget() == button;
+            button->setEnabled(on);
+            if (!on && focused) {
+                held_ = button;
+                movedTo_ = button->window()->focusWidget();
+            }
         } else if (auto* item = qobject_cast<QAction*>(binding.face.data())) {
             item->setEnabled(binding.action->isEnabled());
         }
+    }
+    // After a sheet or a job, focus returns to the button that started it.
+    if (held_ && held_->isEnabled() && held_->isVisible() && !QApplication::activeModalWidget()) {
+        QWidget* now = held_->window()->focusWidget();
+        if (!now || now == movedTo_) {
+            held_->setFocus(Qt::OtherFocusReason);
+        }
+        held_.clear();
+    } else if (held_ && !held_->isVisible()) {
+        held_.clear();
     }
     refreshFields();
 }

@@ -79,6 +79,11 @@ private:
     Desk& desk_;
     QMainWindow& window_;
     std::vector<Item> items_;
+    // A button that had its window's focus when it was disabled, and where
+    // the focus went then: it takes the focus back when enabled again,
+    // unless the focus has moved on since.
+    QPointer<QWidget> held_;
+    QPointer<QWidget> movedTo_;
     std::vector<Binding> bindings_;
     std::vector<QAction*> pages_; // Go, in page order
     std::vector<QAction*> fieldActions_;

@@ -5,8 +5,11 @@
 #include "model/dates.h"
 #include "ui/colours.h"
 #include "ui/fonts.h"
+#include "ui/shown.h"
 #include "ui/strings.h"
 
+#include <QCoreApplication>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -20,15 +23,25 @@ namespace {
 // More rows than this are summed up in one line; the Documents page lists them all.
 constexpr std::size_t shownRows = 40;
 
+// The rows that act (entries and tasks), in order, of what `firm` lacks now.
+std::vector<Gap> acting(const Firm& firm, std::int64_t year) {
+    std::vector<Gap> found = gaps(firm, year, dates::now());
+    std::erase_if(found, [](const Gap& gap) { return gap.kind == Gap::Kind::category; });
+    return found;
+}
+
 } // namespace
 
 MissingCard::MissingCard(Desk& desk, QWidget* parent)
     : Card(parent, 8)
     , desk_(desk)
-    , empty_(new QLabel(QStringLiteral("Nothing missing that Quillbox can see."), this))
+    , empty_(new QLabel(
+          QCoreApplication::translate("MissingCard", "Nothing missing that Quillbox can see."),
+          this))
     , more_(new QLabel(this)) {
     setObjectName(QStringLiteral("missingCard"));
-    auto* title = new QLabel(QStringLiteral("Before you send this packet"), this);
+    auto* title =
+        new QLabel(QCoreApplication::translate("MissingCard", "Before you send this packet"), this);
     title->setFont(scaled(title->font(), 17, true));
     body()->addWidget(title);
     makeSecondary(empty_);
@@ -53,7 +66,10 @@ void MissingCard::refresh() {
     const std::size_t shown = std::min(actions.size(), shownRows);
     const auto layout = body();
     while (rows_.size() < shown) {
-        auto* row = new QPushButton(this);
+        auto* line = new QWidget(this);
+        auto* across = new QHBoxLayout(line);
+        across->setContentsMargins(0, 0, 0, 0);
+        auto* row = new QPushButton(line);
         row->setFlat(true);
         row->setObjectName(QStringLiteral("missingRow"));
         row->setStyleSheet(QStringLiteral("text-align: left; padding: 1px 0px;"));
@@ -62,24 +78,36 @@ void MissingCard::refresh() {
         palette.setColor(QPalette::ButtonText, accent());
         row->setPalette(palette);
         row->setCursor(Qt::PointingHandCursor);
-        layout->insertWidget(layout->indexOf(more_), row);
+        across->addWidget(row);
+        auto* attach =
+            new QPushButton(QCoreApplication::translate("MissingCard", "Attach document…"), line);
+        attach->setObjectName(QStringLiteral("attachRow"));
+        attach->setAutoDefault(false);
+        // Beside the row it acts on, not at the far edge.
+        across->addWidget(attach);
+        across->addStretch(1);
+        layout->insertWidget(layout->indexOf(more_), line);
         const std::size_t index = rows_.size();
+        connect(attach, &QPushButton::clicked, this, [this, index] {
+            const Firm* current = desk_.current();
+            if (!current) {
+                return;
+            }
+            const std::vector<Gap> now = acting(*current, desk_.state().year);
+            if (index < now.size() && now[index].attach) {
+                desk_.attachDocument(now[index].id);
+            }
+        });
         connect(row, &QPushButton::clicked, this, [this, index] {
             const Firm* current = desk_.current();
             if (!current || index >= rows_.size()) {
                 return;
             }
-            const std::vector<Gap> now = gaps(*current, desk_.state().year, dates::now());
-            std::vector<const Gap*> acting;
-            for (const auto& gap : now) {
-                if (gap.kind != Gap::Kind::category) {
-                    acting.push_back(&gap);
-                }
-            }
-            if (index >= acting.size()) {
+            const std::vector<Gap> now = acting(*current, desk_.state().year);
+            if (index >= now.size()) {
                 return;
             }
-            const Gap& gap = *acting[index];
+            const Gap& gap = now[index];
             if (gap.kind == Gap::Kind::document) {
                 const auto it = std::find_if(current->records.begin(), current->records.end(),
                                              [&](const Record& r) { return r.id == gap.id; });
@@ -96,6 +124,8 @@ void MissingCard::refresh() {
             }
         });
         rows_.push_back(row);
+        attaches_.push_back(attach);
+        lines_.push_back(line);
     }
     for (std::size_t i = 0; i < rows_.size(); ++i) {
         if (i < shown) {
@@ -105,8 +135,14 @@ void MissingCard::refresh() {
                 rows_[i]->setText(text);
             }
         }
-        rows_[i]->setVisible(i < shown);
-        rows_[i]->setEnabled(i < shown && !desk_.busy() && !desk_.state().modal);
+        lines_[i]->setVisible(i < shown);
+        const bool enabled = i < shown && !desk_.busy() && !desk_.state().modal;
+        rows_[i]->setEnabled(enabled);
+        attaches_[i]->setVisible(i < shown && actions[i]->attach);
+        attaches_[i]->setEnabled(enabled);
+        if (i < shown && actions[i]->attach) {
+            attaches_[i]->setAccessibleDescription(qs(actions[i]->text));
+        }
     }
     while (quiet_.size() < quiet.size()) {
         auto* line = new QLabel(this);
@@ -123,7 +159,8 @@ void MissingCard::refresh() {
     }
     more_->setVisible(actions.size() > shown);
     if (actions.size() > shown) {
-        more_->setText(QStringLiteral("And %1 more.").arg(actions.size() - shown));
+        more_->setText(QCoreApplication::translate("MissingCard", "And %n more.", nullptr,
+                                                   int(actions.size() - shown)));
     }
     empty_->setVisible(found.empty());
 }

@@ -17,8 +17,9 @@ class Desk;
 namespace quillbox::ui {
 
 // The tax packet page's card "Before you send this packet": what the selected
-// year still lacks. A row of an entry opens its Edit sheet, a row of a task
-// opens the task; with nothing to list it says so.
+// year still lacks. A row of an entry opens its Edit sheet and offers
+// "Attach document…", a row of a task opens the task; with nothing to list it
+// says so.
 class MissingCard final : public Card {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(MissingCard)
@@ -31,6 +32,8 @@ private:
     QLabel* empty_;
     // Rows are kept and reused, so a refresh never destroys a focused one.
     std::vector<QPushButton*> rows_;
+    std::vector<QPushButton*> attaches_; // beside each row, shown for entries
+    std::vector<QWidget*> lines_;        // a row with its attach button
     std::vector<QLabel*> quiet_;
     QLabel* more_;
 };

@@ -8,11 +8,14 @@ class Desk;
 
 namespace quillbox::ui {
 
+class Metric;
 class Summary;
 class TaskPanel;
+class YearView;
 
-// The Overview page: the year's figures, the short "Up next" card, and the
-// way to back the business up.
+// The Overview page: the year's figures with its Net, the year at a glance
+// (by month, by category against last year), the short "Up next" card, and
+// the way to back the business up.
 class Overview final : public QWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(Overview)
@@ -23,6 +26,9 @@ public:
 private:
     Desk& desk_;
     Summary* summary_;
+    Metric* net_;
+    Metric* netBefore_;
+    YearView* year_;
     TaskPanel* tasks_;
 };
 

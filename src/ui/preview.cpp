@@ -222,7 +222,7 @@ Preview::Preview(QWidget* parent)
 
     p.view = new PageView(this);
     p.view->setObjectName(QStringLiteral("previewPages"));
-    p.view->setAccessibleName(QStringLiteral("Pages"));
+    p.view->setAccessibleName(QCoreApplication::translate("Preview", "Pages"));
     p.pages->addWidget(p.view);
 
     p.other = new QWidget(this);
@@ -237,7 +237,8 @@ Preview::Preview(QWidget* parent)
     p.otherName->setTextFormat(Qt::PlainText);
     p.otherName->setWordWrap(true);
     p.otherName->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    p.problem = new QLabel(QStringLiteral("This document could not be shown."), p.other);
+    p.problem = new QLabel(
+        QCoreApplication::translate("Preview", "This document could not be shown."), p.other);
     p.problem->setObjectName(QStringLiteral("previewProblem"));
     p.problem->setAlignment(Qt::AlignCenter);
     p.problem->setWordWrap(true);

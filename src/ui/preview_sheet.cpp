@@ -7,6 +7,8 @@
 
 #include <optional>
 
+#include <QCoreApplication>
+
 namespace quillbox::ui {
 
 namespace {
@@ -14,7 +16,8 @@ namespace {
 class PreviewSheet final : public SheetDialog {
 public:
     PreviewSheet(Desk& desk, QWidget* window)
-        : SheetDialog(desk, window, 810, false, QStringLiteral("Close"), QString()) {
+        : SheetDialog(desk, window, 810, false,
+                      QCoreApplication::translate("PreviewSheet", "Close"), QString()) {
         setObjectName(QStringLiteral("previewSheet"));
         preview_ = new Preview(this);
         preview_->setObjectName(QStringLiteral("preview"));
@@ -25,7 +28,7 @@ public:
 
     void refresh() override {
         // The stored copy's name is its id; the sheet is simply the preview.
-        titled(QStringLiteral("Preview"), QString());
+        titled(QCoreApplication::translate("PreviewSheet", "Preview"), QString());
         if (desk_.records().preview != shown_) {
             shown_ = desk_.records().preview;
             if (shown_) {

@@ -7,6 +7,7 @@
 #include "ui/strings.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -32,11 +33,13 @@ constexpr qint64 rateAfter = 1000;
 QString timeLeft(double seconds) {
     if (seconds < 60) {
         const int shown = std::max(5, static_cast<int>(std::ceil(seconds / 5)) * 5);
-        return QStringLiteral("About %1 seconds left").arg(shown);
+        return QCoreApplication::translate("ProgressSheet", "About %n seconds left", nullptr,
+                                           shown);
     }
     const int minutes = static_cast<int>(std::ceil(seconds / 60));
-    return minutes == 1 ? QStringLiteral("About a minute left")
-                        : QStringLiteral("About %1 minutes left").arg(minutes);
+    return minutes == 1 ? QCoreApplication::translate("ProgressSheet", "About a minute left")
+                        : QCoreApplication::translate("ProgressSheet", "About %n minutes left",
+                                                      nullptr, minutes);
 }
 
 // Whether `widget` is `root` or belongs to it, through dialogs too (which
@@ -85,7 +88,7 @@ public:
         stack->addLayout(row);
         auto* buttons = new QHBoxLayout;
         buttons->addStretch(1);
-        cancel = new QPushButton(QStringLiteral("Cancel"), this);
+        cancel = new QPushButton(QCoreApplication::translate("ProgressSheet", "Cancel"), this);
         cancel->setObjectName(QStringLiteral("progressCancel"));
         cancel->setAutoDefault(false);
         buttons->addWidget(cancel);
@@ -229,16 +232,17 @@ void JobProgress::update() {
             std::min(1.0, static_cast<double>(now.bytes) / static_cast<double>(now.totalBytes));
         sheet->bar->setValue(static_cast<int>(done * steps));
     }
-    sheet->file->setText(now.files > 1 ? QStringLiteral("File %1 of %2")
-                                             .arg(std::clamp<qulonglong>(now.file, 1, now.files))
-                                             .arg(static_cast<qulonglong>(now.files))
-                                       : QString());
+    sheet->file->setText(now.files > 1
+                             ? QCoreApplication::translate("ProgressSheet", "File %1 of %2")
+                                   .arg(std::clamp<qulonglong>(now.file, 1, now.files))
+                                   .arg(static_cast<qulonglong>(now.files))
+                             : QString());
     QString rest;
     if (now.committed) {
-        rest = QStringLiteral("Finishing…");
+        rest = QCoreApplication::translate("ProgressSheet", "Finishing…");
         sheet->cancel->setEnabled(false);
     } else if (now.stopping) {
-        rest = QStringLiteral("Stopping…");
+        rest = QCoreApplication::translate("ProgressSheet", "Stopping…");
         sheet->cancel->setEnabled(false);
     } else {
         const qint64 elapsed = parts_->clock.elapsed();

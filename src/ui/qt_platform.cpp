@@ -1,5 +1,8 @@
 #include "ui/qt_platform.h"
 
+#include "ui/dialog_flags.h"
+
+#include <QCoreApplication>
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
@@ -19,45 +22,63 @@ QString text(const Platform::Path& path) {
     return QFile::decodeName(path.c_str());
 }
 
+QString utf8(const std::string& text) {
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
 Platform::Path path(const QString& name) {
     return Platform::Path(QFile::encodeName(name).toStdString());
 }
 
 } // namespace
 
-std::vector<Platform::Path> QtPlatform::choose(bool folders, bool several) {
+std::vector<Platform::Path> QtPlatform::choose(const Panel& panel) {
     QFileDialog dialog(window_);
+    dialog.setWindowFlags(dialogFlags());
     dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.setWindowTitle(utf8(panel.title));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
-    if (folders) {
+    if (panel.folders) {
         // Qt's folder dialog always offers "Create New Folder".
         dialog.setFileMode(QFileDialog::Directory);
         dialog.setOption(QFileDialog::ShowDirsOnly, true);
     } else {
-        dialog.setFileMode(several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+        dialog.setFileMode(panel.several ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
+    }
+    if (!panel.folders && !panel.filters.empty()) {
+        QStringList filters;
+        for (const std::string& filter : panel.filters) {
+            filters << utf8(filter);
+        }
+        filters << QCoreApplication::translate("QtPlatform", "All files (*)");
+        dialog.setNameFilters(filters);
+        dialog.selectNameFilter(filters.constFirst());
     }
     dialog.setLabelText(QFileDialog::Accept,
-                        folders ? QStringLiteral("Select folder") : QStringLiteral("Choose"));
+                        panel.folders ? QCoreApplication::translate("QtPlatform", "Select folder")
+                                      : QCoreApplication::translate("QtPlatform", "Choose"));
     std::vector<Path> chosen;
     if (dialog.exec() != QDialog::Accepted) {
         return chosen;
     }
     for (const QString& name : dialog.selectedFiles()) {
         chosen.push_back(path(name));
-        if (!several) {
+        if (!panel.several) {
             break;
         }
     }
     return chosen;
 }
 
-std::optional<Platform::Path> QtPlatform::chooseSave(const std::string& name,
+std::optional<Platform::Path> QtPlatform::chooseSave(const std::string& title,
+                                                     const std::string& name,
                                                      const std::string& message) {
     // Qt's own save dialog, embedded under a label with the message: native
     // save dialogs on this desktop have no place for one.
     QDialog frame(window_);
+    frame.setWindowFlags(dialogFlags());
     frame.setWindowModality(Qt::ApplicationModal);
-    frame.setWindowTitle(QStringLiteral("Save"));
+    frame.setWindowTitle(utf8(title));
     auto* stack = new QVBoxLayout(&frame);
     auto* label = new QLabel(QString::fromUtf8(message.data(), qsizetype(message.size())), &frame);
     label->setTextFormat(Qt::PlainText);

@@ -13,8 +13,9 @@ public:
     // Dialogs are parented to `window` once it is set.
     void setWindow(QWidget* window) { window_ = window; }
 
-    std::vector<Path> choose(bool folders, bool several) override;
-    std::optional<Path> chooseSave(const std::string& name, const std::string& message) override;
+    std::vector<Path> choose(const Panel& panel) override;
+    std::optional<Path> chooseSave(const std::string& title, const std::string& name,
+                                   const std::string& message) override;
     void reveal(const Path& folder) override;
 
 private:

@@ -6,14 +6,17 @@
 #include "ui/painting.h"
 #include "ui/record_model.h"
 #include "ui/row_buttons.h"
+#include "ui/strings.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QCoreApplication>
 #include <QPainter>
 #include <QTextLayout>
 
 #include <algorithm>
 #include <unordered_map>
+#include <utility>
 
 namespace quillbox::ui {
 
@@ -86,11 +89,12 @@ void drawLines(QPainter& painter, const QFont& font, const QString& text, int le
 QString actionText(RecordAction action, bool archived) {
     switch (action) {
     case RecordAction::preview:
-        return QStringLiteral("Preview");
+        return QCoreApplication::translate("RecordDelegate", "Preview");
     case RecordAction::edit:
-        return QStringLiteral("Edit");
+        return QCoreApplication::translate("RecordDelegate", "Edit");
     case RecordAction::archive:
-        return archived ? QStringLiteral("Restore") : QStringLiteral("Archive");
+        return archived ? QCoreApplication::translate("RecordDelegate", "Restore")
+                        : QCoreApplication::translate("RecordDelegate", "Archive");
     }
     return {};
 }
@@ -123,7 +127,7 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect& row,
     int right = inner.right() + 1;
     for (auto it = actions.rbegin(); it != actions.rend(); ++it) {
         const QString text = actionText(*it, archived);
-        const int width = body.horizontalAdvance(text) + 24;
+        const int width = buttonTextWidth(text) + 24;
         g.buttons.insert(g.buttons.begin(),
                          Button{*it, text, QRect(right - width, 0, width, buttonHeight)});
         right -= width + buttonGap;
@@ -148,7 +152,7 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect& row,
         textHeight += lineGap + g.noteLines * body.lineSpacing();
     }
     const int content = std::max({textHeight, buttonHeight, iconSize});
-    g.card.setHeight(content + 2 * inset);
+    g.card.setHeight(cardHeight(g.titleLines, g.noteLines) - gap);
     const int middle = g.card.top() + inset + content / 2;
     g.text = QRect(textLeft, middle - textHeight / 2, textWidth, textHeight);
     g.icon = QRect(inner.left(), middle - iconSize / 2, iconSize, iconSize);
@@ -169,6 +173,100 @@ RecordDelegate::Geometry RecordDelegate::geometry(const QRect& row,
         }
     }
     return g;
+}
+
+int RecordDelegate::buttonTextWidth(const QString& text) const {
+    if (measuredFont_ != view_->font()) {
+        measuredFont_ = view_->font();
+        buttonWidths_.clear();
+    }
+    const auto found = buttonWidths_.constFind(text);
+    if (found != buttonWidths_.constEnd()) {
+        return *found;
+    }
+    const int width = QFontMetrics(measuredFont_).horizontalAdvance(text);
+    buttonWidths_.insert(text, width);
+    return width;
+}
+
+int RecordDelegate::cardHeight(int titleLines, int noteLines) const {
+    const QFontMetrics body(view_->font());
+    const QFontMetrics head(title_);
+    int textHeight = titleLines * head.lineSpacing() + lineGap + body.height();
+    if (noteLines > 0) {
+        textHeight += lineGap + noteLines * body.lineSpacing();
+    }
+    const int content = std::max({textHeight, body.height() + 12, QFontMetrics(icon_).height()});
+    return content + 2 * inset + gap;
+}
+
+int RecordDelegate::quickHeight(int width, const QModelIndex& index) const {
+    const auto* model = qobject_cast<const RecordModel*>(index.model());
+    const Record* record = model ? model->record(index) : nullptr;
+    if (!record) {
+        return 0;
+    }
+    // Printable ASCII: every character is the font's own, none wider than
+    // its widest (a pixel more, for rounding).
+    const auto plain = [](std::string_view text) {
+        return std::all_of(text.begin(), text.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+    };
+    // The room the geometry leaves the texts, at its least and at its most:
+    // the buttons as measured, the amount as wide as its widest characters
+    // would make it, or not there at all.
+    const QFontMetrics body(view_->font());
+    int right = width - inset;
+    const bool archived = record->archived;
+    const auto button = [&](RecordAction action) {
+        right -= buttonTextWidth(actionText(action, archived)) + 24 + buttonGap;
+    };
+    if (!record->filename.empty()) {
+        button(RecordAction::preview);
+    }
+    if (!archived) {
+        button(RecordAction::edit);
+    }
+    button(RecordAction::archive);
+    right -= gap;
+    const int textLeft = inset + QFontMetrics(icon_).height() + 10;
+    const int most = std::max(40, right - textLeft);
+    int least = most;
+    const QString amount = amountText(*record);
+    if (!amount.isEmpty()) {
+        const std::string ascii = amount.toStdString();
+        if (!plain(ascii)) {
+            return 0;
+        }
+        least = std::max(40, right - (gap - buttonGap + int(ascii.size()) * (body.maxWidth() + 1)) -
+                                 textLeft);
+    }
+    // The lines of a text as the geometry counts them (1 or 2); 0 when only
+    // the amount's own width can tell. A line break is always two lines.
+    const auto lines = [&](std::string_view text, const QFont& font, bool breaks) {
+        constexpr std::string_view separator = "\u2028";
+        if (text.find(separator) != std::string_view::npos ||
+            (breaks && text.find_first_of("\r\n") != std::string_view::npos)) {
+            return 2;
+        }
+        const QFontMetrics metrics(font);
+        if (plain(text) && std::int64_t(text.size()) * (metrics.maxWidth() + 1) <= least) {
+            return 1;
+        }
+        const int advance = metrics.horizontalAdvance(qs(text));
+        return advance <= least ? 1 : advance > most ? 2 : 0;
+    };
+    const int titleLines = lines(record->title, title_, false);
+    if (titleLines == 0) {
+        return 0;
+    }
+    int noteLines = 0;
+    if (!record->note.empty()) {
+        noteLines = lines(record->note, view_->font(), true);
+        if (noteLines == 0) {
+            return 0;
+        }
+    }
+    return cardHeight(titleLines, noteLines);
 }
 
 std::vector<RecordDelegate::Button> RecordDelegate::buttons(const QModelIndex& index) const {
@@ -209,7 +307,7 @@ void RecordDelegate::follow(const std::shared_ptr<const Listing>& listing) const
         }
         table->cards = std::move(cards);
     }
-    measured_ = listing;
+    release(std::exchange(measured_, listing));
 }
 
 QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& index) const {
@@ -230,6 +328,9 @@ QSize RecordDelegate::sizeHint(const QStyleOptionViewItem&, const QModelIndex& i
         }
     }
     int& height = heights_.cards[std::size_t(at)];
+    if (height == 0) {
+        height = quickHeight(row.width(), index);
+    }
     if (height == 0) {
         height = geometry(row, index).card.height() + gap;
     }

@@ -2,6 +2,8 @@
 
 #include "ui/listing.h"
 
+#include <QFont>
+#include <QHash>
 #include <QRect>
 #include <QStyledItemDelegate>
 
@@ -55,9 +57,20 @@ protected:
                      const QModelIndex& index) override;
 
 private:
+    // The card's height (with the gap below it) in a row `width` wide when
+    // it can be told without laying out its texts: a text of plain ASCII
+    // fits on one line when even its widest characters would; 0 otherwise.
+    int quickHeight(int width, const QModelIndex& index) const;
+    // The width of a button's text in the list's font, measured once.
+    int buttonTextWidth(const QString& text) const;
+    // The parts of a card's height that its texts' lines do not decide.
+    int cardHeight(int titleLines, int noteLines) const;
+
     QAbstractItemView* view_;
     QFont title_;
     QFont icon_;
+    mutable QFont measuredFont_;
+    mutable QHash<QString, int> buttonWidths_;
     // Card heights by position in the listing the list shows (0: not yet
     // measured) for one width of the list. The list asks for every row's
     // height on each layout, so the answer is an array read; a card is

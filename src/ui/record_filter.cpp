@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <unordered_map>
+#include <utility>
 
 namespace quillbox::ui {
 
@@ -32,24 +33,46 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
     if (sameOwner && revisions.latest() == latest_) {
         return false;
     }
+    const Listing& held = *listing_;
+    // The change the desk describes, when it is the only one since the last
+    // update: the records around its run keep their revisions, so none is
+    // asked for again.
+    const auto& span = revisions.last();
+    const bool follows = sameOwner && span && span->firm == owner && span->since == latest_ &&
+                         span->at + span->removed <= held.records.size() &&
+                         held.records.size() - span->removed + span->added == records.size();
     source_ = &revisions;
     latest_ = revisions.latest();
     auto next = std::make_shared<Listing>();
     next->owner = owner;
     next->revisions.reserve(records.size());
-    for (const Record& record : records) {
-        next->revisions.push_back(revisions.of(record.id));
+    Alignment kept;
+    if (follows) {
+        kept = {span->at, held.records.size() - span->at - span->removed};
+        const auto heldRevisions = held.revisions.begin();
+        next->revisions.insert(next->revisions.end(), heldRevisions,
+                               heldRevisions + std::ptrdiff_t(kept.front));
+        for (std::size_t i = kept.front; i < records.size() - kept.back; ++i) {
+            next->revisions.push_back(revisions.of(records[i].id));
+        }
+        next->revisions.insert(next->revisions.end(),
+                               held.revisions.end() - std::ptrdiff_t(kept.back),
+                               held.revisions.end());
+    } else {
+        for (const Record& record : records) {
+            next->revisions.push_back(revisions.of(record.id));
+        }
+        // Only the run between the records that stayed in place is looked
+        // at closely: the records around it keep their folded texts, facets
+        // and shared records.
+        if (sameOwner) {
+            kept = align(
+                held, records.size(),
+                [&records](std::size_t i) -> const Uuid& { return records[i].id; },
+                [&next](std::size_t i) { return next->revisions[i]; },
+                [](std::size_t) -> const Record* { return nullptr; });
+        }
     }
-    // Only the run between the records that stayed in place is looked at
-    // closely: the records around it keep their folded texts, facets and
-    // shared records.
-    const Listing& held = *listing_;
-    const Alignment kept =
-        sameOwner ? align(
-                        held, records.size(),
-                        [&records](std::size_t i) -> const Uuid& { return records[i].id; },
-                        [&next](std::size_t i) { return next->revisions[i]; })
-                  : Alignment{};
     const std::size_t heldBack = held.records.size() - kept.back;
     const std::size_t nextBack = records.size() - kept.back;
     // The held texts of the run by id, for records that moved within it.
@@ -106,11 +129,12 @@ bool RecordIndex::update(const Uuid& owner, const std::vector<Record>& records,
     facets.insert(facets.end(), facets_.begin() + std::ptrdiff_t(heldBack), facets_.end());
     next->records.insert(next->records.end(), held.records.begin() + std::ptrdiff_t(heldBack),
                          held.records.end());
+    fresh_ = {kept.front, nextBack, !sameOwner};
     text_ = std::move(text);
     starts_ = std::move(starts);
     facets_ = std::move(facets);
     categories_ = std::move(categories);
-    listing_ = std::move(next);
+    release(std::exchange(listing_, std::move(next)));
     ++version_;
     return true;
 }
@@ -150,7 +174,7 @@ void RecordIndex::clear() {
     starts_ = {0};
     facets_.clear();
     categories_.clear();
-    listing_ = std::make_shared<Listing>();
+    release(std::exchange(listing_, std::make_shared<Listing>()));
     source_ = nullptr;
     ++version_;
 }

@@ -37,6 +37,15 @@ public:
     // changed.
     bool update(const Uuid& owner, const std::vector<Record>& records, const Revisions& revisions);
     void clear();
+    // The positions of the records that the last update which changed
+    // anything did not take over from what it held, [from, to): all of them
+    // (`whole`) for another business or the first update.
+    struct Fresh {
+        std::size_t from = 0;
+        std::size_t to = 0;
+        bool whole = true;
+    };
+    Fresh fresh() const { return fresh_; }
 
     // Takes the words of the held records' documents from `words`; rebuilds
     // only when the records or the words changed. Returns true when anything
@@ -78,6 +87,7 @@ private:
     std::vector<std::size_t> wordStarts_{0};
     std::vector<int> wordRecords_;
     std::uint64_t wordsGeneration_ = 0;
+    Fresh fresh_;
     std::uint64_t version_ = 1;  // counts the changes of the records
     std::uint64_t wordsFor_ = 0; // the version the words were taken for
 };

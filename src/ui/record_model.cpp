@@ -1,20 +1,22 @@
 #include "ui/record_model.h"
 
-#include "exchange/format.h"
+#include "ui/shown.h"
 #include "ui/strings.h"
+
+#include <utility>
 
 namespace quillbox::ui {
 
 QString metaText(const Record& record) {
-    return qs(record.category.shown()) + QStringLiteral("  ·  ") +
-           (record.year == permanentYear ? qs(permanentShown) : QString::number(record.year));
+    return said(record.category.shown()) + QStringLiteral("  ·  ") +
+           (record.year == permanentYear ? said(permanentShown) : QString::number(record.year));
 }
 
 QString amountText(const Record& record) {
     if (record.mode == Mode::record) {
         return {};
     }
-    return qs(shown(record.mode)) + QStringLiteral("  $") + qs(usd(record.cents));
+    return said(shown(record.mode)) + QStringLiteral("  ") + money(record.cents);
 }
 
 RecordModel::RecordModel(QObject* parent)
@@ -30,7 +32,7 @@ bool RecordModel::set(std::shared_ptr<const Listing> listing, std::vector<int> r
     }
     if (sameRows) {
         const bool changed = listing != listing_;
-        listing_ = std::move(listing);
+        release(std::exchange(listing_, std::move(listing)));
         rows_ = std::move(rows);
         if (changed && !rows_.empty()) {
             emit dataChanged(index(0), index(int(rows_.size()) - 1));
@@ -38,7 +40,7 @@ bool RecordModel::set(std::shared_ptr<const Listing> listing, std::vector<int> r
         return false;
     }
     beginResetModel();
-    listing_ = std::move(listing);
+    release(std::exchange(listing_, std::move(listing)));
     rows_ = std::move(rows);
     endResetModel();
     return true;
@@ -81,6 +83,9 @@ QVariant RecordModel::data(const QModelIndex& index, int role) const {
         }
         return parts.join(QStringLiteral(", "));
     }
+    case Qt::AccessibleDescriptionRole:
+        // The words a search found inside the document, which the card shows.
+        return match_ ? match_(*entry) : QString();
     case Qt::ToolTipRole:
         return entry->filename.empty() ? QVariant() : QVariant(qs(entry->filename));
     case MetaRole: {

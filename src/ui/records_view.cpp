@@ -9,6 +9,7 @@
 #include "model/vocabulary.h"
 #include "ui/action_list.h"
 #include "ui/colours.h"
+#include "ui/eliding_picker.h"
 #include "ui/record_delegate.h"
 #include "ui/record_filter.h"
 #include "ui/record_model.h"
@@ -17,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -125,8 +127,10 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     auto* bar = new QHBoxLayout;
     p.search = new QLineEdit(this);
     p.search->setObjectName(QStringLiteral("search"));
-    p.search->setPlaceholderText(QStringLiteral("Find a document, entry or note"));
-    p.search->setAccessibleName(QStringLiteral("Find a document, entry or note"));
+    p.search->setPlaceholderText(
+        QCoreApplication::translate("RecordsView", "Find a document, entry or note"));
+    p.search->setAccessibleName(
+        QCoreApplication::translate("RecordsView", "Find a document, entry or note"));
     p.search->setClearButtonEnabled(true);
     p.words =
         new DocumentWords(std::make_unique<RenderedText>(helperProgram("quillbox-render")), this);
@@ -145,9 +149,9 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     bar->addWidget(p.search, 1);
 
     // The picker is named through a buddy label, which stays hidden.
-    auto* categoryLabel = new QLabel(QStringLiteral("Category"), this);
+    auto* categoryLabel = new QLabel(QCoreApplication::translate("RecordsView", "Category"), this);
     categoryLabel->setObjectName(QStringLiteral("categoryLabel"));
-    p.category = new QComboBox(this);
+    p.category = new ElidingPicker(this);
     p.category->setObjectName(QStringLiteral("category"));
     p.category->setMaximumWidth(185);
     p.category->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
@@ -157,13 +161,14 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     bar->addWidget(categoryLabel);
     bar->addWidget(p.category);
 
-    p.allYears = new QCheckBox(QStringLiteral("All years"), this);
+    p.allYears = new QCheckBox(QCoreApplication::translate("RecordsView", "All years"), this);
     p.allYears->setObjectName(QStringLiteral("allYears"));
     bar->addWidget(p.allYears);
     stack->addLayout(bar);
 
-    p.empty =
-        new QLabel(QStringLiteral("No entries here. Add a file or change the filters."), this);
+    p.empty = new QLabel(QCoreApplication::translate(
+                             "RecordsView", "No entries here. Add a file or change the filters."),
+                         this);
     p.empty->setObjectName(QStringLiteral("emptyRecords"));
     p.empty->setWordWrap(true);
     p.empty->setContentsMargins(0, 32, 0, 32);
@@ -173,7 +178,7 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
 
     p.list = new RecordList(QStringLiteral("recordMenu"), this);
     p.list->setObjectName(QStringLiteral("records"));
-    p.list->setAccessibleName(QStringLiteral("Entries"));
+    p.list->setAccessibleName(QCoreApplication::translate("RecordsView", "Entries"));
     p.model = new RecordModel(p.list);
     p.model->setMatch([this](const Record& record) {
         return matchedWords(*parts_->words, record, desk_.records().query);
@@ -187,10 +192,11 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     p.list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     p.list->setResizeMode(QListView::Adjust);
     // A long list is measured in batches between events, so the first look
-    // at tens of thousands of cards never freezes the window; measured
+    // at tens of thousands of cards never freezes the window (a batch of
+    // cards with texts to lay out takes a few milliseconds); measured
     // heights are kept by the delegate.
     p.list->setLayoutMode(QListView::Batched);
-    p.list->setBatchSize(1000);
+    p.list->setBatchSize(250);
     p.list->setSelectionMode(QAbstractItemView::NoSelection);
     p.list->setEditTriggers(QAbstractItemView::NoEditTriggers);
     p.list->setMouseTracking(true);
@@ -230,6 +236,7 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
                 desk_.editRecord(copy);
                 break;
             case RecordAction::archive:
+                // Undo takes an archiving back, so it acts at once.
                 desk_.toggleArchive(copy);
                 break;
             }
@@ -268,7 +275,7 @@ void RecordsView::refresh() {
 
     // The choice of every category, the ten categories, and the stored filter when it is
     // none of them.
-    const fields::Choice every{qs(allCategoriesShown), QVariant()};
+    const fields::Choice every{said(allCategoriesShown), QVariant()};
     std::vector<fields::Choice> items{every};
     for (const Category category : all<Category>()) {
         items.push_back(fields::choiceOf(CategoryTerm(category)));
@@ -287,13 +294,27 @@ void RecordsView::refresh() {
         p.index.clear();
     } else if (p.index.update(firm->id, firm->records, desk_.revisions()) && desk_.state().lib) {
         // After start-up and after each import: the new documents' words.
-        p.words->want(*desk_.state().lib, desk_.firms());
+        // After a change of this business, only its records new to the
+        // index can be new documents; the reading needs of the business no
+        // more than its id and those records.
+        const RecordIndex::Fresh fresh = p.index.fresh();
+        if (fresh.whole) {
+            p.words->want(*desk_.state().lib, desk_.firms());
+        } else if (fresh.from < fresh.to) {
+            std::vector<Firm> part(1);
+            part.front().id = firm->id;
+            part.front().records.assign(firm->records.begin() + std::ptrdiff_t(fresh.from),
+                                        firm->records.begin() + std::ptrdiff_t(fresh.to));
+            p.words->want(*desk_.state().lib, part);
+        }
     }
     p.index.updateWords(*p.words);
-    const QString prompt = p.words->total() > 0 ? QStringLiteral("Reading documents… %1 of %2")
-                                                      .arg(p.words->done())
-                                                      .arg(p.words->total())
-                                                : QStringLiteral("Find a document, entry or note");
+    const QString prompt =
+        p.words->total() > 0
+            ? QCoreApplication::translate("RecordsView", "Reading documents… %1 of %2")
+                  .arg(p.words->done())
+                  .arg(p.words->total())
+            : QCoreApplication::translate("RecordsView", "Find a document, entry or note");
     if (p.search->placeholderText() != prompt) {
         p.search->setPlaceholderText(prompt);
     }

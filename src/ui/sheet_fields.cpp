@@ -194,7 +194,7 @@ void setYears(QComboBox* picker, const std::vector<std::int64_t>& years, std::in
     if (!same) {
         picker->clear();
         for (const std::int64_t year : wanted) {
-            picker->addItem(year == permanentYear ? qs(permanentShown) : QString::number(year),
+            picker->addItem(year == permanentYear ? said(permanentShown) : QString::number(year),
                             QVariant::fromValue<qlonglong>(year));
         }
     }

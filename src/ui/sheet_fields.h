@@ -45,7 +45,7 @@ void setChoices(QComboBox* picker, const std::vector<Choice>& items, const Choic
 
 // A vocabulary term as a picker item: its shown text, its stored token as data.
 template <typename Kind> Choice choiceOf(const Term<Kind>& term) {
-    return {qs(term.shown()), QVariant(qs(term.token()))};
+    return {said(term.shown()), QVariant(qs(term.token()))};
 }
 
 // Fills a picker with every value of `Kind` in order, plus `current` when the

@@ -10,6 +10,7 @@
 #include "ui/record_sheet.h"
 #include "ui/sheet_dialog.h"
 #include "ui/task_sheet.h"
+#include "ui/versions_sheet.h"
 
 #include <QDialog>
 #include <QPointer>
@@ -41,6 +42,8 @@ SheetDialog* make(Sheet sheet, Desk& desk, QWidget* window) {
         return makeCheckSheet(desk, window);
     case Sheet::proof:
         return makeProofSheet(desk, window);
+    case Sheet::versions:
+        return versionsSheet(desk, window);
     }
     return nullptr;
 }

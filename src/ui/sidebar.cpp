@@ -1,17 +1,25 @@
 #include "ui/sidebar.h"
 
 #include "desk/desk.h"
+#include "ui/access.h"
 #include "ui/colours.h"
+#include "ui/eliding_picker.h"
 #include "ui/icons.h"
 #include "ui/strings.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace quillbox::ui {
 
@@ -52,7 +60,8 @@ QWidget* iconRow(std::string_view symbol, QLabel* text, QWidget* parent) {
 Sidebar::Sidebar(Desk& desk, QWidget* parent)
     : QWidget(parent)
     , desk_(desk)
-    , picker_(new QComboBox(this)) {
+    , picker_(new ElidingPicker(this)) {
+    installAccess();
     setFixedWidth(222);
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Base);
@@ -68,9 +77,10 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
     stack->addWidget(iconRow("books.vertical.fill", title, this));
 
     // The picker's label is not shown, but names the picker for assistive tools.
-    auto* pickerLabel = new QLabel(QStringLiteral("Business"), this);
+    auto* pickerLabel = new QLabel(QCoreApplication::translate("Sidebar", "Business"), this);
     pickerLabel->setBuddy(picker_);
     pickerLabel->hide();
+    namePicker(picker_, pickerLabel->text());
     picker_->setObjectName(QStringLiteral("firmPicker"));
     picker_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     picker_->setMinimumContentsLength(8);
@@ -82,14 +92,21 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
         }
     });
 
-    auto* list = new QVBoxLayout;
+    // The page buttons are the tabs of one page list.
+    auto* tabs = new QWidget(this);
+    tabs->setObjectName(QStringLiteral("pageList"));
+    tabs->setAccessibleName(QCoreApplication::translate("Sidebar", "Pages"));
+    makePageList(tabs);
+    auto* list = new QVBoxLayout(tabs);
+    list->setContentsMargins(0, 0, 0, 0);
     list->setSpacing(2);
     const QString style = pageButtonStyle();
     for (std::size_t i = 0; i < allPages.size(); ++i) {
         const Page page = allPages[i];
         static constexpr std::array<std::string_view, 5> symbols{
             "square.grid.2x2", "folder", "checklist", "shippingbox", "archivebox"};
-        auto* button = new QPushButton(icon(symbols[i]), qs(name(page)), this);
+        auto* button = new QPushButton(icon(symbols[i]), said(name(page)), tabs);
+        makePageTab(button);
         button->setObjectName(QStringLiteral("page-") + qs(name(page)));
         button->setCheckable(true);
         button->setFlat(true);
@@ -106,10 +123,11 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
         list->addWidget(button);
         pages_[i] = button;
     }
-    stack->addLayout(list);
+    stack->addWidget(tabs);
     stack->addStretch(1);
 
-    auto* settings = new QPushButton(QStringLiteral("Business settings"), this);
+    auto* settings =
+        new QPushButton(QCoreApplication::translate("Sidebar", "Business settings"), this);
     settings->setObjectName(QStringLiteral("settingsMenu"));
     auto* menu = new QMenu(settings);
     menu->setObjectName(QStringLiteral("settings"));
@@ -117,26 +135,36 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
         QAction* entry = menu->addAction(text, this, action);
         entry->setObjectName(QString::fromLatin1(objectName));
     };
-    item(QStringLiteral("Edit business"), "editBusiness", [this] {
+    item(QCoreApplication::translate("Sidebar", "Edit business"), "editBusiness", [this] {
         if (const Firm* firm = desk_.current()) {
             desk_.editFirm(*firm);
         }
     });
-    item(QStringLiteral("Add a business"), "menuAddBusiness", [this] { desk_.newFirm(); });
-    item(QStringLiteral("Open a starter plan…"), "menuOpenPlan", [this] { desk_.openPlan(); });
+    item(QCoreApplication::translate("Sidebar", "Add a business"), "menuAddBusiness",
+         [this] { desk_.newFirm(); });
+    item(QCoreApplication::translate("Sidebar", "Open a starter plan…"), "menuOpenPlan",
+         [this] { desk_.openPlan(); });
     menu->addSeparator();
-    item(QStringLiteral("Back up this business…"), "menuBackup",
+    item(QCoreApplication::translate("Sidebar", "Back up this business…"), "menuBackup",
          [this] { desk_.openExport(true); });
-    item(QStringLiteral("Restore as new business…"), "menuRestore", [this] { desk_.restore(); });
+    item(QCoreApplication::translate("Sidebar", "Restore as new business…"), "menuRestore",
+         [this] { desk_.restore(); });
     menu->addSeparator();
-    item(QStringLiteral("Check library…"), "menuCheckLibrary", [this] { desk_.checkLibrary(); });
+    item(QCoreApplication::translate("Sidebar", "Check library…"), "menuCheckLibrary",
+         [this] { desk_.checkLibrary(); });
     settings->setMenu(menu);
     // Less inset than other buttons: the sidebar's width is fixed, and the
     // text must fit at large fonts.
     settings->setStyleSheet(QStringLiteral("QPushButton { padding: 5px 8px; }"));
     stack->addWidget(settings);
+    // Wider only when a language's names need it at a large font.
+    int widest = settings->sizeHint().width();
+    for (const QPushButton* button : pages_) {
+        widest = std::max(widest, button->sizeHint().width());
+    }
+    setFixedWidth(std::max(222, widest + 2 * 18));
 
-    auto* stored = new QLabel(QStringLiteral("Stored on this computer"));
+    auto* stored = new QLabel(QCoreApplication::translate("Sidebar", "Stored on this computer"));
     QFont callout = stored->font();
     callout.setPointSizeF(callout.pointSizeF() * 12.0 / 13.0);
     stored->setFont(callout);
@@ -168,8 +196,17 @@ void Sidebar::refresh() {
         }
     }
     for (std::size_t i = 0; i < allPages.size(); ++i) {
+        const bool shown = allPages[i] == desk_.state().page;
+        if (pages_[i]->isChecked() == shown) {
+            continue;
+        }
         const QSignalBlocker blocker(pages_[i]);
-        pages_[i]->setChecked(allPages[i] == desk_.state().page);
+        pages_[i]->setChecked(shown);
+        // A tab's selection is its check state; tools hear of it as such.
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(pages_[i], changed);
+        QAccessible::updateAccessibility(&event);
     }
 }
 

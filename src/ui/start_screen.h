@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+class QLabel;
+
 namespace quillbox {
 class Desk;
 }
@@ -19,6 +21,23 @@ public:
 
 private:
     Desk& desk_;
+};
+
+// The centred card shown when the library did not open: the desk's one
+// statement of what happened and what was kept, and the ways on: "Show
+// library folder", "Quillbox Help" and "Quit" (the last two are faces of the
+// menu commands of those names).
+class TroubleScreen final : public QWidget {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(TroubleScreen)
+public:
+    explicit TroubleScreen(Desk& desk, QWidget* parent = nullptr);
+    // Shows the desk's current failure.
+    void refresh();
+
+private:
+    Desk& desk_;
+    QLabel* statement_;
 };
 
 } // namespace quillbox::ui

@@ -1,11 +1,14 @@
 #include "ui/summary.h"
 
-#include "exchange/format.h"
 #include "model/firm.h"
 #include "ui/card.h"
+#include "ui/shown.h"
 #include "ui/strings.h"
 
+#include <QCoreApplication>
 #include <QHBoxLayout>
+
+#include <algorithm>
 
 namespace quillbox::ui {
 
@@ -26,11 +29,14 @@ Summary::Summary(QWidget* parent)
 }
 
 void Summary::refresh(const Firm& firm, std::int64_t year) {
-    entries_->set(QStringLiteral("Entries"), QString::number(firm.report(year).size()));
-    income_->set(QStringLiteral("Income entered"),
-                 QStringLiteral("$") + qs(usd(firm.total(Mode::income, year))));
-    expenses_->set(QStringLiteral("Expenses entered"),
-                   QStringLiteral("$") + qs(usd(firm.total(Mode::expense, year))));
+    const auto entries =
+        std::count_if(firm.records.begin(), firm.records.end(),
+                      [year](const Record& record) { return Firm::counts(record, year); });
+    entries_->set(QCoreApplication::translate("Summary", "Entries"), count(std::size_t(entries)));
+    income_->set(QCoreApplication::translate("Summary", "Income entered"),
+                 money(firm.total(Mode::income, year)));
+    expenses_->set(QCoreApplication::translate("Summary", "Expenses entered"),
+                   money(firm.total(Mode::expense, year)));
 }
 
 } // namespace quillbox::ui

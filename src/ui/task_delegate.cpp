@@ -1,5 +1,6 @@
 #include "ui/task_delegate.h"
 
+#include "ui/access.h"
 #include "ui/colours.h"
 #include "ui/icons.h"
 #include "ui/painting.h"
@@ -7,7 +8,10 @@
 #include "ui/task_model.h"
 
 #include <QAbstractItemView>
+#include <QCoreApplication>
+#include <QHelpEvent>
 #include <QPainter>
+#include <QToolTip>
 
 #include <algorithm>
 
@@ -21,7 +25,10 @@ constexpr int iconSide = 20;
 
 TaskDelegate::TaskDelegate(QAbstractItemView* view)
     : QStyledItemDelegate(view)
-    , view_(view) {}
+    , view_(view) {
+    // The list's rows carry the painted buttons as their actions.
+    installAccess();
+}
 
 int TaskDelegate::rowHeight() const {
     return std::max(view_->fontMetrics().height() + 12, iconSide + 8) + 13;
@@ -32,7 +39,8 @@ std::vector<TaskDelegate::Button> TaskDelegate::buttons(const QRect& row,
     const QRect line = row.adjusted(0, 13, 0, 0);
     const int middle = line.center().y();
     const QFontMetrics body(view_->font());
-    const int editWidth = body.horizontalAdvance(QStringLiteral("Edit")) + 24;
+    const int editWidth =
+        body.horizontalAdvance(QCoreApplication::translate("TaskDelegate", "Edit")) + 24;
     const int editHeight = body.height() + 12;
     const QRect remove(line.right() - iconSide + 1, middle - iconSide / 2, iconSide, iconSide);
     const QRect edit(remove.left() - 8 - editWidth, middle - editHeight / 2, editWidth, editHeight);
@@ -92,10 +100,27 @@ void TaskDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                       Qt::AlignLeft | Qt::AlignVCenter,
                       QFontMetrics(title).elidedText(index.data(TaskModel::TitleRole).toString(),
                                                      Qt::ElideRight, std::max(0, right - left)));
+    titleWidths_[index.row()] = std::max(0, right - left);
 
-    paintButton(*painter, view_, parts[1].rect, QStringLiteral("Edit"), palette);
+    paintButton(*painter, view_, parts[1].rect, QCoreApplication::translate("TaskDelegate", "Edit"),
+                palette);
     icon("minus.circle").paint(painter, parts[2].rect);
     painter->restore();
+}
+
+bool TaskDelegate::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                             const QStyleOptionViewItem& option, const QModelIndex& index) {
+    if (event->type() == QEvent::ToolTip) {
+        const QString title = index.data(TaskModel::TitleRole).toString();
+        const auto width = titleWidths_.constFind(index.row());
+        if (width != titleWidths_.constEnd() &&
+            QFontMetrics(option.font).horizontalAdvance(title) > *width) {
+            QToolTip::showText(event->globalPos(), title, view, option.rect);
+            return true;
+        }
+        QToolTip::hideText();
+    }
+    return QStyledItemDelegate::helpEvent(event, view, option, index);
 }
 
 bool TaskDelegate::editorEvent(QEvent* event, QAbstractItemModel*,

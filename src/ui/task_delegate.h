@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QStyledItemDelegate>
 
 #include <vector>
@@ -27,6 +28,10 @@ public:
     void paint(QPainter* painter, const QStyleOptionViewItem& option,
                const QModelIndex& index) const override;
     QSize sizeHint(const QStyleOptionViewItem& option, const QModelIndex& index) const override;
+    // A title too long for its row ends in "…"; its tooltip is the whole
+    // title.
+    bool helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override;
 
 signals:
     void triggered(TaskAction action, const QModelIndex& index);
@@ -37,6 +42,8 @@ protected:
 
 private:
     QAbstractItemView* view_;
+    // The width each row's title had when last painted, by row.
+    mutable QHash<int, int> titleWidths_;
 };
 
 } // namespace quillbox::ui

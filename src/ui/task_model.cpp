@@ -63,65 +63,6 @@ QString dueText(Instant due) {
     return QString(reinterpret_cast<const QChar*>(text.getBuffer()), text.length());
 }
 
-QString dayFormat() {
-    const QString fallback = QStringLiteral("MMMM d, yyyy");
-    std::unique_ptr<icu::DateFormat> made(
-        icu::DateFormat::createDateInstance(icu::DateFormat::kLong, icu::Locale::getDefault()));
-    const auto* simple = dynamic_cast<const icu::SimpleDateFormat*>(made.get());
-    if (!simple) {
-        return fallback;
-    }
-    icu::UnicodeString unicode;
-    simple->toPattern(unicode);
-    const QString pattern(reinterpret_cast<const QChar*>(unicode.getBuffer()), unicode.length());
-    // ICU's pattern letters in Qt's: quoted literals stay as they are, fields
-    // Qt has no letter for (the era) are left out.
-    QString format;
-    for (qsizetype i = 0; i < pattern.size();) {
-        const QChar c = pattern[i];
-        if (c == QLatin1Char('\'')) {
-            qsizetype end = i + 1;
-            while (end < pattern.size() && pattern[end] != QLatin1Char('\'')) {
-                ++end;
-            }
-            format += pattern.mid(i, end - i + 1);
-            i = end + 1;
-            continue;
-        }
-        qsizetype run = 1;
-        while (i + run < pattern.size() && pattern[i + run] == c) {
-            ++run;
-        }
-        switch (c.unicode()) {
-        case 'y':
-        case 'Y':
-        case 'u':
-            format += run == 2 ? QStringLiteral("yy") : QStringLiteral("yyyy");
-            break;
-        case 'M':
-        case 'L':
-            format += QString(std::min<qsizetype>(run, 4), QLatin1Char('M'));
-            break;
-        case 'd':
-            format += QString(std::min<qsizetype>(run, 2), QLatin1Char('d'));
-            break;
-        case 'E':
-        case 'c':
-        case 'e':
-            format += run >= 4 ? QStringLiteral("dddd") : QStringLiteral("ddd");
-            break;
-        default:
-            if (!c.isLetter()) {
-                format += QString(run, c);
-            }
-        }
-        i += run;
-    }
-    const bool whole = format.contains(QLatin1Char('y')) && format.contains(QLatin1Char('M')) &&
-                       format.contains(QLatin1Char('d'));
-    return whole ? format.trimmed() : fallback;
-}
-
 bool overdue(const Step& step, Instant now) {
     if (step.done || !step.due) {
         return false;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "model/record.h"
+#include "ui/shown.h" // dayFormat(), once declared here
 
 #include <QAbstractListModel>
 #include <QColor>
@@ -18,9 +19,6 @@ std::vector<Step> ordered(const std::vector<Step>& steps, bool openOnly);
 // 2025"), of the civil date in the user's time zone; empty when the instant
 // has no local day.
 QString dueText(Instant due);
-// The same long date style as a QDateTimeEdit display format, so that date
-// pickers show days as the lists do ("MMMM d, yyyy").
-QString dayFormat();
 // True when the task is open and due before the start of today.
 bool overdue(const Step& step, Instant now);
 // The orange of an overdue date.

@@ -2,6 +2,7 @@
 
 #include "desk/desk.h"
 #include "model/dates.h"
+#include "ui/access.h"
 #include "ui/action_list.h"
 #include "ui/colours.h"
 #include "ui/icons.h"
@@ -10,6 +11,7 @@
 #include "ui/task_model.h"
 
 #include <QApplication>
+#include <QCoreApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListView>
@@ -71,9 +73,11 @@ public:
         repeat = new QLabel(this);
         repeat->setObjectName(QStringLiteral("taskRepeat"));
         repeat->setPixmap(icon("repeat").pixmap(16, 16));
-        repeat->setToolTip(QStringLiteral("Reappears next year when checked off"));
-        repeat->setAccessibleName(QStringLiteral("Reappears next year when checked off"));
-        edit = new QPushButton(QStringLiteral("Edit"), this);
+        repeat->setToolTip(
+            QCoreApplication::translate("TaskPanel", "Reappears next year when checked off"));
+        repeat->setAccessibleName(
+            QCoreApplication::translate("TaskPanel", "Reappears next year when checked off"));
+        edit = new QPushButton(QCoreApplication::translate("TaskPanel", "Edit"), this);
         edit->setObjectName(QStringLiteral("editTask"));
         line->addWidget(toggle);
         line->addWidget(title, 1);
@@ -86,8 +90,8 @@ public:
             remove->setAutoRaise(true);
             remove->setIcon(icon("minus.circle"));
             remove->setIconSize(QSize(18, 18));
-            remove->setToolTip(QStringLiteral("Remove task"));
-            remove->setAccessibleName(QStringLiteral("Remove task"));
+            remove->setToolTip(QCoreApplication::translate("TaskPanel", "Remove task"));
+            remove->setAccessibleName(QCoreApplication::translate("TaskPanel", "Remove task"));
             line->addWidget(remove);
         }
         stack->addLayout(line);
@@ -116,9 +120,16 @@ public:
             const QSignalBlocker block(toggle);
             toggle->setChecked(task.done);
         }
-        toggle->setAccessibleName(QStringLiteral("Toggle ") + qs(task.title));
-        toggle->setToolTip(QStringLiteral("Toggle ") + qs(task.title));
+        toggle->setAccessibleName(
+            QCoreApplication::translate("TaskPanel", "Toggle %1").arg(qs(task.title)));
+        toggle->setToolTip(
+            QCoreApplication::translate("TaskPanel", "Toggle %1").arg(qs(task.title)));
         title->setText(qs(task.title));
+        // The row's buttons are named with the row they act on.
+        edit->setAccessibleName(rowActionName(edit->text(), qs(task.title)));
+        if (remove) {
+            remove->setAccessibleName(rowActionName(remove->toolTip(), qs(task.title)));
+        }
         QFont font = title->font();
         font.setStrikeOut(task.done);
         title->setFont(font);
@@ -184,26 +195,29 @@ TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
     Parts& p = *parts_;
     setObjectName(shortForm ? QStringLiteral("upNext") : QStringLiteral("checklist"));
     auto* header = new QHBoxLayout;
-    p.title =
-        new QLabel(shortForm ? QStringLiteral("Up next") : QStringLiteral("Business tasks"), this);
+    p.title = new QLabel(shortForm ? QCoreApplication::translate("TaskPanel", "Up next")
+                                   : QCoreApplication::translate("TaskPanel", "Business tasks"),
+                         this);
     p.title->setObjectName(QStringLiteral("taskPanelTitle"));
     p.title->setFont(headline(font()));
     header->addWidget(p.title);
     header->addStretch(1);
     if (shortForm) {
-        p.seeAll = new QPushButton(QStringLiteral("See all"), this);
+        p.seeAll = new QPushButton(QCoreApplication::translate("TaskPanel", "See all"), this);
         p.seeAll->setObjectName(QStringLiteral("seeAll"));
         header->addWidget(p.seeAll);
         connect(p.seeAll, &QPushButton::clicked, this, [this] { desk_.seeAllTasks(); });
     }
-    p.add = new QPushButton(QStringLiteral("Add task"), this);
+    p.add = new QPushButton(QCoreApplication::translate("TaskPanel", "Add task"), this);
     p.add->setObjectName(QStringLiteral("addTask"));
     header->addWidget(p.add);
     connect(p.add, &QPushButton::clicked, this, [this] { desk_.beginTask(); });
     body()->addLayout(header);
 
     p.empty = new QLabel(
-        QStringLiteral("No outstanding tasks. Check for new deadlines when things change."), this);
+        QCoreApplication::translate(
+            "TaskPanel", "No outstanding tasks. Check for new deadlines when things change."),
+        this);
     p.empty->setObjectName(QStringLiteral("emptyTasks"));
     p.empty->setWordWrap(true);
     makeSecondary(p.empty);
@@ -218,7 +232,7 @@ TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
     if (!shortForm) {
         p.list = new ActionList(QStringLiteral("taskMenu"), this);
         p.list->setObjectName(QStringLiteral("taskList"));
-        p.list->setAccessibleName(QStringLiteral("Business tasks"));
+        p.list->setAccessibleName(QCoreApplication::translate("TaskPanel", "Business tasks"));
         p.model = new TaskModel(p.list);
         p.delegate = new TaskDelegate(p.list);
         p.list->setModel(p.model);
@@ -261,9 +275,12 @@ TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
             QString title = index.data(TaskModel::TitleRole).toString();
             title.replace(QLatin1Char('&'), QStringLiteral("&&"));
             return std::vector<ActionList::Action>{
-                {QStringLiteral("Toggle ") + title, [act, row] { act(TaskAction::toggle, row); }},
-                {QStringLiteral("Edit"), [act, row] { act(TaskAction::edit, row); }},
-                {QStringLiteral("Remove task"), [act, row] { act(TaskAction::remove, row); }},
+                {QCoreApplication::translate("TaskPanel", "Toggle %1").arg(title),
+                 [act, row] { act(TaskAction::toggle, row); }},
+                {QCoreApplication::translate("TaskPanel", "Edit"),
+                 [act, row] { act(TaskAction::edit, row); }},
+                {QCoreApplication::translate("TaskPanel", "Remove task"),
+                 [act, row] { act(TaskAction::remove, row); }},
             };
         };
         connect(p.delegate, &TaskDelegate::triggered, this, act);
@@ -273,8 +290,9 @@ TaskPanel::TaskPanel(Desk& desk, bool shortForm, QWidget* parent)
         section->setContentsMargins(0, 0, 0, 0);
         section->setSpacing(12);
         section->addWidget(divider(p.calendar));
-        auto* save =
-            new QPushButton(QStringLiteral("Save upcoming dates for Calendar…"), p.calendar);
+        auto* save = new QPushButton(
+            QCoreApplication::translate("TaskPanel", "Save upcoming dates for Calendar…"),
+            p.calendar);
         save->setObjectName(QStringLiteral("saveCalendar"));
         auto* saveRow = new QHBoxLayout;
         saveRow->addWidget(save);
@@ -375,8 +393,8 @@ void TaskPanel::refresh() {
     if (desk_.checklist().removed) {
         // The title is plain text: an ampersand is no mnemonic.
         QString title = qs(desk_.checklist().removed->title);
-        p.undo->setText(QStringLiteral("Undo removal of ") +
-                        title.replace(QLatin1Char('&'), QStringLiteral("&&")));
+        p.undo->setText(QCoreApplication::translate("TaskPanel", "Undo removal of %1")
+                            .arg(title.replace(QLatin1Char('&'), QStringLiteral("&&"))));
     }
 }
 

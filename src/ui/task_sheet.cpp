@@ -7,6 +7,7 @@
 #include "ui/sheet_widgets.h"
 
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QDateEdit>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,17 +20,22 @@ namespace {
 class TaskSheet final : public SheetDialog {
 public:
     TaskSheet(Desk& desk, QWidget* window)
-        : SheetDialog(desk, window, 510, true, QStringLiteral("Cancel"), QStringLiteral("Save")) {
+        : SheetDialog(desk, window, 510, true, QCoreApplication::translate("TaskSheet", "Cancel"),
+                      QCoreApplication::translate("TaskSheet", "Save")) {
         setObjectName(QStringLiteral("taskSheet"));
         name_ = lineEdit(QStringLiteral("taskName"), this);
-        hasDue_ = new QCheckBox(QStringLiteral("Set a due date"), this);
+        hasDue_ = new QCheckBox(QCoreApplication::translate("TaskSheet", "Set a due date"), this);
         hasDue_->setObjectName(QStringLiteral("hasDue"));
         due_ = dayPicker(QStringLiteral("due"), this);
-        repeat_ = new QCheckBox(QStringLiteral("Repeat annually when completed"), this);
+        dueProblem_ = problemLabel(QStringLiteral("dueProblem"), this);
+        repeat_ = new QCheckBox(
+            QCoreApplication::translate("TaskSheet", "Repeat annually when completed"), this);
         repeat_->setObjectName(QStringLiteral("repeat"));
-        form->addRow(label(QStringLiteral("Task name"), name_, this), name_);
+        form->addRow(label(QCoreApplication::translate("TaskSheet", "Task name"), name_, this),
+                     name_);
         form->addRow(QString(), hasDue_);
-        form->addRow(label(QStringLiteral("Due"), due_, this), due_);
+        form->addRow(label(QCoreApplication::translate("TaskSheet", "Due"), due_, this), due_);
+        form->addRow(QString(), dueProblem_);
         form->addRow(QString(), repeat_);
 
         fields::bindLine(name_, [this](const std::string& text) { desk_.setTaskTitle(text); });
@@ -45,14 +51,20 @@ public:
                 desk_.setTaskDue(*moved);
             }
         });
+        connect(due_, &DayPicker::checked, this, [this](const QString& problem) {
+            dueProblem_->setText(problem);
+            form->setRowVisible(dueProblem_, !problem.isEmpty() && form->isRowVisible(due_));
+            fit();
+        });
         connect(repeat_, &QCheckBox::toggled, this, [this](bool on) { desk_.setTaskRepeats(on); });
         connect(confirm(), &QPushButton::clicked, this, [this] { desk_.save(); });
         ordered({name_, hasDue_, due_, repeat_});
     }
 
     void refresh() override {
-        titled(QStringLiteral("Task details"),
-               QStringLiteral("Use an official notice or a confirmed date."));
+        titled(QCoreApplication::translate("TaskSheet", "Task details"),
+               QCoreApplication::translate("TaskSheet",
+                                           "Use an official notice or a confirmed date."));
         fields::setLine(name_, desk_.checklist().task.title);
         const bool dated = desk_.checklist().task.due.has_value();
         if (hasDue_->isChecked() != dated) {
@@ -63,6 +75,7 @@ public:
             fields::setDay(due_, desk_.checklist().task.due);
         }
         form->setRowVisible(due_, dated);
+        form->setRowVisible(dueProblem_, dated && !dueProblem_->text().isEmpty());
         if (repeat_->isChecked() != desk_.checklist().task.repeatYearly) {
             const QSignalBlocker block(repeat_);
             repeat_->setChecked(desk_.checklist().task.repeatYearly);
@@ -73,7 +86,8 @@ public:
 private:
     QLineEdit* name_;
     QCheckBox* hasDue_;
-    QDateEdit* due_;
+    DayPicker* due_;
+    QLabel* dueProblem_;
     QCheckBox* repeat_;
 };
 

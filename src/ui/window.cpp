@@ -28,8 +28,7 @@ struct Window::Parts {
     explicit Parts(Desk& desk)
         : alert(desk, QStringLiteral("issueAlert")) {}
     QStackedWidget* layouts = nullptr;
-    QLabel* trouble = nullptr;
-    QWidget* troublePage = nullptr;
+    TroubleScreen* trouble = nullptr;
     StartScreen* start = nullptr;
     QWidget* business = nullptr;
     Sidebar* sidebar = nullptr;
@@ -48,7 +47,7 @@ void applyAccent() {
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Highlight, accent());
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
-        palette.setColor(group, QPalette::Link, accent());
+        palette.setColor(group, QPalette::Link, linkColour(palette, group));
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
         palette.setColor(group, QPalette::Accent, accent());
 #endif
@@ -77,32 +76,7 @@ Window::Window(Desk& desk, QWidget* parent)
     parts_->layouts->setObjectName(QStringLiteral("content"));
     setCentralWidget(parts_->layouts);
 
-    // The failure text alone, wrapped and centred in a card as the start
-    // screen's is.
-    parts_->troublePage = new QWidget;
-    auto* troubleCard = new Card(parts_->troublePage);
-    troubleCard->setObjectName(QStringLiteral("troubleCard"));
-    troubleCard->setFixedWidth(610);
-    troubleCard->body()->setContentsMargins(32, 32, 32, 32);
-    troubleCard->body()->setAlignment(Qt::Alignment());
-    parts_->trouble = new QLabel(troubleCard);
-    parts_->trouble->setObjectName(QStringLiteral("trouble"));
-    parts_->trouble->setTextFormat(Qt::PlainText);
-    parts_->trouble->setWordWrap(true);
-    parts_->trouble->setTextInteractionFlags(Qt::TextSelectableByMouse |
-                                             Qt::TextSelectableByKeyboard);
-    parts_->trouble->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    troubleCard->body()->addWidget(parts_->trouble);
-    auto* troubleRow = new QHBoxLayout;
-    troubleRow->addStretch(1);
-    troubleRow->addWidget(troubleCard);
-    troubleRow->addStretch(1);
-    auto* troubleStack = new QVBoxLayout(parts_->troublePage);
-    troubleStack->setContentsMargins(24, 24, 24, 24);
-    troubleStack->addStretch(1);
-    troubleStack->addLayout(troubleRow);
-    troubleStack->addStretch(1);
-
+    parts_->trouble = new TroubleScreen(desk);
     parts_->start = new StartScreen(desk);
 
     parts_->business = new QWidget;
@@ -122,7 +96,7 @@ Window::Window(Desk& desk, QWidget* parent)
     row->addWidget(divider);
     row->addWidget(parts_->area, 1);
 
-    parts_->layouts->addWidget(parts_->troublePage);
+    parts_->layouts->addWidget(parts_->trouble);
     parts_->layouts->addWidget(parts_->start);
     parts_->layouts->addWidget(parts_->business);
 
@@ -156,8 +130,8 @@ void Window::refresh() {
     // one; again at the end, over what a screen set itself.
     parts_->menus->refresh();
     if (!desk_.state().trouble.empty()) {
-        parts_->trouble->setText(qs(desk_.state().trouble));
-        parts_->layouts->setCurrentWidget(parts_->troublePage);
+        parts_->trouble->refresh();
+        parts_->layouts->setCurrentWidget(parts_->trouble);
     } else if (!desk_.current()) {
         parts_->layouts->setCurrentWidget(parts_->start);
     } else {

@@ -28,6 +28,11 @@ protected:
         settle();
         ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
         ASSERT_TRUE(desk.state().statement);
+        ASSERT_FALSE(platform.asked.empty());
+        EXPECT_EQ(platform.asked.back().title, "Choose a bank statement");
+        EXPECT_EQ(platform.asked.back().filters,
+                  std::vector<std::string>{"Bank statements (*.ofx *.qfx *.csv)"});
+        EXPECT_FALSE(platform.asked.back().folders);
     }
     std::size_t entryCount() const {
         const auto& records = desk.current()->records;
@@ -47,7 +52,7 @@ TEST_F(BankImportTest, SavesTheCheckedEntriesAndKeepsTheStatementInOneSave) {
     desk.checkTransaction(2, false);
     desk.checkTransaction(4, true); // refused rows cannot be checked
     EXPECT_EQ(desk.state().statement->chosen(), 2u);
-    desk.setStatementCategory(CategoryTerm::fromToken("Sales"));
+    desk.categorizeChecked(CategoryTerm::fromToken("Sales"));
     desk.save();
     settle();
     ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
@@ -81,6 +86,57 @@ TEST_F(BankImportTest, SavesTheCheckedEntriesAndKeepsTheStatementInOneSave) {
     EXPECT_EQ(desk.state().statement->rows[0].mark, bank::Mark::already);
     EXPECT_EQ(desk.state().statement->rows[3].mark, bank::Mark::already);
     EXPECT_EQ(desk.state().statement->chosen(), 1u); // the rent, unchecked last time
+}
+
+// The entries of a kept statement refer to it; the category saved for each
+// row is remembered for its description and starts the next preview's rows.
+TEST_F(BankImportTest, EntriesReferToTheKeptStatementAndCategoriesAreRemembered) {
+    open("sgml-1252.ofx");
+    EXPECT_FALSE(desk.current()->remembered);
+    desk.checkTransaction(2, false);
+    desk.categorizeChecked(Category::receipts);
+    desk.setRowCategory(1, Category::invoices); // "Client   pays", money in
+    EXPECT_EQ(desk.state().statement->rows[0].category, CategoryTerm(Category::receipts));
+    EXPECT_EQ(desk.state().statement->rows[2].category, CategoryTerm(Category::bankStatements));
+    desk.save();
+    settle();
+    ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
+    const auto& records = desk.current()->records;
+    ASSERT_EQ(records.size(), 3u);
+    const Record& kept = records[2];
+    EXPECT_EQ(kept.filename, "sgml-1252.ofx");
+    EXPECT_FALSE(kept.statement);
+    EXPECT_EQ(records[0].statement, kept.id);
+    EXPECT_EQ(records[0].category, CategoryTerm(Category::receipts));
+    EXPECT_EQ(records[1].statement, kept.id);
+    EXPECT_EQ(records[1].category, CategoryTerm(Category::invoices));
+    ASSERT_TRUE(desk.current()->remembered);
+    EXPECT_EQ(*desk.current()->remembered,
+              (std::vector<Choice>{{"café noir", Mode::expense, Category::receipts},
+                                   {"client pays", Mode::income, Category::invoices}}));
+    expectSaved();
+
+    open("sgml-1252.ofx");
+    const auto& rows = desk.state().statement->rows;
+    EXPECT_EQ(rows[0].category, CategoryTerm(Category::receipts));
+    EXPECT_TRUE(rows[0].remembered);
+    EXPECT_EQ(rows[1].category, CategoryTerm(Category::invoices));
+    EXPECT_TRUE(rows[1].remembered);
+    EXPECT_FALSE(rows[2].remembered); // unchecked last time: nothing was chosen
+    desk.setRowCategory(1, Category::other);
+    EXPECT_FALSE(rows[1].remembered);
+}
+
+// Without a kept statement the entries refer to none.
+TEST_F(BankImportTest, EntriesOfAStatementNotKeptReferToNone) {
+    open("sgml-1252.ofx");
+    desk.setStatementKeep(false);
+    desk.save();
+    settle();
+    ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
+    for (const Record& record : desk.current()->records) {
+        EXPECT_FALSE(record.statement);
+    }
 }
 
 TEST_F(BankImportTest, AFailedSaveLeavesTheLibraryAsItWas) {

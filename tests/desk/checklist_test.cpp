@@ -33,12 +33,13 @@ TEST_F(Checklist, RemoveAndUndo) {
     EXPECT_EQ(desk.state().removed->id, gone.id);
     expectSaved();
 
+    // Back where it was.
     desk.undoRemove();
     ASSERT_EQ(steps().size(), 2u);
-    EXPECT_EQ(steps()[1].id, gone.id);
-    EXPECT_EQ(steps()[1].title, gone.title);
-    EXPECT_EQ(steps()[1].due, gone.due);
-    EXPECT_TRUE(steps()[1].repeatYearly);
+    EXPECT_EQ(steps()[0].id, gone.id);
+    EXPECT_EQ(steps()[0].title, gone.title);
+    EXPECT_EQ(steps()[0].due, gone.due);
+    EXPECT_TRUE(steps()[0].repeatYearly);
     EXPECT_FALSE(desk.state().removed);
     expectSaved();
 
@@ -89,6 +90,7 @@ TEST_F(Checklist, CalendarFile) {
     desk.saveCalendar();
     ASSERT_EQ(platform.saves.size(), 1u);
     EXPECT_EQ(platform.saves[0].first, "Quillbox.ics");
+    EXPECT_EQ(platform.saveTitles, std::vector<std::string>{"Save upcoming dates for Calendar"});
     EXPECT_EQ(platform.saves[0].second,
               "Import this snapshot once in your preferred calendar. Calendar services may sync "
               "task names. Later changes in Quillbox remain local.");

@@ -8,8 +8,11 @@
 namespace quillbox::testing::desk_test {
 namespace {
 
-constexpr std::string_view failure =
-    "Could not open the library. Your existing files were left untouched. ";
+// What a failed start says: what happened, then, once, what was kept.
+std::string failure(std::string_view reason) {
+    return "Could not open the library. " + std::string(reason) +
+           " Your existing files were left untouched.";
+}
 
 TEST(Start, FirstRunCreatesTheFolderAndWritesNothing) {
     Scratch scratch;
@@ -61,9 +64,10 @@ TEST(Start, AFailureShowsOnlyTroubleAndTouchesNoFile) {
         std::string description;
     };
     const Case cases[] = {
+        // The sentence says what was kept itself.
         {"version 2", newer, std::string(messages::invalidLibrary)},
-        {"bad json", "[{", "“library.json” is not valid JSON (byte 2)."},
-        {"index is a folder", "", "Could not open “library.json”: Is a directory."},
+        {"bad json", "[{", failure("“library.json” is not valid JSON (byte 2).")},
+        {"index is a folder", "", failure("Could not open “library.json”: Is a directory.")},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -75,7 +79,7 @@ TEST(Start, AFailureShowsOnlyTroubleAndTouchesNoFile) {
         }
         Desk desk(platform);
         desk.start(root);
-        EXPECT_EQ(desk.state().trouble, std::string(failure) + c.description);
+        EXPECT_EQ(desk.state().trouble, c.description);
         EXPECT_FALSE(desk.state().lib);
         EXPECT_TRUE(desk.firms().empty());
         if (!c.index.empty()) {
@@ -96,8 +100,7 @@ TEST(Start, ASecondDeskOnTheSameLibraryShowsTroubleAndTheFirstKeepsSaving) {
 
     Desk second(platform);
     second.start(root);
-    EXPECT_EQ(second.state().trouble,
-              std::string(failure) + "Another Quillbox is using this library.");
+    EXPECT_EQ(second.state().trouble, failure("Another Quillbox is using this library."));
     EXPECT_FALSE(second.state().lib);
     EXPECT_EQ(slurp(root / "library.json"), saved);
 

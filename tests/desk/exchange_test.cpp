@@ -90,6 +90,9 @@ TEST_F(Exchange, OpenPlanAsksForOneFile) {
     ASSERT_EQ(platform.asked.size(), 2u);
     EXPECT_FALSE(platform.asked[1].folders);
     EXPECT_FALSE(platform.asked[1].several);
+    EXPECT_EQ(platform.asked[1].title, "Open a starter plan");
+    EXPECT_EQ(platform.asked[1].filters,
+              std::vector<std::string>{"Starter plans (*.quillboxplan)"});
 }
 
 TEST_F(Exchange, OpenRequestsThatAreIgnored) {
@@ -209,6 +212,7 @@ TEST_F(Backups, RestoreAddsASeparateBusiness) {
     ASSERT_EQ(platform.asked.size(), 2u);
     EXPECT_TRUE(platform.asked[1].folders);
     EXPECT_FALSE(platform.asked[1].several);
+    EXPECT_EQ(platform.asked[1].title, "Choose a backup folder to restore");
     expectSaved();
 }
 
@@ -255,9 +259,11 @@ TEST_F(Backups, ExportRunsAfterTheSheetHasClosed) {
     struct Case {
         bool backup;
         std::string prefix;
+        std::string title;
     };
     for (const auto& c :
-         {Case{false, "Quillbox Tax packet 2024 "}, Case{true, "Quillbox Business backup "}}) {
+         {Case{false, "Quillbox Tax packet 2024 ", "Choose where to save the tax packet"},
+          Case{true, "Quillbox Business backup ", "Choose where to save the backup"}}) {
         SCOPED_TRACE(c.prefix);
         desk.setYear(2024);
         desk.openExport(c.backup);
@@ -280,6 +286,7 @@ TEST_F(Backups, ExportRunsAfterTheSheetHasClosed) {
         EXPECT_EQ(desk.state().banner, "Saved " + folder.filename().string() + ".");
         EXPECT_TRUE(platform.asked.back().folders);
         EXPECT_FALSE(platform.asked.back().several);
+        EXPECT_EQ(platform.asked.back().title, c.title);
         platform.reveals.clear();
         fs::remove_all(folder);
     }

@@ -59,6 +59,7 @@ TEST_F(Integrity, ACheckOpensItsSheetAndAReplaceMakesTheRowVerified) {
     ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
     EXPECT_EQ(slurp(copy), "lease");
     EXPECT_EQ(desk.state().replaced, std::vector<Uuid>{imported("Lease.pdf").id});
+    EXPECT_EQ(platform.asked.back().title, "Choose the original of “Lease”");
     EXPECT_EQ(slurp(root / "library.json"), index);
 
     // A stray file is shown in the file manager, never one outside its folder.
@@ -77,6 +78,8 @@ TEST_F(Integrity, VerifyingAFolderOpensItsSheetOrSaysWhatItIsNot) {
     settle();
     ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
     ASSERT_EQ(desk.state().modal, Sheet::proof);
+    EXPECT_EQ(platform.asked.back().title, "Choose an exported folder to verify");
+    EXPECT_TRUE(platform.asked.back().folders);
     EXPECT_EQ(desk.state().proved, packet);
     ASSERT_TRUE(desk.state().proof);
     EXPECT_EQ(desk.state().proof->items.size(), 2u);

@@ -328,8 +328,8 @@ TEST_F(LargeLibrary, AFailedLoadIsTheStartUpFailure) {
     settle();
     EXPECT_FALSE(desk.state().lib);
     EXPECT_THAT(desk.state().trouble,
-                ::testing::StartsWith("Could not open the library. Your existing "
-                                      "files were left untouched. "));
+                ::testing::AllOf(::testing::StartsWith("Could not open the library. "),
+                                 ::testing::EndsWith(" Your existing files were left untouched.")));
     EXPECT_FALSE(desk.state().issue);
 }
 

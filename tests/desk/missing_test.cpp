@@ -94,6 +94,8 @@ TEST(MissingForTheYear, ListsEachRuleInItsOrder) {
     EXPECT_EQ(found[3].id, firm.steps[0].id);
     EXPECT_EQ(found[3].note, "Overdue");
     EXPECT_THAT(found[5].note, IsEmpty());
+    EXPECT_TRUE(found[0].attach);
+    EXPECT_FALSE(found[3].attach);
 }
 
 TEST(MissingForTheYear, AnEmptyYearAndAnEmptyBusinessLackNothing) {
@@ -106,6 +108,37 @@ TEST(MissingForTheYear, AnEmptyYearAndAnEmptyBusinessLackNothing) {
     firm.records.push_back(rec("Statement", Category::bankStatements, 2030, Mode::record, "s.pdf"));
     EXPECT_THAT(lines(gaps(firm, 2031, at(2025, 6, 1))),
                 ElementsAre(Line{Kind::category, "Bank statements: 1 last year, none this year"}));
+}
+
+// Entries made from a statement: income is proven by the kept statement and
+// not listed; a payment is listed as a bank line without its receipt. A
+// statement that is not (or no longer) kept proves nothing.
+TEST(MissingForTheYear, AKeptStatementProvesIncomeButNotWhatAPaymentBought) {
+    Firm firm;
+    const Record kept = rec("Checking 2026-03", Category::bankStatements, 2026, Mode::record,
+                            "Checking 2026-03.ofx");
+    auto from = [](Record entry, const Uuid& statement) {
+        entry.statement = statement;
+        return entry;
+    };
+    firm.records = {
+        kept,
+        from(rec("Deposit", Category::invoices, 2026, Mode::income), kept.id),
+        from(rec("Office Depot", Category::receipts, 2026, Mode::expense), kept.id),
+        from(rec("Gone statement", Category::invoices, 2026, Mode::income), Uuid::random()),
+        from(rec("Proven", Category::receipts, 2026, Mode::expense, "receipt.pdf"), kept.id),
+        rec("By hand", Category::invoices, 2026, Mode::income),
+    };
+    const std::vector<Gap> found = gaps(firm, 2026, at(2026, 4, 1));
+    EXPECT_THAT(lines(found), ElementsAre(Line{Kind::document, "Office Depot"},
+                                          Line{Kind::document, "Gone statement"},
+                                          Line{Kind::document, "By hand"}));
+    EXPECT_EQ(found[0].note, "Bank line without a receipt");
+    EXPECT_EQ(found[1].note, "No document");
+    EXPECT_EQ(found[2].note, "No document");
+    for (const Gap& gap : found) {
+        EXPECT_TRUE(gap.attach);
+    }
 }
 
 } // namespace

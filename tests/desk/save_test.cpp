@@ -12,42 +12,99 @@ namespace quillbox::testing::save_test {
 namespace {
 
 TEST(Amount, ExactCentsOfTheWholeText) {
+    // As typed in US English and in German, whose decimal mark is a comma and
+    // whose digits group with a full stop.
+    const AmountMarks german = marksOf(QLocale(QLocale::German, QLocale::Germany));
+    ASSERT_EQ(german.decimal, ",");
+    ASSERT_EQ(german.group, ".");
     struct Case {
         const char* text;
-        std::optional<std::int64_t> cents;
+        std::optional<std::int64_t> us;
+        std::optional<std::int64_t> de;
     };
     const Case cases[] = {
-        {"7", 700},
-        {"7.5", 750},
-        {"07.50", 750},
-        {"0.01", 1},
-        {"9999999999.99", 999999999999},
-        {"10000000000.00", {}},
-        {"10000000000", {}},
-        {"125.", {}},
-        {".5", {}},
-        {"1,250.00", {}},
-        {"-5", {}},
-        {"+5", {}},
-        {"125.505", {}},
-        {"12345678901", {}},
-        {" 125", {}},
-        {"125 ", {}},
-        {"125\n", {}},
-        {"", {}},
-        {"1.2.3", {}},
-        {"٣", {}},
-        {"0", {}},
-        {"0.00", {}},
+        {"7", 700, 700},
+        {"7.5", 750, 750},
+        {"07.50", 750, 750},
+        {"0.01", 1, 1},
+        {"1250", 125000, 125000},
+        {"1,250.00", 125000, 125000},
+        {"$1,250.5", 125050, 125050},
+        {"$ 1,250.50", 125050, 125050},
+        {"1,250.50 $", 125050, 125050},
+        {" 125 ", 12500, 12500},
+        {"1,250", 125000, 125000},
+        {"1,250,000", 125000000, 125000000},
+        {"9,999,999,999.99", 999999999999, 999999999999},
+        {"9999999999.99", 999999999999, 999999999999},
+        // The German form, only in German.
+        {"1.250,00", {}, 125000},
+        {"1.250", {}, 125000},
+        {"7,5", {}, 750},
+        {"1,25", {}, 125},
+        {"1.250.000,5", {}, 125000050},
+        {"1.250,00 $", {}, 125000},
+        // Grouping that is not in threes, mixed forms, two marks, no digits.
+        {"1,25.00", {}, {}},
+        {"12,50", {}, 1250},
+        {"1,2500", {}, {}},
+        {"1250,000", {}, {}},
+        {",250", {}, {}},
+        {"1,,250", {}, {}},
+        {"1,250.", {}, {}},
+        {"1.250.00", {}, {}},
+        {"1.2.3", {}, {}},
+        {"125.", {}, {}},
+        {".5", {}, {}},
+        {"125.505", {}, 12550500},
+        {"$", {}, {}},
+        {"$$5", {}, {}},
+        {"5$$", {}, {}},
+        {"US$5", {}, {}},
+        {"1 250", {}, {}},
+        // Signs, zero, the limit, other digits and other text.
+        {"-5", {}, {}},
+        {"+5", {}, {}},
+        {"0", {}, {}},
+        {"0.00", {}, {}},
+        {"10000000000.00", {}, {}},
+        {"10,000,000,000", {}, {}},
+        {"12345678901", {}, {}},
+        {"125\n", {}, {}},
+        {"", {}, {}},
+        {"٣", {}, {}},
+        {"12a", {}, {}},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(parseAmount(c.text), c.cents) << '"' << c.text << '"';
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(parseAmount(c.text), c.us);
+        EXPECT_EQ(parseAmount(c.text, german), c.de);
     }
     // The same limit as every other reader of an amount.
     const std::string largest =
         std::to_string(amounts::maxCents / 100) + "." + std::to_string(amounts::maxCents % 100);
     EXPECT_EQ(parseAmount(largest), amounts::maxCents);
     EXPECT_EQ(parseAmount(std::to_string(amounts::maxCents / 100 + 1) + ".00"), std::nullopt);
+}
+
+TEST(Amount, TypedFormAndHintInTheLocalesMarks) {
+    const AmountMarks us;
+    const AmountMarks german{",", "."};
+    const AmountMarks french = marksOf(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(typedAmount(125000, us), "1,250.00");
+    EXPECT_EQ(typedAmount(5, us), "0.05");
+    EXPECT_EQ(typedAmount(amounts::maxCents, german), "9.999.999.999,99");
+    EXPECT_EQ(amountHint(us), "Enter an amount like 1,250.00.");
+    EXPECT_EQ(amountHint(german), "Enter an amount like 1.250,00.");
+    // A field prefilled in a locale's form reads back as the same amount.
+    for (const AmountMarks& marks : {us, german, french}) {
+        for (const std::int64_t cents :
+             {std::int64_t(1), std::int64_t(125050), amounts::maxCents}) {
+            EXPECT_EQ(parseAmount(typedAmount(cents, marks), marks), cents);
+        }
+    }
+    // A space that groups digits stands for the other spaces.
+    EXPECT_EQ(parseAmount("1 250,50", french), 125050);
 }
 
 // 2025-01-01 03:00 UTC, which is still 31 December 2024 in New York.
@@ -92,12 +149,12 @@ TEST_F(Save, EveryRefusalKeepsTheSheetAndTheLibrary) {
          "Enter a task."},
         {"blank title", [&] { entrySheet(" \u00A0 ", Mode::record, now); },
          "Give this entry a title."},
-        {"malformed amount", [&] { entrySheet("Sale", Mode::income, now, "1,250.00"); },
-         "Enter a positive amount like 125.50 and choose a tax year."},
+        {"malformed amount", [&] { entrySheet("Sale", Mode::income, now, "1,25"); },
+         "Enter an amount like 1,250.00."},
         {"zero amount", [&] { entrySheet("Sale", Mode::expense, now, "0.00"); },
-         "Enter a positive amount like 125.50 and choose a tax year."},
+         "Enter an amount like 1,250.00."},
         {"no amount", [&] { entrySheet("Sale", Mode::expense, now); },
-         "Enter a positive amount like 125.50 and choose a tax year."},
+         "Enter an amount like 1,250.00."},
         {"today in last year", [&] { entrySheet("Sale", Mode::income, now - 1, "10"); },
          "Match the transaction date to the selected year."},
         {"local year differs from the UTC year",
@@ -277,6 +334,57 @@ TEST_F(Save, NewEntryDefaults) {
     ASSERT_FALSE(platform.asked.empty());
     EXPECT_FALSE(platform.asked.back().folders);
     EXPECT_TRUE(platform.asked.back().several);
+    EXPECT_EQ(platform.asked.back().title, "Add files to Harbor Bakery");
+    EXPECT_TRUE(platform.asked.back().filters.empty());
+}
+
+TEST_F(Save, TheDateLiesInTheEntrysYear) {
+    // A new entry of last year (as on 2 January with the year before still
+    // selected) is dated on today's day and month of that year, and saves.
+    const std::int64_t last = nowYear() - 1;
+    const dates::Civil today = *dates::local(dates::now());
+    desk.setYear(last);
+    desk.beginRecord(false);
+    ASSERT_TRUE(desk.state().rec.posted);
+    const dates::Civil shown = *dates::local(*desk.state().rec.posted);
+    EXPECT_EQ(shown.year, last);
+    EXPECT_EQ(shown.month, today.month);
+    EXPECT_EQ(shown.day, today.month == 2 && today.day == 29 ? 28 : today.day);
+    desk.setRecordTitle("Sale");
+    desk.setRecordMode(Mode::income);
+    desk.setAmount("10");
+    desk.save();
+    settle();
+    ASSERT_FALSE(desk.state().issue) << *desk.state().issue;
+    EXPECT_EQ(dates::year(*desk.current()->records.front().posted), last);
+
+    // Changing the year moves the date there: the same day and month and time
+    // of day, 28 February for 29 February; Permanent leaves it.
+    const auto at = [](std::int64_t year, int month, int day) {
+        return *dates::instant({.year = year, .month = month, .day = day, .hour = 9, .minute = 30});
+    };
+    struct Case {
+        Instant from;
+        std::int64_t year;
+        Instant to;
+    };
+    const Case cases[] = {
+        {at(2024, 7, 4), 2026, at(2026, 7, 4)},
+        {at(2024, 2, 29), 2025, at(2025, 2, 28)},
+        {at(2024, 2, 29), 2028, at(2028, 2, 29)},
+        {at(2025, 2, 28), 2024, at(2025 - 1, 2, 28)},
+        {at(2024, 12, 31), 2025, at(2025, 12, 31)},
+        {at(2024, 3, 8), 2024, at(2024, 3, 8)},
+        {at(2024, 3, 8), permanentYear, at(2024, 3, 8)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.year);
+        desk.beginRecord(false);
+        desk.setRecordPosted(c.from);
+        desk.setRecordYear(c.year);
+        EXPECT_EQ(desk.state().rec.posted, std::optional<Instant>(c.to));
+        desk.dismiss();
+    }
 }
 
 TEST_F(Save, ImportingFiles) {

@@ -69,19 +69,16 @@ inline std::vector<std::string> titles(const std::vector<Step>& steps) {
 // answer (an empty list is a cancel), `during` runs while a dialog is shown.
 class FakePlatform final : public Platform {
 public:
-    struct Ask {
-        bool folders;
-        bool several;
-    };
     std::deque<std::vector<Path>> answers;
     std::optional<Path> saveAnswer;
     std::function<void()> during;
-    std::vector<Ask> asked;
-    std::vector<std::pair<std::string, std::string>> saves;
+    std::vector<Panel> asked;
+    std::vector<std::pair<std::string, std::string>> saves; // name, message
+    std::vector<std::string> saveTitles;
     std::vector<Path> reveals;
 
-    std::vector<Path> choose(bool folders, bool several) override {
-        asked.push_back({folders, several});
+    std::vector<Path> choose(const Panel& panel) override {
+        asked.push_back(panel);
         if (during) {
             during();
         }
@@ -92,7 +89,9 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<Path> chooseSave(const std::string& name, const std::string& message) override {
+    std::optional<Path> chooseSave(const std::string& title, const std::string& name,
+                                   const std::string& message) override {
+        saveTitles.push_back(title);
         saves.emplace_back(name, message);
         if (during) {
             during();

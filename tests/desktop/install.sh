@@ -39,6 +39,14 @@ grep -qF '<icon name="application-x-quillbox-plan"/>' "$share/mime/packages/$id.
 desktop-file-validate "$share/applications/$id.desktop"
 appstreamcli validate --strict --no-net "$share/metainfo/$id.metainfo.xml" >/dev/null ||
     appstreamcli validate --strict --no-net "$share/metainfo/$id.metainfo.xml"
+# The screenshots it names, each installed there as a PNG of the window's size.
+shots=$(grep -o '<value key="Quillbox::screenshot::[^"]*">[^<]*' "$share/metainfo/$id.metainfo.xml" |
+    sed 's/.*">//')
+[ "$(echo "$shots" | wc -l)" -eq 4 ] || fail "the metainfo names $(echo "$shots" | wc -l) screenshots"
+for shot in $shots; do
+    case $shot in "$share"/quillbox/screenshots/*.png) ;; *) fail "$shot is not where it is installed" ;; esac
+    file "$shot" | grep -qF "PNG image data, 1140 x 760," || fail "$shot is $(file -b "$shot")"
+done
 [ "$(cat "$share/dbus-1/services/$id.service")" = "[D-BUS Service]
 Name=$id
 Exec=$prefix/bin/quillbox" ] || fail "the D-Bus service file does not name the installed program"

@@ -289,8 +289,7 @@ TEST(BankStatement, MarksDuplicatesAndMakesEntriesOfTheCheckedRows) {
     EXPECT_EQ(bank::markText(rows[3].mark), "Twice in this file");
 
     // Every row checked, the refused ones included: those never become entries.
-    const auto made =
-        bank::entries(rows, std::vector<bool>(rows.size(), true), Category::bankStatements);
+    const auto made = bank::entries(rows, std::vector<bool>(rows.size(), true));
     ASSERT_EQ(made.size(), 4u);
     EXPECT_EQ(made[0].mode, Mode::expense);
     EXPECT_EQ(made[0].cents, 1234);
@@ -733,6 +732,141 @@ TEST(BankStatement, CutsALongTitleAtACharacterBoundary) {
     ASSERT_EQ(fromOfx.size(), 1u);
     EXPECT_TRUE(fromOfx[0].shortened);
     EXPECT_EQ(fromOfx[0].title, std::string(bank::titleLimit - 1, 'y') + "…");
+}
+
+// Statement rows against the entries of a business: exact duplicates, entries
+// made by hand near by days with the same amount and direction, and what
+// never matches (another direction or amount, too far apart, an entry that
+// itself came from a statement).
+TEST(BankStatement, MarksRowsThatAnEntryMadeByHandMayAlreadyHold) {
+    Firm business;
+    auto entry = [&](const char* title, Mode mode, std::int64_t cents, Instant posted,
+                     bool fromStatement = false) {
+        Record made;
+        made.title = title;
+        made.mode = mode;
+        made.cents = cents;
+        made.year = 2026;
+        made.posted = posted;
+        if (fromStatement) {
+            made.statement = Uuid::random();
+        }
+        business.records.push_back(made);
+    };
+    entry("Invoice 17 — Harbor Books", Mode::income, 480000, localTime(2026, 3, 2, 9, 30));
+    entry("Invoice 18 — Harbor Books", Mode::income, 480000, localTime(2026, 3, 20, 9, 30));
+    entry("Printer paper", Mode::expense, 2599, localTime(2026, 3, 10, 17, 0));
+    entry("Rent March", Mode::expense, 150000, noon(2026, 3, 1), true);
+    entry("Café Noir", Mode::expense, 1234, noon(2026, 3, 5));
+
+    struct Case {
+        const char* name;
+        Instant day;
+        const char* title;
+        std::int64_t cents;
+        bank::Mark mark;
+        const char* matched;
+    };
+    const Case cases[] = {
+        {"exact day, amount and title", noon(2026, 3, 5), "Café Noir", -1234, bank::Mark::already,
+         ""},
+        {"five days after", noon(2026, 3, 7), "DEPOSIT HARBOR BOOKS", 480000, bank::Mark::near,
+         "Invoice 17 — Harbor Books"},
+        {"five days before", noon(2026, 3, 15), "DEPOSIT", 480000, bank::Mark::near,
+         "Invoice 18 — Harbor Books"},
+        {"closest of two", noon(2026, 3, 19), "DEPOSIT", 480000, bank::Mark::near,
+         "Invoice 18 — Harbor Books"},
+        {"six days after", noon(2026, 3, 8), "DEPOSIT", 480000, bank::Mark::none, ""},
+        {"another amount", noon(2026, 3, 3), "DEPOSIT", 480001, bank::Mark::none, ""},
+        {"the other direction", noon(2026, 3, 3), "REFUND", -480000, bank::Mark::none, ""},
+        {"a payment near by", noon(2026, 3, 12), "OFFICE DEPOT #112", -2599, bank::Mark::near,
+         "Printer paper"},
+        {"an entry from a statement", noon(2026, 3, 2), "RENT", -150000, bank::Mark::none, ""},
+        {"an exact title, another day", noon(2026, 3, 9), "Café Noir", -1234, bank::Mark::near,
+         "Café Noir"},
+    };
+    std::vector<bank::Transaction> read;
+    for (const auto& c : cases) {
+        read.push_back(bank::make(c.day, c.title, "", c.cents, false));
+    }
+    const auto rows = bank::mark(read, business);
+    ASSERT_EQ(rows.size(), std::size(cases));
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(rows[i].mark, cases[i].mark);
+        EXPECT_EQ(rows[i].matched, cases[i].matched);
+        EXPECT_EQ(rows[i].checked(), cases[i].mark == bank::Mark::none);
+    }
+    EXPECT_EQ(bank::markText(bank::Mark::near), "Possibly already entered");
+}
+
+TEST(BankStatement, DescriptionKeysLeaveOutCaseDigitsAndReferenceNumbers) {
+    struct Case {
+        const char* description;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"SQ *BLUE BOTTLE #0423", "sq blue bottle"},
+        {"Sq Blue Bottle 0517", "sq blue bottle"},
+        {"ACH DEP PAYROLL REF#A1B2C3 03/14", "ach dep payroll"},
+        {"AMZN Mktp US*2K4H71PQ0 Amzn.com/bill WA", "amzn mktp amzn com bill wa"},
+        {"  Café   NOIR  ", "café noir"},
+        {"STRASSE Straße", "strasse strasse"},
+        {"CHECK 1043", "check"},
+        {"12345 67890", ""},
+        {"#### --", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.description);
+        EXPECT_EQ(bank::descriptionKey(c.description), c.key);
+    }
+}
+
+// The category saved for a description comes back for the next statement's
+// rows of that description and direction, and a later choice replaces it.
+TEST(BankStatement, RemembersTheCategoryOfEachDescription) {
+    std::vector<bank::Transaction> first{
+        bank::make(noon(2026, 3, 2), "SQ *BLUE BOTTLE #0423", "", -650, false),
+        bank::make(noon(2026, 3, 3), "STRIPE PAYOUT 88812", "", 120000, false),
+        bank::make(noon(2026, 3, 4), "0423", "", -100, false),
+        bank::make(noon(2026, 3, 5), "UNCHECKED SHOP", "", -100, false),
+    };
+    Firm business;
+    auto rows = bank::mark(first, business);
+    rows[0].category = Category::receipts;
+    rows[1].category = Category::invoices;
+    rows[3].category = Category::contractors;
+    const std::vector<bool> checked{true, true, true, false};
+    std::vector<Choice> remembered = bank::remember({}, rows, checked);
+    EXPECT_EQ(remembered,
+              (std::vector<Choice>{{"sq blue bottle", Mode::expense, Category::receipts},
+                                   {"stripe payout", Mode::income, Category::invoices}}));
+    const auto made = bank::entries(rows, checked);
+    ASSERT_EQ(made.size(), 3u);
+    EXPECT_EQ(made[0].category, Category::receipts);
+    EXPECT_EQ(made[1].category, Category::invoices);
+
+    business.remembered = remembered;
+    std::vector<bank::Transaction> next{
+        bank::make(noon(2026, 4, 2), "Sq *Blue Bottle #0611", "", -725, false),
+        bank::make(noon(2026, 4, 3), "SQ *BLUE BOTTLE REFUND", "", 725, false),
+        bank::make(noon(2026, 4, 4), "SQ *BLUE BOTTLE #0612", "", 725, false),
+        bank::make(noon(2026, 4, 5), "Stripe payout 99120", "", 98000, false),
+    };
+    rows = bank::mark(next, business, Category::other);
+    EXPECT_EQ(rows[0].category, Category::receipts);
+    EXPECT_TRUE(rows[0].remembered);
+    EXPECT_EQ(rows[1].category, Category::other); // another description
+    EXPECT_FALSE(rows[1].remembered);
+    EXPECT_EQ(rows[2].category, Category::other); // the same one, but money in
+    EXPECT_FALSE(rows[2].remembered);
+    EXPECT_EQ(rows[3].category, Category::invoices);
+
+    rows[0].category = Category::payroll;
+    remembered = bank::remember(remembered, rows, {true, false, false, false});
+    EXPECT_EQ(remembered,
+              (std::vector<Choice>{{"sq blue bottle", Mode::expense, Category::payroll},
+                                   {"stripe payout", Mode::income, Category::invoices}}));
 }
 
 } // namespace

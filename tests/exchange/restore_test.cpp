@@ -103,6 +103,33 @@ TEST(Restore, ManualEntriesNeedNoDocuments) {
     EXPECT_EQ(tree(lib.root()), before);
 }
 
+// The categories a business remembers for statement descriptions, and the
+// statements its entries came from, travel with its backup; a backup made
+// without them restores without them.
+TEST(Restore, RememberedCategoriesAndStatementsTravelWithTheBackup) {
+    Scratch scratch;
+    Shelf shelf(scratch / "library");
+    const Firm older =
+        restoreNamed(shelf.lib, exportFirm(shelf.lib, shelf.firm, scratch.path(), std::nullopt));
+    EXPECT_FALSE(older.remembered);
+    EXPECT_EQ(encodedAs(shelf.firm, older), codec::encode(older));
+
+    Firm firm = shelf.firm;
+    firm.remembered = std::vector<Choice>{{"sq blue bottle", Mode::expense, Category::receipts},
+                                          {"stripe payout", Mode::income, Category::invoices}};
+    for (Record& record : firm.records) {
+        if (record.mode != Mode::record && record.filename.empty()) {
+            record.statement = firm.records.front().id;
+        }
+    }
+    const fs::path backup = exportFirm(shelf.lib, firm, scratch.path(), std::nullopt);
+    EXPECT_THAT(slurp(backup / "Business.json"),
+                ::testing::HasSubstr(R"("remembered":[{"description":"sq blue bottle")"));
+    const Firm restored = restoreNamed(shelf.lib, backup);
+    EXPECT_EQ(restored.remembered, firm.remembered);
+    EXPECT_EQ(encodedAs(firm, restored), codec::encode(restored));
+}
+
 void changeByte(const fs::path& file) {
     std::string bytes = slurp(file);
     bytes[0] ^= 1;

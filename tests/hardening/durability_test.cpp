@@ -191,6 +191,19 @@ TEST(Durability, SavesImportsExportsAndRestoresSyncInOrder) {
         const auto trace = traced(base / "save.trace", {"save", root});
         ASSERT_TRUE(trace);
         expectDurableWrite(*trace, root, "library.json");
+        // The replaced index's second name becomes a version once the new
+        // index is durable: in a folder made 0700 and synced into its parent,
+        // then that folder synced.
+        const fs::path kept = root / "versions";
+        const int made =
+            trace->find(R"(mkdirat\(\d+<)" + literal(root) + R"(>, "versions", 0700\) = 0)");
+        ASSERT_GE(made, 0);
+        const int renamed = trace->find(R"(renameat2?\(\d+<)" + literal(root) + R"(>, ")" + temp +
+                                        R"(", \d+<)" + literal(kept) + R"(>, "\d{20}\.json")");
+        ASSERT_GE(renamed, 0);
+        EXPECT_GT(trace->find(on("fsync", root), made), made);
+        EXPECT_GT(renamed, indexRename(*trace, root));
+        EXPECT_GT(trace->find(on("fsync", kept), renamed), renamed);
     }
 
     const std::vector<fs::path> picked{base / "in" / "Invoice 1.pdf", base / "in" / "Bank.csv"};

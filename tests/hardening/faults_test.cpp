@@ -1,13 +1,15 @@
-// Every file-system call of save, import, export, restore and the replace of a
-// stored copy from its original, made to fail one at a time by the preloaded
-// fault shim: each failure is reported with a sentence and leaves every file
-// and folder exactly as it was.
+// Every file-system call of save, import, attaching a document to an entry,
+// export, restore and the replace of a stored copy from its original, made to fail one at a time by
+// the preloaded fault shim: each failure is reported with a sentence and leaves every file and
+// folder exactly as it was.
 
 #include "driver/states.h"
 #include "exchange/packet.h"
+#include "model/codec.h"
 #include "storage/digest.h"
 #include "storage/files.h"
 #include "storage/library.h"
+#include "storage/versions.h"
 #include "support.h"
 
 namespace quillbox::hardening::faults_test {
@@ -43,6 +45,14 @@ struct Stage {
         Library::Attached attached =
             lib.attach({base / "in" / "Invoice 1.pdf", base / "in" / "Bank.csv"}, tmpl, firm);
         lib.save({.firms = Library::parts({firm, state(3).at(1)}), .attached = &attached});
+        // Earlier versions, which each operation's save keeps, compresses
+        // and prunes after its commit.
+        for (const char* name : {"Harbor Bakery 2", "Harbor Bakery 3", "Harbor Bakery 4"}) {
+            Firm renamed = firm;
+            renamed.name = name;
+            lib.save({Library::parts({renamed, state(3).at(1)})});
+        }
+        lib.save({.firms = Library::parts({firm, state(3).at(1)})});
         backup = exportFirm(lib, firm, base / "backups", std::nullopt);
         picked = {base / "new" / "Scan 7.pdf", base / "new" / "notes.txt"};
         put(picked[0], std::string(90'000, 's'));
@@ -63,6 +73,10 @@ const Operation operations[] = {
     {"import",
      [](const Stage& s) {
          return std::vector<std::string>{"import", s.root, s.picked[0], s.picked[1]};
+     }},
+    {"attach",
+     [](const Stage& s) {
+         return std::vector<std::string>{"attach", s.root, s.picked[0]};
      }},
     {"export packet",
      [](const Stage& s) {
@@ -119,6 +133,12 @@ void expectWhole(const Stage& stage) {
         }
     }
     EXPECT_FALSE(anyTemporary(tree(stage.base)));
+    // Every earlier version reads whole.
+    for (const auto& version : versions::list(stage.root)) {
+        EXPECT_NO_THROW(codec::decodeFirms(versions::read(stage.root, version, codec::capacity()),
+                                           version.file))
+            << version.file;
+    }
 }
 
 TEST(InjectedFaults, EveryFailingCallLeavesEveryFileAsItWas) {

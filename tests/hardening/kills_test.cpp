@@ -1,16 +1,17 @@
-// Imports and restores killed at random moments and at every call of the
-// storage seam, each followed by a start-up in a fresh process: the index
-// loads, and the library holds exactly what the index names (a business
-// folder per business with copies, each copy under its record's name and
-// proved), with nothing half-made or unnamed left anywhere.
+// Imports, attaches of a document to an entry and restores killed at random moments and at every
+// call of the storage seam, each followed by a start-up in a fresh process: the index loads, and
+// the library holds exactly what the index names (a business folder per business with copies, each
+// copy under its record's name and proved), with nothing half-made or unnamed left anywhere.
 
 #include "exchange/packet.h"
 #include "model/codec.h"
 #include "storage/digest.h"
 #include "storage/files.h"
 #include "storage/library.h"
+#include "storage/versions.h"
 #include "support.h"
 
+#include <map>
 #include <random>
 #include <set>
 #include <thread>
@@ -22,7 +23,8 @@ using Clock = std::chrono::steady_clock;
 
 constexpr std::size_t mib = std::size_t{1} << 20;
 
-// A library with one business holding one document, three documents of
+// A library with one business holding one document and earlier versions of
+// it, three documents of
 // `size` bytes to import and a backup of a business with three documents of
 // about that size, made once; every round works on a fresh copy of the library.
 struct Stage {
@@ -69,7 +71,20 @@ struct Stage {
         firm.structure = Structure::soleProprietorship;
         firm.location = "Ohio";
         Library::Attached attached = lib.attach({document("kept.pdf", 1000, 'k')}, tmpl, firm);
+        // An entry without a document, which an attach gives one.
+        Record entry;
+        entry.title = "Flour";
+        entry.year = 2025;
+        entry.mode = Mode::expense;
+        entry.cents = 1200;
+        firm.records.push_back(entry);
         lib.save({.firms = Library::parts({firm}), .attached = &attached});
+        // Earlier versions for the next save to keep, compress and prune
+        // beside its own work.
+        for (const char* location : {"Ohio ", "Ohio", "Ohio  "}) {
+            firm.location = location;
+            lib.save({Library::parts({firm})});
+        }
         for (int i = 0; i < 3; ++i) {
             picked.push_back(
                 document("scan " + std::to_string(i) + ".pdf", size, static_cast<char>('a' + i)));
@@ -79,6 +94,7 @@ struct Stage {
     std::vector<std::pair<const char*, std::vector<std::string>>> operations() const {
         return {
             {"import", {"import", root, picked[0], picked[1], picked[2]}},
+            {"attach", {"attach", root, picked[0]}},
             {"restore", {"restore", root, backup}},
         };
     }
@@ -93,21 +109,37 @@ struct Stage {
 
 enum class Ending { before, after };
 
-// What a start-up after the kill found, from the index it loaded. Fails the
+// What a start-up after the kill found, from the index it loaded (`before`:
+// the documents the library held before the operation). Fails the
 // test when the library holds anything but what the index names: the lock,
 // the index, and a folder per business holding exactly its records' copies,
 // each proved against its record.
 Ending inspect(const Stage& stage, std::size_t before) {
     const std::vector<Firm> firms =
         codec::decodeFirms(slurp(stage.root / "library.json"), "library.json");
+    // Every earlier version reads whole; the copies it names may stay.
+    std::map<std::string, std::set<std::string>> earlier;
+    for (const auto& version : versions::list(stage.root)) {
+        std::vector<Firm> old;
+        EXPECT_NO_THROW(old = codec::decodeFirms(
+                            versions::read(stage.root, version, codec::capacity()), version.file))
+            << version.file;
+        for (const auto& firm : old) {
+            for (const auto& record : firm.records) {
+                if (!record.filename.empty()) {
+                    earlier[firm.id.text()].insert(record.leaf());
+                }
+            }
+        }
+    }
     std::set<std::string> folders;
-    std::size_t records = 0;
+    std::size_t documents = 0;
     for (const auto& firm : firms) {
         folders.insert(firm.id.text());
-        records += firm.records.size();
-        std::set<std::string> leaves;
+        std::set<std::string> leaves = earlier[firm.id.text()];
         for (const auto& record : firm.records) {
             if (!record.filename.empty()) {
+                ++documents;
                 leaves.insert(record.leaf());
                 const fs::path copy = stage.root / firm.id.text() / record.leaf();
                 EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(copy))) << copy;
@@ -126,10 +158,11 @@ Ending inspect(const Stage& stage, std::size_t before) {
     }
     for (const auto& entry : fs::directory_iterator(stage.root)) {
         const std::string name = entry.path().filename().string();
-        EXPECT_TRUE(name == ".lock" || name == "library.json" || folders.contains(name))
+        EXPECT_TRUE(name == ".lock" || name == "library.json" || name == versions::folderName ||
+                    folders.contains(name) || earlier.contains(name))
             << "no business names " << entry.path();
     }
-    return records == before && firms.size() == 1 ? Ending::before : Ending::after;
+    return documents == before && firms.size() == 1 ? Ending::before : Ending::after;
 }
 
 // The seed of this run's kill moments: QUILLBOX_KILL_SEED, or a fresh one.

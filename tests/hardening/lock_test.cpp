@@ -38,7 +38,10 @@ TEST(TwoPrograms, TheSecondIsRefusedAndTheFirstLosesNothing) {
     EXPECT_EQ(codec::encode(lib.load()), codec::encode(state(30)));
     std::vector<std::string> names;
     for (const auto& [name, content] : tree(root)) {
-        names.push_back(name);
+        // The earlier versions the saves kept are beside them.
+        if (!name.starts_with("versions")) {
+            names.push_back(name);
+        }
     }
     EXPECT_THAT(names, ::testing::ElementsAre(".lock", "library.json"));
 }

@@ -21,7 +21,8 @@ Uuid id(const char* text) {
 }
 
 // Businesses with every key of the form: dated and undated records and tasks,
-// texts with escapes, an archived record, an empty list.
+// texts with escapes, an archived record, an entry made from a statement,
+// remembered categories, an empty list.
 std::vector<Firm> sample() {
     Firm firm;
     firm.id = id("8F14E45F-CEA1-4E4B-9C3B-2D7A6F0B1C2D");
@@ -38,7 +39,8 @@ std::vector<Firm> sample() {
                                   .filename = "Statement.PDF",
                                   .hash = std::string(64, 'a'),
                                   .archived = false,
-                                  .posted = std::nullopt});
+                                  .posted = std::nullopt,
+                                  .statement = std::nullopt});
     firm.records.push_back(Record{.id = id("1B2C3D4E-5F60-4172-9384-95A6B7C8D9EA"),
                                   .title = "Catering",
                                   .category = CategoryTerm(Category::invoices),
@@ -49,7 +51,8 @@ std::vector<Firm> sample() {
                                   .filename = "",
                                   .hash = "",
                                   .archived = true,
-                                  .posted = 766382400.25});
+                                  .posted = 766382400.25,
+                                  .statement = id("0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9")});
     firm.steps.push_back(Step{.id = id("2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB"),
                               .title = "File Q1 estimate",
                               .due = 766382400,
@@ -60,6 +63,9 @@ std::vector<Firm> sample() {
                               .due = std::nullopt,
                               .repeatYearly = false,
                               .done = true});
+    firm.remembered = std::vector<Choice>{
+        {"sq blue bottle", Mode::expense, CategoryTerm(Category::receipts)},
+        {"caf\u00e9 \"noir\"", Mode::income, CategoryTerm::fromToken("Catering")}};
     Firm empty;
     empty.id = id("4E5F6071-8293-44A5-86B7-C8D9EAFB0C1D");
     empty.name = "B";

@@ -6,6 +6,8 @@
 
 #include <cerrno>
 #include <set>
+#include <string>
+#include <vector>
 
 namespace quillbox::basics_test {
 namespace {
@@ -50,7 +52,8 @@ TEST(Record, StoredCopyIsNamedByIdAndLowerCaseExtension) {
                   .cents = 0,
                   .filename = "Scan.2025.PDF",
                   .hash = "",
-                  .posted = std::nullopt};
+                  .posted = std::nullopt,
+                  .statement = std::nullopt};
     EXPECT_EQ(record.leaf(), "0A1B2C3D-4E5F-4061-8273-8495A6B7C8D9.pdf");
     EXPECT_FALSE(record.posted);
     EXPECT_FALSE(record.archived);
@@ -75,6 +78,40 @@ TEST(SystemError, NamesTheFileAndTheReason) {
         const SystemError error = SystemError::of(c.action, c.path, c.code);
         EXPECT_STREQ(error.what(), c.sentence);
         EXPECT_EQ(error.code(), c.code);
+        // The parts the window fills into the translated sentence.
+        EXPECT_EQ(error.action(), c.action);
+        EXPECT_EQ("Could not " + error.action() + " \u201c" + error.name() +
+                      "\u201d: " + error.reason() + ".",
+                  c.sentence);
+    }
+}
+
+TEST(Problem, KeepsItsSentenceAndPartsAndSaysTheEnglishWhole) {
+    struct Case {
+        const char* sentence;
+        std::vector<std::string> parts;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"Enter a task.", {}, "Enter a task."},
+        {"Only %1 of these %2 fit.", {"1,204", "3,000"}, "Only 1,204 of these 3,000 fit."},
+        // Parts go in as written: a part holding "%2" is not filled again.
+        {"A copy of %1 already exists in %2.",
+         {"50%2.pdf", "Maple"},
+         "A copy of 50%2.pdf already exists in Maple."},
+        // Places are filled by number, in any order; other % signs stay.
+        {"%2 then %1, 100%", {"a", "b"}, "b then a, 100%"},
+        // A place without a part stays as written.
+        {"%1 and %3.", {"x"}, "x and %3."},
+        {"Ends in %", {"x"}, "Ends in %"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.sentence);
+        const Problem problem =
+            c.parts.empty() ? Problem(std::string(c.sentence)) : Problem(c.sentence, c.parts);
+        EXPECT_STREQ(problem.what(), c.message);
+        EXPECT_EQ(problem.sentence(), c.sentence);
+        EXPECT_EQ(problem.parts(), c.parts);
     }
 }
 

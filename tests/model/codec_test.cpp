@@ -42,6 +42,7 @@ Firm sample() {
         .filename = "Statement.PDF",
         .hash = "",
         .posted = std::nullopt,
+        .statement = std::nullopt,
     });
     for (int i = 0; i < 32; ++i) {
         firm.records.back().hash += "ab";
@@ -56,7 +57,8 @@ Firm sample() {
                                   .filename = "",
                                   .hash = "",
                                   .archived = true,
-                                  .posted = 766382400.25});
+                                  .posted = 766382400.25,
+                                  .statement = std::nullopt});
     firm.steps.push_back(Step{.id = id("2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB"),
                               .title = "File Q1 estimate",
                               .due = 766382400,
@@ -101,6 +103,34 @@ TEST(Codec, ReadsBackWhatItWrites) {
     ASSERT_EQ(firms.size(), 2u);
     EXPECT_EQ(firms[0], firm);
     EXPECT_EQ(firms[1].steps.size(), 11u);
+}
+
+// The statement an entry came from and the remembered categories are
+// written only when set: a business without them is stored byte for byte as
+// before they existed, and one with them reads back whole through both readers.
+TEST(Codec, TheStatementAndRememberedKeysAppearOnlyWhenSet) {
+    const std::string before = fixture("business.json");
+    const Firm old = codec::decodeFirm(before, "Business.json");
+    EXPECT_FALSE(old.remembered);
+    for (const Record& record : old.records) {
+        EXPECT_FALSE(record.statement);
+    }
+    EXPECT_EQ(codec::encode(old), before);
+
+    Firm firm = sample();
+    firm.records[1].statement = firm.records[0].id;
+    firm.remembered = std::vector<Choice>{{"sq blue bottle", Mode::expense, Category::receipts},
+                                          {"stripe payout", Mode::income, Category::invoices}};
+    const std::string expected = fixture("business-from-statement.json");
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(codec::encode(firm), expected);
+    EXPECT_EQ(codec::decodeFirm(expected, "Business.json"), firm);
+    const auto direct = codec::decodeWritten(padded("[" + expected + "]"), nullptr);
+    ASSERT_TRUE(direct);
+    EXPECT_EQ(*direct, std::vector<Firm>{firm});
+    // An empty list that was saved stays a list.
+    firm.remembered->clear();
+    EXPECT_EQ(codec::decodeFirm(codec::encode(firm), "Business.json"), firm);
 }
 
 TEST(Codec, InstantsReadBackAsTheSameDouble) {
@@ -359,6 +389,14 @@ TEST(Codec, ReadsAnyValidJsonOfTheForm) {
              EXPECT_EQ(f.steps[0].title, "T");
              EXPECT_EQ(f.version, 1);
          }},
+        {"unknown keys in a remembered choice",
+         index(record, step,
+               firmKeys + R"(,"remembered":[{"description":"a","later":[1e400],"mode":"Expense",)"
+                          R"("category":"Other"}])"),
+         [](const Firm& f) {
+             ASSERT_TRUE(f.remembered);
+             EXPECT_EQ(*f.remembered, (std::vector<Choice>{{"a", Mode::expense, Category::other}}));
+         }},
         {"no businesses", "[]", nullptr},
     };
     for (const auto& c : cases) {
@@ -459,6 +497,14 @@ TEST(Codec, RefusesWhatIsNotTheForm) {
          "“library.json” has a “version” that is out of range (byte " +
              std::to_string(index(record, step, firmKeys + R"(,"version":1e400)").rfind("1e400")) +
              ")."},
+        {"a statement that is no identifier", index(record + R"(,"statement":"x")"),
+         "A record in “library.json” has a “statement” that is not a valid identifier."},
+        {"a remembered choice without its description",
+         index(record, step, firmKeys + R"(,"remembered":[{"mode":"Expense","category":"Other"}])"),
+         "A remembered category in “library.json” has no “description”."},
+        {"remembered choices that are no list",
+         index(record, step, firmKeys + R"(,"remembered":{})"),
+         "A business in “library.json” has a “remembered” that is not a list."},
         {"not JSON inside an unknown key", index(record + R"(,"later":[1e400,])"),
          "“library.json” is not valid JSON (byte " +
              std::to_string(index(record + R"(,"later":[1e400,])").rfind(",]") + 1) + ")."},

@@ -88,7 +88,8 @@ Record entry(const char* title, std::int64_t year, Mode mode, std::int64_t cents
                   .filename = "",
                   .hash = "",
                   .archived = archived,
-                  .posted = std::nullopt};
+                  .posted = std::nullopt,
+                  .statement = std::nullopt};
 }
 
 std::vector<std::string> titles(const std::vector<Record>& records) {

@@ -23,16 +23,12 @@ namespace quillbox::test {
 // Answers the desk's dialogs from a script and records what was asked.
 class ScriptedPlatform final : public Platform {
 public:
-    struct Ask {
-        bool folders;
-        bool several;
-    };
-    std::vector<Ask> asked;
+    std::vector<Panel> asked;
     std::deque<std::vector<Path>> answers; // one per choose(); empty: cancelled
     std::vector<Path> revealed;
 
-    std::vector<Path> choose(bool folders, bool several) override {
-        asked.push_back({folders, several});
+    std::vector<Path> choose(const Panel& panel) override {
+        asked.push_back(panel);
         if (answers.empty()) {
             return {};
         }
@@ -40,8 +36,10 @@ public:
         answers.pop_front();
         return answer;
     }
-    std::optional<Path> chooseSave(const std::string&, const std::string&) override {
-        return std::nullopt;
+    std::optional<Path> saveAs; // the save panel's answer; nothing: cancelled
+    std::optional<Path> chooseSave(const std::string&, const std::string&,
+                                   const std::string&) override {
+        return saveAs;
     }
     void reveal(const Path& folder) override { revealed.push_back(folder); }
 };
@@ -60,6 +58,25 @@ inline Record entry(std::string title, CategoryTerm category, std::int64_t year,
     record.mode = Mode::record;
     record.archived = archived;
     return record;
+}
+
+// A dark palette as a dark desktop theme gives it: colours set one by one,
+// so the derived ones (Light, Dark, Midlight) stay those of the light palette.
+inline QPalette darkPalette() {
+    QPalette dark;
+    dark.setColor(QPalette::Window, QColor(0x2b, 0x2b, 0x2b));
+    dark.setColor(QPalette::WindowText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Base, QColor(0x1e, 0x1e, 0x1e));
+    dark.setColor(QPalette::AlternateBase, QColor(0x33, 0x33, 0x33));
+    dark.setColor(QPalette::Text, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Button, QColor(0x3a, 0x3a, 0x3a));
+    dark.setColor(QPalette::ButtonText, QColor(0xee, 0xee, 0xee));
+    dark.setColor(QPalette::Mid, QColor(0x55, 0x55, 0x55));
+    dark.setColor(QPalette::PlaceholderText, QColor(0x99, 0x99, 0x99));
+    for (const auto role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
+        dark.setColor(QPalette::Disabled, role, QColor(0x80, 0x80, 0x80));
+    }
+    return dark;
 }
 
 // The desk and the window over a library in a temporary folder.

@@ -1,6 +1,7 @@
 // What assistive tools see of the window and what their actions do: every
 // way of changing a control reaches the desk.
 
+#include "model/tables.h"
 #include "model/vocabulary.h"
 #include "shell_support.h"
 #include "ui/strings.h"
@@ -46,6 +47,7 @@ private slots:
     void pageButtonActionsShowThePage();
     void segmentActionsChangeTheTreatment();
     void rowToggleExposesDone();
+    void aRowsActionsRunThroughItsItem();
 };
 
 void AccessibleTest::windowIsAFrameNamedQuillbox() {
@@ -140,6 +142,40 @@ void AccessibleTest::rowToggleExposesDone() {
     act(toggleOf("Pay rent"), QAccessibleActionInterface::toggleAction());
     QVERIFY(shell.desk->current()->steps[0].done);
     QVERIFY(done("Pay rent"));
+}
+
+void AccessibleTest::aRowsActionsRunThroughItsItem() {
+    // A long checklist is a list of items; the entries are cards in a list.
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
+    for (int i = 0; i < 61; ++i) {
+        firm.steps.push_back(step("Task " + std::to_string(i), false));
+    }
+    firm.records = {entry("Rent", Category::receipts, nowYear())};
+    const struct {
+        Page page;
+        const char* list;
+        const char* action;
+        Sheet opens;
+    } cases[] = {{Page::tasks, "taskList", "Edit", Sheet::task},
+                 {Page::files, "records", "Edit", Sheet::record}};
+    for (const auto& c : cases) {
+        Shell shell;
+        shell.open({firm});
+        shell.desk->show(c.page);
+        QAccessibleInterface* list =
+            QAccessible::queryAccessibleInterface(shell.find<QWidget>(QLatin1String(c.list)));
+        QVERIFY(list);
+        QCOMPARE(list->role(), QAccessible::List);
+        QVERIFY(list->childCount() > 0);
+        QAccessibleInterface* row = list->child(0);
+        QVERIFY(row && row->actionInterface());
+        QCOMPARE(row->role(), QAccessible::ListItem);
+        QCOMPARE(list->indexOfChild(row), 0);
+        QCOMPARE(row->parent(), list);
+        QVERIFY(!row->rect().isEmpty());
+        row->actionInterface()->doAction(QLatin1String(c.action));
+        QTRY_COMPARE(shell.desk->state().modal, std::optional(c.opens));
+    }
 }
 
 QUILLBOX_UI_TEST(accessible, AccessibleTest)

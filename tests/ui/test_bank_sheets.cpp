@@ -2,6 +2,7 @@
 // pickers, the preview's check boxes reach the desk and refused rows cannot be
 // checked, and the import saves what is checked.
 
+#include "model/dates.h"
 #include "shell_support.h"
 #include "ui_test.h"
 
@@ -60,6 +61,7 @@ private slots:
     void columnsPreviewFollowsThePickers();
     void previewChecksReachTheDeskAndImport();
     void previewSaysHowManyFitAndWhichAreShortened();
+    void previewPicksACategoryPerRowAndRemembersIt();
 };
 
 // For pictures: QUILLBOX_SHOT_POINTS sets the font size, QUILLBOX_SHOT_DARK a
@@ -99,7 +101,9 @@ void BankSheetsTest::columnsPreviewFollowsThePickers() {
     auto* preview = sheet->findChild<QTableView*>(QStringLiteral("columnsPreview"));
     QAbstractItemModelTester tester(preview->model());
     QCOMPARE(column(preview, 1), (QStringList{"Café Noir", "Kunde zahlt", "Ohne Datum"}));
-    QCOMPARE(column(preview, 2).mid(0, 2), (QStringList{"−12.34", "1500.00"}));
+    QCOMPARE(column(preview, 2).mid(0, 2), (QStringList{"-$12.34", "$1,500.00"}));
+    // Days in the long style of the forms, as every screen shows them.
+    QCOMPARE(column(preview, 0).mid(0, 2), (QStringList{"January 3, 2025", "January 15, 2025"}));
     shot(sheet, "bank-columns");
 
     // A full stop as the decimal mark: "12,34" is no amount any more.
@@ -124,10 +128,10 @@ void BankSheetsTest::previewChecksReachTheDeskAndImport() {
     QAbstractItemModel* model = view->model();
     QAbstractItemModelTester tester(model);
     QCOMPARE(model->rowCount(), 6);
-    QCOMPARE(model->index(3, 4).data().toString(), QStringLiteral("Twice in this file"));
+    QCOMPARE(model->index(3, 5).data().toString(), QStringLiteral("Twice in this file"));
     QCOMPARE(model->index(3, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
     // A refused row shows its reason and takes no check.
-    QCOMPARE(model->index(4, 4).data().toString(), QStringLiteral("Amount over 10 digits"));
+    QCOMPARE(model->index(4, 5).data().toString(), QStringLiteral("Amount over 10 digits"));
     QVERIFY(!(model->flags(model->index(4, 0)) & Qt::ItemIsUserCheckable));
     QVERIFY(!model->setData(model->index(4, 0), Qt::Checked, Qt::CheckStateRole));
     shot(sheet, "bank-preview");
@@ -173,7 +177,7 @@ void BankSheetsTest::previewSaysHowManyFitAndWhichAreShortened() {
     QTRY_VERIFY(sheet->isVisible());
     auto* view = sheet->findChild<QTableView*>(QStringLiteral("transactions"));
     QAbstractItemModel* model = view->model();
-    QCOMPARE(column(view, 4), (QStringList{"", "Description shortened", ""}));
+    QCOMPARE(column(view, 5), (QStringList{"", "Description shortened", ""}));
     QVERIFY(model->index(1, 2).data().toString().endsWith(QStringLiteral("…")));
 
     auto* room = sheet->findChild<QLabel*>(QStringLiteral("roomNote"));
@@ -194,6 +198,80 @@ void BankSheetsTest::previewSaysHowManyFitAndWhichAreShortened() {
     QVERIFY(!shell.desk->state().issue);
     QVERIFY(!shell.desk->state().modal);
     QCOMPARE(shell.desk->current()->records.size(), Library::maxRecords);
+}
+
+// A row near an entry made by hand is named and unchecked; each row has its
+// category, set one by one or for every checked row; the saved choices start
+// the next preview; the sheet says where the kept statement goes.
+void BankSheetsTest::previewPicksACategoryPerRowAndRemembersIt() {
+    Firm firm = Firm::init("Harbor Bakery", Structure::partnership, "Maine");
+    Record invoice;
+    invoice.title = "Invoice 17";
+    invoice.mode = Mode::income;
+    invoice.cents = 150000;
+    invoice.year = 2025;
+    invoice.posted = *dates::instant({2025, 1, 7, 10, 0, 0, 0});
+    firm.records.push_back(invoice);
+    Shell shell;
+    shell.open({firm});
+    shell.platform.answers.push_back({statement("sgml-1252.ofx")});
+    shell.desk->importStatement();
+    settle(*shell.desk);
+    auto* sheet = shell.find<QDialog>(QStringLiteral("bankPreviewSheet"));
+    QVERIFY(sheet);
+    QTRY_VERIFY(sheet->isVisible());
+    auto* view = sheet->findChild<QTableView*>(QStringLiteral("transactions"));
+    QAbstractItemModel* model = view->model();
+    QAbstractItemModelTester tester(model);
+    QCOMPARE(model->headerData(4, Qt::Horizontal).toString(), QStringLiteral("Category"));
+    QCOMPARE(model->index(1, 5).data().toString(),
+             QStringLiteral("Possibly already entered: “Invoice 17”"));
+    QCOMPARE(model->index(1, 0).data(Qt::CheckStateRole).toInt(), int(Qt::Unchecked));
+    auto* keptAs = sheet->findChild<QLabel*>(QStringLiteral("keptAs"));
+    QVERIFY(keptAs->isVisible());
+    QCOMPARE(keptAs->text(), QStringLiteral("The statement is kept as a verified document under "
+                                            "“Bank statements” for 2025."));
+
+    // Every checked row at once, then one row by its own picker.
+    auto* all = sheet->findChild<QComboBox*>(QStringLiteral("bankCategory"));
+    all->setCurrentIndex(all->findData(QStringLiteral("Receipts")));
+    sheet->findChild<QPushButton*>(QStringLiteral("categorizeChecked"))->click();
+    // Refused rows become no entries and have none.
+    QCOMPARE(column(view, 4), (QStringList{"Receipts", "Bank statements", "Receipts",
+                                           "Bank statements", QString(), QString()}));
+    view->edit(model->index(2, 4));
+    auto* picker = view->findChild<QComboBox*>(QStringLiteral("rowCategory"));
+    QVERIFY(picker);
+    QCOMPARE(picker->currentText(), QStringLiteral("Receipts"));
+    const int payroll = picker->findData(QStringLiteral("Payroll"));
+    picker->setCurrentIndex(payroll);
+    emit picker->activated(payroll);
+    QCOMPARE(shell.desk->state().statement->rows[2].category, CategoryTerm(Category::payroll));
+    QCOMPARE(model->index(2, 4).data().toString(), QStringLiteral("Payroll"));
+    shot(sheet, "bank-preview-categories");
+    sheet->findChild<QPushButton*>(QStringLiteral("confirm"))->click();
+    settle(*shell.desk);
+    QVERIFY(!shell.desk->state().issue);
+    QVERIFY(!shell.desk->state().modal);
+
+    // The next month's statement: the rent again, for another amount.
+    const std::filesystem::path file = pathOf(shell.folder.path()) / "February.csv";
+    {
+        std::ofstream out(file, std::ios::binary);
+        out << "Date,Description,Amount\n2025-02-01,OFFICE RENT,-120.00\n"
+               "2025-02-03,Client pays,900.00\n";
+    }
+    shell.platform.answers.push_back({file});
+    shell.desk->importStatement();
+    settle(*shell.desk);
+    shell.desk->save();
+    settle(*shell.desk);
+    sheet = shell.find<QDialog>(QStringLiteral("bankPreviewSheet"));
+    QTRY_VERIFY(sheet && sheet->isVisible());
+    view = sheet->findChild<QTableView*>(QStringLiteral("transactions"));
+    QCOMPARE(column(view, 4), (QStringList{"Payroll", "Bank statements"}));
+    QCOMPARE(column(view, 5),
+             (QStringList{"Category remembered from an earlier import", QString()}));
 }
 
 QUILLBOX_UI_TEST(bank_sheets, BankSheetsTest)

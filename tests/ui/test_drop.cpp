@@ -4,6 +4,9 @@
 #include "ui/business_area.h"
 #include "ui_test.h"
 
+#include "model/dates.h"
+
+#include <QAbstractItemView>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFile>
@@ -25,11 +28,12 @@ QString touch(const Shell& shell, const QString& name) {
     return path;
 }
 
-// Sends a drag and then a drop of `urls`; true when the drag was accepted.
-bool drop(QWidget* target, const QList<QUrl>& urls) {
+// Sends a drag and then a drop of `urls` at `at` (the middle of `target` when
+// not given); true when the drag was accepted.
+bool drop(QWidget* target, const QList<QUrl>& urls, std::optional<QPoint> at = std::nullopt) {
     QMimeData data;
     data.setUrls(urls);
-    const QPoint inside = target->rect().center();
+    const QPoint inside = at.value_or(target->rect().center());
     QDragEnterEvent enter(inside, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(target, &enter);
     if (!enter.isAccepted()) {
@@ -47,6 +51,7 @@ class DropTest final : public QObject {
 private slots:
     void droppedFilesOpenTheEntrySheet();
     void refusedDrops();
+    void oneFileOnAnEntryCardBecomesItsDocument();
 };
 
 void DropTest::droppedFilesOpenTheEntrySheet() {
@@ -91,6 +96,39 @@ void DropTest::refusedDrops() {
     QVERIFY(!drop(area, {QUrl::fromLocalFile(file)}));
     QCOMPARE(shell.desk->state().modal, std::optional(Sheet::task));
     QVERIFY(shell.desk->state().inputs.empty());
+}
+
+void DropTest::oneFileOnAnEntryCardBecomesItsDocument() {
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
+    Record entry;
+    entry.title = "Printer paper";
+    entry.year = 2024;
+    entry.mode = Mode::expense;
+    entry.cents = 2599;
+    entry.posted = *dates::instant({2024, 3, 2, 12, 0, 0, 0});
+    firm.records = {entry};
+    Shell shell;
+    shell.open({firm});
+    shell.desk->setYear(2024);
+    shell.desk->show(Page::files);
+    auto* area = shell.window->findChild<ui::BusinessArea*>();
+    auto* list = shell.find<QAbstractItemView>(QStringLiteral("records"));
+    QTRY_VERIFY(list->isVisible() && list->model()->rowCount() == 1);
+    const QRect card = list->visualRect(list->model()->index(0, 0));
+    const QPoint onCard = list->viewport()->mapTo(area, card.center());
+    const QString file = touch(shell, QStringLiteral("paper.pdf"));
+    QVERIFY(drop(area, {QUrl::fromLocalFile(file)}, onCard));
+    QTRY_VERIFY_WITH_TIMEOUT(!shell.desk->working(), 10000);
+    QVERIFY(!shell.desk->state().issue);
+    QVERIFY(!shell.desk->state().modal);
+    QCOMPARE(shell.desk->current()->records.size(), std::size_t(1));
+    QCOMPARE(shell.desk->current()->records[0].id, entry.id);
+    QCOMPARE(shell.desk->current()->records[0].filename, std::string("paper.pdf"));
+
+    // The card has its document now: a drop on it is an import.
+    QVERIFY(drop(area, {QUrl::fromLocalFile(file)}, onCard));
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::record));
+    QVERIFY(!shell.desk->state().editing);
 }
 
 QUILLBOX_UI_TEST(drop, DropTest)

@@ -1,18 +1,24 @@
 // Every page and every sheet at the desktop's usual body sizes: no shown
 // label or button is too small for its text. The test runs once more at a
-// device-pixel ratio of 2 (see CMakeLists.txt).
+// device-pixel ratio of 2 (see CMakeLists.txt). The walk is in walk.h, and
+// runs in English and in Spanish.
 
 #include "exchange/packet.h"
 #include "shell_support.h"
 #include "storage/progress.h"
 #include "ui/about_dialog.h"
+#include "ui/header.h"
 #include "ui/help_window.h"
+#include "ui/language.h"
+#include "ui/month_chart.h"
 #include "ui/progress_sheet.h"
 #include "ui_test.h"
+#include "walk.h"
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QEvent>
@@ -20,13 +26,16 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QStyleOptionComboBox>
 #include <QToolButton>
 
 #include <condition_variable>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <set>
 
 namespace test_fit {
 
@@ -45,7 +54,7 @@ QString clipped(QWidget* root) {
         }
         QString text;
         QSize needs;
-        const QSize has = widget->contentsRect().size();
+        QSize has = widget->contentsRect().size();
         if (auto* label = qobject_cast<QLabel*>(widget)) {
             // Labels that shrink or elide on purpose say so.
             if (label->text().isEmpty() || label->property("elides").toBool()) {
@@ -77,6 +86,23 @@ QString clipped(QWidget* root) {
             }
             // A stretched button keeps its hint height; only the width counts.
             needs.setHeight(std::min(needs.height(), has.height()));
+        } else if (auto* chart = qobject_cast<ui::MonthChart*>(widget)) {
+            // The painted chart: its month names and the focused month's line.
+            text = chart->caption();
+            needs = chart->minimumSizeHint();
+        } else if (auto* box = qobject_cast<QComboBox*>(widget)) {
+            // A choice longer than its box is elided, with the whole as tooltip.
+            text = box->currentText();
+            QStyleOptionComboBox option;
+            option.initFrom(box);
+            option.editable = box->isEditable();
+            const QRect field = box->style()->subControlRect(QStyle::CC_ComboBox, &option,
+                                                             QStyle::SC_ComboBoxEditField, box);
+            if (text.isEmpty() || box->toolTip() == text) {
+                continue;
+            }
+            needs = QSize(box->fontMetrics().horizontalAdvance(text), 0);
+            has = QSize(field.width(), 0);
         } else {
             continue;
         }
@@ -92,56 +118,14 @@ QString clipped(QWidget* root) {
     return found.join(QStringLiteral("; "));
 }
 
-std::filesystem::path statement(const char* name) {
-    return std::filesystem::path(QUILLBOX_FIXTURES) / "exchange" / "bank" / name;
-}
-
-// Work held until released, so that the progress sheet stays up.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    void release() {
-        {
-            const std::lock_guard lock(mutex);
-            open = true;
-        }
-        opened.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return open; });
-    }
-};
-
-template <typename T> void closeAll() {
-    for (auto* window : QApplication::allWidgets()) {
-        if (auto* each = qobject_cast<T*>(window)) {
-            each->close();
+// The widget named `name` that is shown, or null.
+QWidget* shownNamed(QWidget* root, const QString& name) {
+    for (QWidget* each : root->findChildren<QWidget*>(name)) {
+        if (each->isVisible()) {
+            return each;
         }
     }
-    // Gone before the next screen, which opens a new one.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-}
-
-void settle() {
-    for (int i = 0; i < 3; ++i) {
-        QApplication::processEvents();
-    }
-}
-
-Firm seeded() {
-    Firm firm = Firm::init("Harbor Books", Structure::singleMemberLlc, "Austin, Texas");
-    Record income = entry("Client invoice 1042", Category::invoices, nowYear());
-    income.mode = Mode::income;
-    income.cents = 420000;
-    firm.records = {entry("Articles of organization", Category::formation, 0),
-                    entry("March rent", Category::receipts, nowYear()), income};
-    Step step;
-    step.title = "File the annual report";
-    step.due = 0;
-    firm.steps.push_back(step);
-    return firm;
+    return nullptr;
 }
 
 } // namespace
@@ -153,174 +137,78 @@ private slots:
 };
 
 void FitTest::everyTextFitsAtUsualSizes() {
-    QTemporaryDir files;
-    const QString text = files.filePath(QStringLiteral("a receipt with a long name.txt"));
-    {
-        QFile out(text);
-        QVERIFY(out.open(QIODevice::WriteOnly));
-        out.write("A note.\n");
-    }
     const QFont original = QApplication::font();
-    struct Screen {
-        const char* what;
-        std::function<void(Shell&)> show;
-        std::function<void(Shell&)> after = nullptr; // puts away what `show` left open
-    };
-    std::shared_ptr<Gate> gate;
-    const Screen screens[] = {
-        {"start screen", [](Shell& shell) { shell.desk->select(-1); }},
-        {"Overview", [](Shell& shell) { shell.desk->show(Page::home); }},
-        {"Documents", [](Shell& shell) { shell.desk->show(Page::files); }},
-        {"Checklist", [](Shell& shell) { shell.desk->show(Page::tasks); }},
-        {"Tax packet", [](Shell& shell) { shell.desk->show(Page::tax); }},
-        {"Archive", [](Shell& shell) { shell.desk->show(Page::trash); }},
-        {"notice",
-         [](Shell& shell) {
-             DeskDoor::state(*shell.desk).banner =
-                 "Backup verified and restored as a separate business.";
-             DeskDoor::notify(*shell.desk);
-         }},
-        {"business sheet", [](Shell& shell) { shell.desk->newFirm(); }},
-        {"entry sheet", [](Shell& shell) { shell.desk->beginRecord(false); }},
-        {"entry sheet, income",
-         [](Shell& shell) {
-             shell.desk->beginRecord(false);
-             shell.desk->setRecordMode(Mode::income);
-             DeskDoor::notify(*shell.desk);
-         }},
-        {"entry sheet, one file",
-         [&text](Shell& shell) {
-             DeskDoor::state(*shell.desk).inputs = {pathOf(text)};
-             DeskDoor::state(*shell.desk).rec =
-                 entry("a receipt with a long name", Category::receipts, nowYear());
-             DeskDoor::state(*shell.desk).modal = Sheet::record;
-             DeskDoor::notify(*shell.desk);
-         }},
-        {"task sheet",
-         [](Shell& shell) {
-             shell.desk->beginTask();
-             shell.desk->setTaskDue(0);
-             DeskDoor::notify(*shell.desk);
-         }},
-        {"packet sheet", [](Shell& shell) { shell.desk->openExport(false); }},
-        {"backup sheet", [](Shell& shell) { shell.desk->openExport(true); }},
-        {"preview sheet",
-         [&text](Shell& shell) {
-             DeskDoor::state(*shell.desk).preview = pathOf(text);
-             DeskDoor::state(*shell.desk).modal = Sheet::preview;
-             DeskDoor::notify(*shell.desk);
-         }},
-        {"bank columns sheet",
-         [](Shell& shell) {
-             shell.platform.answers.push_back({statement("cp1252-debit-credit.csv")});
-             shell.desk->importStatement();
-             shell.desk->wait();
-         }},
-        {"bank preview sheet",
-         [](Shell& shell) {
-             shell.platform.answers.push_back({statement("sgml-1252.ofx")});
-             shell.desk->importStatement();
-             shell.desk->wait();
-         }},
-        {"library check sheet",
-         [](Shell& shell) {
-             const Firm& firm = *shell.desk->current();
-             std::ofstream(shell.root() / firm.id.text() / "a stray file with a long name.txt");
-             shell.desk->checkLibrary();
-             shell.desk->wait();
-         }},
-        {"verification sheet",
-         [&files](Shell& shell) {
-             const std::filesystem::path out = pathOf(files.path()) / "out";
-             std::filesystem::remove_all(out);
-             std::filesystem::create_directories(out);
-             shell.platform.answers.push_back(
-                 {exportFirm(*shell.desk->state().lib, *shell.desk->current(), out, std::nullopt)});
-             shell.desk->verifyFolder();
-             shell.desk->wait();
-         }},
-        {"progress sheet",
-         [&gate](Shell& shell) {
-             gate = std::make_shared<Gate>();
-             shell.desk->run(
-                 "Importing files",
-                 [held = gate](Progress& progress) {
-                     progress.plan(300, 3);
-                     progress.nextFile();
-                     progress.advance(100);
-                     held->pass();
-                 },
-                 [] {});
-             auto* job = shell.window->findChild<ui::JobProgress*>();
-             QDeadlineTimer limit(10000);
-             while (!job->sheet() && !limit.hasExpired()) {
-                 QTest::qWait(20);
-             }
-         },
-         [&gate](Shell& shell) {
-             gate->release();
-             shell.desk->wait();
-         }},
-        {"Help window",
-         [](Shell& shell) { shell.find<QAction>(QStringLiteral("help"))->trigger(); },
-         [](Shell&) { closeAll<ui::HelpWindow>(); }},
-        {"About window",
-         [](Shell& shell) { shell.find<QAction>(QStringLiteral("about"))->trigger(); },
-         [](Shell&) { closeAll<ui::AboutDialog>(); }},
-    };
-    std::vector<std::pair<const Screen&, bool>> cases;
-    for (const auto& screen : screens) {
+    const walk::Walk walk;
+    std::vector<std::pair<const walk::Screen&, bool>> cases;
+    for (const auto& screen : walk.screens()) {
         cases.emplace_back(screen, false);
         cases.emplace_back(screen, true);
     }
     QStringList faults;
-    for (const int points : {9, 11, 13}) {
-        QFont body = original;
-        body.setPointSize(points);
-        QApplication::setFont(body);
-        Shell shell;
-        shell.open({seeded()});
-        if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
-            QCOMPARE(shell.window->devicePixelRatio(),
-                     qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
-        }
-        for (const auto& [screen, small] : cases) {
-            // At the window's usual size and at its smallest.
-            shell.window->resize(small ? shell.window->minimumSize() : QSize(1140, 760));
-            shell.desk->dismiss();
-            shell.desk->clearBanner();
-            shell.desk->select(0);
-            screen.show(shell);
-            settle();
-            QWidget* shown = shell.window.get();
-            if (auto* sheet = QApplication::activeModalWidget()) {
-                shown = sheet;
+    // In English and in Spanish, whose texts run about a third longer.
+    for (const char* language : {"en", "es"}) {
+        ui::loadLanguage(QLocale(QString::fromLatin1(language)));
+        for (const int points : {9, 11, 13}) {
+            QFont body = original;
+            body.setPointSize(points);
+            QApplication::setFont(body);
+            Shell shell;
+            shell.open(walk::seededWithRestored());
+            // Beside or under, by window size and business.
+            std::map<std::pair<bool, int>, std::set<bool>> besides;
+            if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR")) {
+                QCOMPARE(shell.window->devicePixelRatio(),
+                         qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
             }
-            // The last shown window over it: a sheet, the sheet over a sheet.
-            for (auto* window : shell.window->findChildren<QWidget*>()) {
-                shown = window->isWindow() && window->isVisible() ? window : shown;
-            }
-            // Help and About, which may stand on their own.
-            for (auto* window : QApplication::topLevelWidgets()) {
-                const bool own =
-                    qobject_cast<ui::HelpWindow*>(window) || qobject_cast<ui::AboutDialog*>(window);
-                shown = own && window->isVisible() ? window : shown;
-            }
-            const QString fault = clipped(shown);
-            if (screen.after) {
-                screen.after(shell);
-            }
-            if (!fault.isEmpty()) {
-                const QString where =
-                    QStringLiteral("%1 pt, %2%3: %4")
-                        .arg(points)
-                        .arg(QString::fromLatin1(screen.what),
-                             small ? QStringLiteral(", smallest window") : QString(), fault);
-                qWarning().noquote() << where;
-                faults << where;
+            for (const auto& [screen, small] : cases) {
+                // At the window's usual size and at its smallest.
+                shell.window->resize(small ? shell.window->minimumSize() : QSize(1140, 760));
+                shell.desk->dismiss();
+                shell.desk->clearBanner();
+                shell.desk->select(0);
+                screen.show(shell);
+                walk::settle();
+                QWidget* shown = walk::shownWindow(shell);
+                QString fault = clipped(shown);
+                // A page's main action is in sight without scrolling, and every
+                // page places its header's controls alike.
+                const std::map<std::string, const char*> mainActions{
+                    {"Overview", "addFiles"},
+                    {"Documents", "addFiles"},
+                    {"Checklist", "addTask"},
+                    {"Tax packet", "exportPacket"}};
+                if (const auto main = mainActions.find(screen.what); main != mainActions.end()) {
+                    QWidget* action = shownNamed(shown, QString::fromLatin1(main->second));
+                    if (!action || action->visibleRegion().boundingRect() != action->rect()) {
+                        fault += QStringLiteral(" main action %1 not in sight").arg(main->second);
+                    }
+                }
+                if (auto* header = shell.window->findChild<ui::Header*>();
+                    header && header->isVisible() && shown == shell.window.get()) {
+                    auto& seen = besides[{small, shell.desk->state().pos}];
+                    seen.insert(header->beside());
+                    if (seen.size() > 1) {
+                        fault += QStringLiteral(" the header's controls stand elsewhere than on "
+                                                "the pages before");
+                    }
+                }
+                if (screen.after) {
+                    screen.after(shell);
+                }
+                if (!fault.isEmpty()) {
+                    const QString where =
+                        QStringLiteral("%1, %2 pt, %3%4: %5")
+                            .arg(QString::fromLatin1(language))
+                            .arg(points)
+                            .arg(QString::fromLatin1(screen.what),
+                                 small ? QStringLiteral(", smallest window") : QString(), fault);
+                    qWarning().noquote() << where;
+                    faults << where;
+                }
             }
         }
     }
+    ui::unloadLanguage();
     QApplication::setFont(original);
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }

@@ -7,6 +7,7 @@
 #include <QDialog>
 #include <QFile>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 #include <functional>
@@ -67,6 +68,7 @@ private slots:
     void sheetsStartInTheirFirstField();
     void pagesTabInReadingOrder();
     void rowActionsNeverLeaveFocusOnAnotherTask();
+    void anExportReturnsFocusWhereItWas();
 };
 
 void FocusTest::sheetsStartInTheirFirstField() {
@@ -130,9 +132,9 @@ void FocusTest::pagesTabInReadingOrder() {
         Page page;
         QStringList area;
     } cases[] = {
-        {Page::home,
-         QStringList{"yearPicker", "importBank", "newEntry", "addFiles", "seeAll", "addTask"} +
-             row + row + QStringList{"backupBusiness"}},
+        {Page::home, QStringList{"yearPicker", "importBank", "newEntry", "addFiles", "monthChart",
+                                 "showAsTable", "seeAll", "addTask"} +
+                         row + row + QStringList{"backupBusiness"}},
         {Page::tasks, QStringList{"addTask", "toggleTask", "editTask", "removeTask", "toggleTask",
                                   "editTask", "removeTask", "undoRemove"}},
     };
@@ -191,6 +193,28 @@ void FocusTest::rowActionsNeverLeaveFocusOnAnotherTask() {
         });
         QVERIFY(!report->done);
     }
+}
+
+void FocusTest::anExportReturnsFocusWhereItWas() {
+    Shell shell;
+    Firm firm = seeded();
+    firm.records = {entry("Rent", Category::receipts, nowYear())};
+    shell.open({firm});
+    shell.desk->show(Page::tax);
+    auto* start = shell.find<QPushButton>(QStringLiteral("exportPacket"));
+    QVERIFY(start->isVisible() && start->isEnabled());
+    start->setFocus();
+    QCOMPARE(focusName(shell.window.get()), QStringLiteral("exportPacket"));
+    start->click();
+    QCOMPARE(shell.desk->state().modal, std::optional(Sheet::exporting));
+    QTemporaryDir out;
+    shell.platform.answers.push_back({pathOf(out.path())});
+    shell.desk->exportFirm();
+    QTRY_VERIFY(!shell.desk->state().banner.empty());
+    shell.desk->wait();
+    QTRY_VERIFY(!QApplication::activeModalWidget());
+    QApplication::processEvents();
+    QCOMPARE(focusName(shell.window.get()), QStringLiteral("exportPacket"));
 }
 
 QUILLBOX_UI_TEST(focus, FocusTest)

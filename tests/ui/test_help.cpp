@@ -20,6 +20,7 @@ namespace {
 
 struct Links {
     QStringList hrefs; // in page order
+    QStringList texts; // what each link reads, in the same order
     QSet<QString> anchors;
 };
 
@@ -30,6 +31,7 @@ Links linksOf(const QTextDocument& document) {
             const QTextCharFormat format = it.fragment().charFormat();
             if (!format.anchorHref().isEmpty()) {
                 links.hrefs.append(format.anchorHref());
+                links.texts.append(it.fragment().text());
             }
             for (const QString& name : format.anchorNames()) {
                 links.anchors.insert(name);
@@ -56,6 +58,10 @@ private slots:
                                   "backups", "plans", "calendar", "check", "trouble", "keys"}) {
             QVERIFY2(links.anchors.contains(QLatin1String(topic)), topic);
             QVERIFY2(links.hrefs.contains(QLatin1String("#") + QLatin1String(topic)), topic);
+        }
+        // Each topic is listed once.
+        for (const QString& text : links.texts) {
+            QVERIFY2(links.texts.count(text) == 1, qPrintable(text));
         }
         QScrollBar* scroll = browser->verticalScrollBar();
         for (const QString& href : links.hrefs) {

@@ -8,11 +8,14 @@
 #include "ui/task_model.h"
 #include "ui_test.h"
 
+#include <QAction>
 #include <QDateEdit>
 #include <QDialog>
 #include <QLabel>
 #include <QListView>
 #include <QMessageBox>
+#include <QProxyStyle>
+#include <QPushButton>
 #include <QToolButton>
 
 #include <functional>
@@ -63,6 +66,7 @@ private slots:
     void pickersShowTheListsDateStyle();
     void fileNameAlignsWithTheFields();
     void dialogsOfferNeitherMinimiseNorMaximise();
+    void aboutsButtonsCarryNoIcons();
     void failureTextSitsInACentredCard();
     void documentCardsMirror();
 };
@@ -147,6 +151,34 @@ void LooksTest::dialogsOfferNeitherMinimiseNorMaximise() {
             QVERIFY(alert->button(QMessageBox::Ok)->icon().isNull());
         }
     }
+}
+
+void LooksTest::aboutsButtonsCarryNoIcons() {
+    // A style that puts icons on standard buttons, as some desktops' do.
+    class Iconic final : public QProxyStyle {
+    public:
+        using QProxyStyle::QProxyStyle;
+        int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                      QStyleHintReturn* answer) const override {
+            return hint == SH_DialogButtonBox_ButtonsHaveIcons
+                       ? 1
+                       : QProxyStyle::styleHint(hint, option, widget, answer);
+        }
+    };
+    const QString original = QApplication::style()->name();
+    QApplication::setStyle(new Iconic(QStringLiteral("Fusion")));
+    Shell shell;
+    shell.open({Firm::init("Harbor Books", Structure::partnership, "")});
+    shell.find<QAction>(QStringLiteral("about"))->trigger();
+    auto* about = shell.window->findChild<QDialog*>(QStringLiteral("about"));
+    QVERIFY(about && about->isVisible());
+    const auto buttons = about->findChildren<QPushButton*>();
+    QCOMPARE(buttons.size(), 2);
+    for (const QPushButton* button : buttons) {
+        QVERIFY2(button->icon().isNull(), qPrintable(button->text()));
+    }
+    about->close();
+    QApplication::setStyle(original);
 }
 
 void LooksTest::failureTextSitsInACentredCard() {

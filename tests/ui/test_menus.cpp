@@ -67,6 +67,7 @@ private slots:
     void shortcutsDoWhatTheirItemsDo();
     void aboutShowsVersionLicenseAndRevealsTheLibrary();
     void fieldCommandsFollowTheFocusedField();
+    void disabledItemsAreNotEtchedInTheDark();
 };
 
 void MenusTest::menusHoldTheirItemsInOrder() {
@@ -96,7 +97,7 @@ void MenusTest::menusHoldTheirItemsInOrder() {
           "Verify an exported folder…"}) {
         QVERIFY2(file.contains(QString::fromUtf8(expected)), expected);
     }
-    QCOMPARE(texts("editMenu"), (QStringList{"Undo", "-", "Cut", "Copy", "Paste", "Delete",
+    QCOMPARE(texts("editMenu"), (QStringList{"Undo", "Redo", "-", "Cut", "Copy", "Paste", "Delete",
                                              "Select All", "-", "Find"}));
 
     // The platform's standard keys where it has them (not every platform has
@@ -106,6 +107,7 @@ void MenusTest::menusHoldTheirItemsInOrder() {
              quit.isEmpty() ? QKeySequence(Qt::CTRL | Qt::Key_Q) : quit);
     QCOMPARE(item(shell, "find")->shortcut(), QKeySequence(QKeySequence::Find));
     QCOMPARE(item(shell, "undo")->shortcut(), QKeySequence(QKeySequence::Undo));
+    QCOMPARE(item(shell, "redo")->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
     QCOMPARE(item(shell, "addBusiness")->shortcut(), QKeySequence(QKeySequence::New));
     QCOMPARE(item(shell, "openPlan")->shortcut(), QKeySequence(QKeySequence::Open));
     QCOMPARE(item(shell, "help")->shortcut(), QKeySequence(QKeySequence::HelpContents));
@@ -128,6 +130,7 @@ void MenusTest::itemsAreEnabledExactlyWhenTheirActionIs() {
         {"verifyFolder", {false, true, true, true, false, false}},
         {"quit", {true, true, true, true, true, true}},
         {"undo", {false, false, false, true, false, false}},
+        {"redo", {false, false, false, false, false, false}},
         {"find", {false, false, true, true, false, false}},
         {"goOverview", {false, false, true, true, false, false}},
         {"goArchive", {false, false, true, true, false, false}},
@@ -178,7 +181,7 @@ void MenusTest::itemsAreEnabledExactlyWhenTheirActionIs() {
         }
         QCOMPARE(item(shell, "undo")->text(),
                  state == State::checklist
-                     ? QStringLiteral("Undo Removal of “%1”")
+                     ? QStringLiteral("Undo Remove Task “%1”")
                            .arg(QString::fromStdString(shell.desk->state().removed->title))
                      : QStringLiteral("Undo"));
         // The checked page is the shown one.
@@ -330,6 +333,31 @@ void MenusTest::fieldCommandsFollowTheFocusedField() {
     for (const char* name : {"cut", "copy", "paste", "delete", "selectAll"}) {
         QVERIFY2(!item(shell, name)->isEnabled(), name);
     }
+}
+
+void MenusTest::disabledItemsAreNotEtchedInTheDark() {
+    const QPalette original = QApplication::palette();
+    QApplication::setPalette(darkPalette());
+    Shell shell;
+    shell.open(); // no business: most of File is disabled
+    auto* file = shell.window->menuBar()->findChild<QMenu*>(QStringLiteral("fileMenu"));
+    QVERIFY(file);
+    QVERIFY(!item(shell, "exportPacket")->isEnabled());
+    file->popup(shell.window->mapToGlobal(QPoint(0, 0)));
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    // An etched item has a copy of its text in the light colour under it,
+    // which a dark palette keeps nearly white: no such pixel in the menu.
+    const QImage image = file->grab().toImage();
+    const QColor light = file->palette().color(QPalette::Disabled, QPalette::Light);
+    int etched = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            etched += image.pixelColor(x, y) == light ? 1 : 0;
+        }
+    }
+    file->hide();
+    QApplication::setPalette(original);
+    QCOMPARE(etched, 0);
 }
 
 QUILLBOX_UI_TEST(menus, MenusTest)

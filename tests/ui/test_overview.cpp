@@ -62,7 +62,7 @@ void OverviewTest::totalsCountEachTreatmentOfTheYear() {
         const char* income;
         const char* expenses;
     } cases[] = {
-        {2025, "6", "$125.51", "$2007.50"},
+        {2025, "6", "$125.51", "$2,007.50"},
         {2024, "3", "$3.00", "$40.00"},
         {2023, "1", "$0.00", "$0.00"},
     };

@@ -20,6 +20,15 @@ using namespace quillbox;
 
 namespace {
 
+// The window flags of the last dialog whenShown saw.
+Qt::WindowFlags shownFlags;
+
+// A dialog's buttons in its title: close only, never minimise or maximise.
+bool closeOnly(Qt::WindowFlags flags) {
+    return !(flags & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)) &&
+           (flags & Qt::CustomizeWindowHint) && (flags & Qt::WindowCloseButtonHint);
+}
+
 // Runs `look` on the file dialog once the next dialog is running.
 void whenShown(const std::function<void(QFileDialog*)>& look) {
     QTimer::singleShot(0, qApp, [look] {
@@ -32,6 +41,7 @@ void whenShown(const std::function<void(QFileDialog*)>& look) {
             }
         }
         QVERIFY(dialog);
+        shownFlags = dialog->window()->windowFlags();
         look(dialog);
     });
 }
@@ -48,26 +58,43 @@ private slots:
 
 void QtPlatformTest::choosersOpenWithTheirSettings() {
     const struct {
-        bool folders;
-        bool several;
+        Platform::Panel panel;
         QFileDialog::FileMode mode;
         const char* confirm;
-    } cases[] = {{true, false, QFileDialog::Directory, "Select folder"},
-                 {false, true, QFileDialog::ExistingFiles, "Choose"},
-                 {false, false, QFileDialog::ExistingFile, "Choose"}};
+        QStringList filters;
+    } cases[] = {
+        {{"Choose where to save the backup", true, false, {}},
+         QFileDialog::Directory,
+         "Select folder",
+         {}},
+        {{"Add files to Maple Lane Design", false, true, {}},
+         QFileDialog::ExistingFiles,
+         "Choose",
+         {}},
+        {{"Choose a bank statement", false, false, {"Bank statements (*.ofx *.qfx *.csv)"}},
+         QFileDialog::ExistingFile,
+         "Choose",
+         {QStringLiteral("Bank statements (*.ofx *.qfx *.csv)"), QStringLiteral("All files (*)")}},
+    };
     ui::QtPlatform platform;
     for (const auto& c : cases) {
         bool seen = false;
         whenShown([&](QFileDialog* dialog) {
             seen = true;
+            QCOMPARE(dialog->windowTitle(), QString::fromStdString(c.panel.title));
+            if (!c.filters.isEmpty()) {
+                QCOMPARE(dialog->nameFilters(), c.filters);
+                QCOMPARE(dialog->selectedNameFilter(), c.filters.constFirst());
+            }
             QCOMPARE(dialog->fileMode(), c.mode);
-            QCOMPARE(dialog->testOption(QFileDialog::ShowDirsOnly), c.folders);
+            QCOMPARE(dialog->testOption(QFileDialog::ShowDirsOnly), c.panel.folders);
             QCOMPARE(dialog->labelText(QFileDialog::Accept), QString::fromUtf8(c.confirm));
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptOpen);
             dialog->reject();
         });
-        QVERIFY(platform.choose(c.folders, c.several).empty());
+        QVERIFY(platform.choose(c.panel).empty());
         QVERIFY(seen);
+        QVERIFY(closeOnly(shownFlags));
     }
 }
 
@@ -81,7 +108,7 @@ void QtPlatformTest::confirmedChooserReturnsTheSelection() {
         dialog->selectFile(file);
         QMetaObject::invokeMethod(dialog, "accept"); // as its confirm button does
     });
-    const auto chosen = platform.choose(false, true);
+    const auto chosen = platform.choose({.title = "Add files", .several = true, .filters = {}});
     QCOMPARE(chosen.size(), std::size_t(1));
     QCOMPARE(QString::fromStdString(chosen[0].string()), file);
 }
@@ -89,7 +116,7 @@ void QtPlatformTest::confirmedChooserReturnsTheSelection() {
 void QtPlatformTest::saveDialogShowsTheMessageAndName() {
     QTemporaryDir folder;
     ui::QtPlatform platform;
-    const std::string message = "Save upcoming dates for Calendar";
+    const std::string message = "Import this snapshot once in your preferred calendar.";
     for (const bool confirm : {false, true}) {
         whenShown([&](QFileDialog* dialog) {
             QCOMPARE(dialog->acceptMode(), QFileDialog::AcceptSave);
@@ -100,6 +127,8 @@ void QtPlatformTest::saveDialogShowsTheMessageAndName() {
                 labels << label->text();
             }
             QVERIFY(labels.contains(QString::fromStdString(message)));
+            QCOMPARE(dialog->window()->windowTitle(),
+                     QStringLiteral("Save upcoming dates for Calendar"));
             dialog->setDirectory(folder.path());
             dialog->selectFile(QStringLiteral("Quillbox.ics"));
             if (confirm) {
@@ -108,7 +137,9 @@ void QtPlatformTest::saveDialogShowsTheMessageAndName() {
                 dialog->reject();
             }
         });
-        const auto chosen = platform.chooseSave("Quillbox.ics", message);
+        const auto chosen =
+            platform.chooseSave("Save upcoming dates for Calendar", "Quillbox.ics", message);
+        QVERIFY(closeOnly(shownFlags));
         if (confirm) {
             QVERIFY(chosen);
             QCOMPARE(QString::fromStdString(chosen->string()),

@@ -21,8 +21,11 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -34,8 +37,11 @@ namespace {
 
 class FakePlatform final : public Platform {
 public:
-    std::vector<Path> choose(bool, bool) override { return {}; }
-    std::optional<Path> chooseSave(const std::string&, const std::string&) override { return {}; }
+    std::vector<Path> choose(const Panel&) override { return {}; }
+    std::optional<Path> chooseSave(const std::string&, const std::string&,
+                                   const std::string&) override {
+        return {};
+    }
     void reveal(const Path&) override {}
 };
 
@@ -90,6 +96,7 @@ private slots:
     void categoryPickerOffersTheTableAndAStoredValue();
     void modelStaysConsistent();
     void cardHeightsFollowWidthAndEdits();
+    void cardHeightsAreThoseOfTheLaidOutCard();
     void cardsFollowEveryCommittedField();
     void keysRunTheCardsActions();
     void indexFindsWhatEachRecordSays();
@@ -270,7 +277,15 @@ void RecordsListTest::archiveAndRestoreMoveAnEntryBetweenPages() {
         }
         QFAIL("no such button");
     };
+    // Archiving acts at once, and Undo takes it back.
     click(1, QStringLiteral("Archive"));
+    QTRY_VERIFY(seeded.desk.firms()[0].records[1].archived);
+    QCOMPARE_EQ(seeded.desk.undoName(), std::string("Archive “Bill”"));
+    seeded.desk.undo();
+    QVERIFY(!seeded.desk.firms()[0].records[1].archived);
+    seeded.desk.redo();
+    QVERIFY(seeded.desk.firms()[0].records[1].archived);
+    view.refresh();
     QCOMPARE_EQ(shownTitles(list), QStringList{"Rent"});
     QVERIFY(seeded.desk.firms()[0].records[1].archived);
     DeskDoor::state(seeded.desk).page = Page::trash;
@@ -430,6 +445,86 @@ void RecordsListTest::cardHeightsFollowWidthAndEdits() {
     view.resize(900, 900);
     QTRY_COMPARE_EQ(laidOut()[2], wide[0]);
     QCOMPARE_EQ(laidOut(), measured());
+}
+
+// A card's height, however the list tells it (a plain text is not laid out
+// when even its widest characters would fit), is that of the card's geometry
+// as painted, for every mix of texts, amount, buttons and width.
+void RecordsListTest::cardHeightsAreThoseOfTheLaidOutCard() {
+    const std::string titles[] = {"Rent",
+                                  std::string(48, 'W'),
+                                  "Signed lease for the harbor storefront with the renewal options",
+                                  "Café receipt",
+                                  "Line\nbreak",
+                                  "Zeile\u2028zwei",
+                                  "Überweisung für die Miete des Ladens am Hafen mit beiden "
+                                  "Verlängerungen und der Kaution"};
+    const std::string notes[] = {"",
+                                 "paid",
+                                 "renewal\nin March",
+                                 "one\rtwo",
+                                 "tab\there",
+                                 std::string(70, 'm'),
+                                 "Déjà vu",
+                                 "Zahlungsbestätigung für die Lieferung vom Hafenlager, die "
+                                 "Rechnung und die Gutschrift"};
+    Firm firm = Firm::init("Harbor Books", Structure::partnership, "");
+    int n = 0;
+    for (const std::string& title : titles) {
+        for (const std::string& note : notes) {
+            for (int variant = 0; variant < 4; ++variant) {
+                Record record = variant % 2 == 0
+                                    ? entry(title, Category::receipts, 0, variant == 2)
+                                    : document(title, "scan-" + std::to_string(n) + ".pdf", "",
+                                               Category::invoices, 0);
+                if (!record.filename.empty()) {
+                    record.hash = std::string(60, 'c') +
+                                  QStringLiteral("%1").arg(n, 4, 16, QChar('0')).toStdString();
+                }
+                record.note = note;
+                if (variant == 3) {
+                    record.mode = Mode::expense;
+                    record.year = 2023;
+                    record.cents = 123'456'789'00;
+                    record.posted = 1.7e9;
+                }
+                record.id = Uuid::random();
+                firm.records.push_back(record);
+                ++n;
+            }
+        }
+    }
+    Seeded seeded(firm);
+    DeskDoor::state(seeded.desk).page = Page::files;
+    DeskDoor::state(seeded.desk).allYears = true;
+    ui::RecordsView view(seeded.desk);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    auto* list = view.findChild<QListView*>(QStringLiteral("records"));
+    for (const Page page : {Page::files, Page::trash}) {
+        DeskDoor::state(seeded.desk).page = page;
+        view.refresh();
+        QVERIFY(list->model()->rowCount() > 0);
+        for (const int width : {360, 520, 700, 1400}) {
+            view.resize(width, 600);
+            QCoreApplication::processEvents();
+            const ui::RecordDelegate fresh(list);
+            const QRect row(0, 0, list->viewport()->width(), 0);
+            std::optional<int> gap;
+            for (int at = 0; at < list->model()->rowCount(); ++at) {
+                const QModelIndex index = list->model()->index(at, 0);
+                const int told = fresh.sizeHint(QStyleOptionViewItem(), index).height();
+                const int card = fresh.geometry(row, index).card.height();
+                if (!gap) {
+                    gap = told - card;
+                }
+                QVERIFY2(told - card == *gap,
+                         qPrintable(QStringLiteral("%1 wide: %2")
+                                        .arg(row.width())
+                                        .arg(index.data(ui::RecordModel::TitleRole).toString())));
+            }
+        }
+    }
 }
 
 // Each shown field that a commit changes, in any one record, reaches that
@@ -645,81 +740,103 @@ void RecordsListTest::indexFindsWhatEachRecordSays() {
                    {false, true, 2025, CategoryTerm::fromToken("Misc")},
                    {false, false, 2025, Category::payroll},
                    {false, true, 2024, CategoryTerm::fromToken("Storage")}};
-    ui::RecordIndex index;
-    const Uuid owner = Uuid::random();
-    Revisions revisions;
-    revisions.reload();
-    std::vector<Record> noted = records;
-    const auto check = [&](const char* step) {
-        revisions.note(noted, records);
-        noted = records;
-        QVERIFY(index.update(owner, records, revisions));
-        QVERIFY(!index.update(owner, records, revisions));
-        QCOMPARE_EQ(index.listing()->records.size(), records.size());
-        for (const auto& filter : filters) {
-            for (const std::string& query : queries) {
-                ui::RecordQuery q;
-                q.archived = filter.archived;
-                q.allYears = filter.allYears;
-                q.year = filter.year;
-                q.cat = filter.cat;
-                q.query = query;
-                const std::vector<int> rows = index.refilter(q);
-                if (rows != expected(q)) {
-                    QFAIL(qPrintable(QStringLiteral("%1: \"%2\" in %3 finds other records")
-                                         .arg(step,
-                                              QString::fromStdString(query).replace(
-                                                  QChar(0), QStringLiteral("\\0")),
-                                              filter.cat ? ui::qs(filter.cat->token())
-                                                         : QStringLiteral("every category"))));
+    // Once as a commit tells the change (the run it replaced, which the
+    // index follows) and once without it (the index lines the lists up).
+    const std::vector<Record> initial = records;
+    for (const bool told : {false, true}) {
+        records = initial;
+        ui::RecordIndex index;
+        const Uuid owner = Uuid::random();
+        Revisions revisions;
+        revisions.reload();
+        std::vector<Record> noted = records;
+        const auto note = [&] {
+            if (told) {
+                revisions.note(owner, noted, records);
+            } else {
+                revisions.note(noted, records);
+            }
+            noted = records;
+        };
+        const auto check = [&](const char* step) {
+            note();
+            QVERIFY(index.update(owner, records, revisions));
+            QVERIFY(!index.update(owner, records, revisions));
+            QCOMPARE_EQ(index.listing()->records.size(), records.size());
+            for (std::size_t i = 0; i < records.size(); ++i) {
+                QVERIFY(*index.listing()->records[i] == records[i]);
+                QCOMPARE_EQ(index.listing()->revisions[i], revisions.of(records[i].id));
+            }
+            for (const auto& filter : filters) {
+                for (const std::string& query : queries) {
+                    ui::RecordQuery q;
+                    q.archived = filter.archived;
+                    q.allYears = filter.allYears;
+                    q.year = filter.year;
+                    q.cat = filter.cat;
+                    q.query = query;
+                    const std::vector<int> rows = index.refilter(q);
+                    if (rows != expected(q)) {
+                        QFAIL(qPrintable(QStringLiteral("%1: \"%2\" in %3 finds other records")
+                                             .arg(step,
+                                                  QString::fromStdString(query).replace(
+                                                      QChar(0), QStringLiteral("\\0")),
+                                                  filter.cat ? ui::qs(filter.cat->token())
+                                                             : QStringLiteral("every category"))));
+                    }
                 }
             }
+        };
+        check("first look");
+        Record added = entry("Deposit", CategoryTerm::fromToken("Misc"), 0);
+        added.note = "held by the landlord";
+        records.insert(records.begin(), added);
+        check("an entry in front");
+        records[10].note = "signed in May";
+        records[11].category = Category::receipts;
+        check("edits");
+        // A change to any one field is a change of the list, which shows it.
+        const std::function<void(Record&)> fields[] = {
+            [](Record& r) { r.id = Uuid::random(); },
+            [](Record& r) { r.title += "!"; },
+            [](Record& r) { r.category = Category::payroll; },
+            [](Record& r) { r.year += 1; },
+            [](Record& r) { r.note += "!"; },
+            [](Record& r) { r.mode = Mode::income; },
+            [](Record& r) { r.cents += 1; },
+            [](Record& r) { r.filename += "x"; },
+            [](Record& r) { r.hash = std::string(64, 'b'); },
+            [](Record& r) { r.archived = !r.archived; },
+            [](Record& r) { r.posted = r.posted.value_or(0) + 1; },
+        };
+        for (const auto& change : fields) {
+            change(records[4]);
+            note();
+            QVERIFY(index.update(owner, records, revisions));
+            QVERIFY(*index.listing()->records.at(4) == records[4]);
         }
-    };
-    check("first look");
-    Record added = entry("Deposit", CategoryTerm::fromToken("Misc"), 0);
-    added.note = "held by the landlord";
-    records.insert(records.begin(), added);
-    check("an entry in front");
-    records[10].note = "signed in May";
-    records[11].category = Category::receipts;
-    check("edits");
-    // A change to any one field is a change of the list, which shows it.
-    const std::function<void(Record&)> fields[] = {
-        [](Record& r) { r.id = Uuid::random(); },
-        [](Record& r) { r.title += "!"; },
-        [](Record& r) { r.category = Category::payroll; },
-        [](Record& r) { r.year += 1; },
-        [](Record& r) { r.note += "!"; },
-        [](Record& r) { r.mode = Mode::income; },
-        [](Record& r) { r.cents += 1; },
-        [](Record& r) { r.filename += "x"; },
-        [](Record& r) { r.hash = std::string(64, 'b'); },
-        [](Record& r) { r.archived = !r.archived; },
-        [](Record& r) { r.posted = r.posted.value_or(0) + 1; },
-    };
-    for (const auto& change : fields) {
-        change(records[4]);
-        revisions.note(noted, records);
-        noted = records;
-        QVERIFY(index.update(owner, records, revisions));
-        QVERIFY(*index.listing()->records.at(4) == records[4]);
+        records[4].note = "noted after every field";
+        check("each field changed");
+        records.erase(records.begin() + 3);
+        check("an entry removed");
+        // Only the run between the records that stayed in place is looked at.
+        std::swap(records[6], records[7]);
+        check("two entries swapped");
+        records.insert(records.begin() + 20,
+                       entry("Storage unit", CategoryTerm::fromToken("Storage"), 2024));
+        check("an entry of a new category in the middle");
+        records.pop_back();
+        records.push_back(entry("Closing", Category::formation, 2024));
+        check("the last entry replaced");
+        // Two changes before the index looks again: the last alone does not
+        // tell what the index holds.
+        records[2].title = "Renamed";
+        note();
+        records[7].note = "noted later";
+        check("two changes at once");
+        records.clear();
+        check("no entries");
     }
-    records[4].note = "noted after every field";
-    check("each field changed");
-    records.erase(records.begin() + 3);
-    check("an entry removed");
-    // Only the run between the records that stayed in place is looked at.
-    std::swap(records[6], records[7]);
-    check("two entries swapped");
-    records.insert(records.begin() + 20,
-                   entry("Storage unit", CategoryTerm::fromToken("Storage"), 2024));
-    check("an entry of a new category in the middle");
-    records.pop_back();
-    records.push_back(entry("Closing", Category::formation, 2024));
-    check("the last entry replaced");
-    records.clear();
-    check("no entries");
 }
 
 QUILLBOX_UI_TEST(records_list, RecordsListTest)

@@ -32,8 +32,11 @@ namespace {
 
 class FakePlatform final : public Platform {
 public:
-    std::vector<Path> choose(bool, bool) override { return {}; }
-    std::optional<Path> chooseSave(const std::string&, const std::string&) override { return {}; }
+    std::vector<Path> choose(const Panel&) override { return {}; }
+    std::optional<Path> chooseSave(const std::string&, const std::string&,
+                                   const std::string&) override {
+        return {};
+    }
     void reveal(const Path&) override {}
 };
 
@@ -100,6 +103,7 @@ private slots:
     void exportSheetTitles();
     void businessSheetAndPickedStructure();
     void failedSaveKeepsTheSheetAndShowsTheAlert();
+    void amountAndDateAreCheckedAtTheField();
     void singleLineFieldsTakeNoLineBreaks();
     void previewWithoutFileShowsOnlyCloseAndEscapeDismisses();
 };
@@ -196,10 +200,14 @@ void SheetsEditorsTest::permanentHidesTheTreatment() {
         QCOMPARE_EQ(seeded.row("amount"), c.money);
         QCOMPARE_EQ(seeded.row("posted"), c.money);
     }
-    // The transaction date shows today and stores nothing until a day is picked.
-    QVERIFY(!seeded.desk.state().rec.posted);
+    // The transaction date lies in the chosen year (the newest of the picker):
+    // today's day and month there.
+    QVERIFY(seeded.desk.state().rec.posted);
     auto* posted = seeded.find<QDateEdit>("posted");
-    QCOMPARE_EQ(posted->date(), QDate::currentDate());
+    const QDate today = QDate::currentDate();
+    QCOMPARE_EQ(posted->date().year(), int(nowYear() + 2));
+    QCOMPARE_EQ(posted->date().month(), today.month());
+    QCOMPARE_EQ(posted->date().day(), today.month() == 2 && today.day() == 29 ? 28 : today.day());
     posted->setDate(QDate(int(nowYear()), 3, 14));
     QVERIFY(seeded.desk.state().rec.posted);
     const auto picked = *dates::local(*seeded.desk.state().rec.posted);
@@ -297,6 +305,21 @@ void SheetsEditorsTest::taskSheetDueToggles() {
     QVERIFY(!seeded.desk.state().task.repeatYearly);
     QVERIFY(!repeat->isChecked());
     QCOMPARE_EQ(seeded.find<QDateEdit>("due")->date(), QDate::currentDate());
+
+    // A typed day that does not read is refused at the field, with why.
+    auto* due = seeded.find<QDateEdit>("due");
+    seeded.dialog()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(seeded.dialog()));
+    due->setFocus();
+    due->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClick(due, Qt::Key_Delete);
+    QTest::keyClicks(due, QStringLiteral("April 31, 2030"));
+    repeat->setFocus();
+    QTRY_VERIFY(repeat->hasFocus());
+    QVERIFY(seeded.row("dueProblem"));
+    QCOMPARE_EQ(seeded.find<QLabel>("dueProblem")->text(),
+                QStringLiteral("Enter a date like May 14, 2026."));
+    QCOMPARE_EQ(due->date(), QDate::currentDate());
 }
 
 void SheetsEditorsTest::exportSheetTitles() {
@@ -356,8 +379,7 @@ void SheetsEditorsTest::failedSaveKeepsTheSheetAndShowsTheAlert() {
     auto* alert = sheet->findChild<QMessageBox*>(QStringLiteral("sheetAlert"));
     QVERIFY(alert);
     QCOMPARE_EQ(alert->windowTitle(), QStringLiteral("Couldn’t complete that action"));
-    QCOMPARE_EQ(alert->text(),
-                QStringLiteral("Enter a positive amount like 125.50 and choose a tax year."));
+    QCOMPARE_EQ(alert->text(), QStringLiteral("Enter an amount like 1,250.00."));
     QVERIFY(seeded.desk.busy());
     alert->button(QMessageBox::Ok)->click();
     QVERIFY(!seeded.desk.state().issue);
@@ -366,6 +388,70 @@ void SheetsEditorsTest::failedSaveKeepsTheSheetAndShowsTheAlert() {
     QCOMPARE_EQ(seeded.find<QLineEdit>("title")->text(), QStringLiteral("Consulting"));
     QCOMPARE_EQ(seeded.find<QLineEdit>("amount")->text(), QStringLiteral("12.5.0"));
     QVERIFY(seeded.desk.firms()[0].records.empty());
+}
+
+void SheetsEditorsTest::amountAndDateAreCheckedAtTheField() {
+    Seeded seeded({harbor()});
+    seeded.desk.setYear(2026);
+    seeded.desk.beginRecord(false);
+    seeded.find<QToolButton>("mode-Expense")->click();
+    QTest::keyClicks(seeded.find<QLineEdit>("title"), QStringLiteral("Printer"));
+    auto* amount = seeded.find<QLineEdit>("amount");
+    auto* posted = seeded.find<QDateEdit>("posted");
+    auto* problem = seeded.find<QLabel>("amountProblem");
+    QVERIFY(!seeded.row("amountProblem"));
+    seeded.dialog()->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(seeded.dialog()));
+    // Leaving the field says what is wrong with the amount, and only that.
+    for (const char* typed : {"1,25", "1.250,00", "12.5.0"}) {
+        amount->setFocus();
+        amount->clear();
+        QTest::keyClicks(amount, QString::fromUtf8(typed));
+        QVERIFY(!seeded.row("amountProblem"));
+        posted->setFocus();
+        QTRY_VERIFY(posted->hasFocus());
+        QVERIFY(seeded.row("amountProblem"));
+        QCOMPARE_EQ(problem->text(), QStringLiteral("Enter an amount like 1,250.00."));
+    }
+    amount->setFocus();
+    amount->clear();
+    QTest::keyClicks(amount, QStringLiteral("$1,250.5"));
+    QVERIFY(!seeded.row("amountProblem"));
+    posted->setFocus();
+    QTRY_VERIFY(posted->hasFocus());
+    QVERIFY(!seeded.row("amountProblem"));
+    // A date with a month name, typed whole, is the day saved.
+    posted->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClick(posted, Qt::Key_Delete);
+    QTest::keyClicks(posted, QStringLiteral("Mai 14, 2026"));
+    // Return on it says why and goes no further: no Save with another day.
+    QDialog* sheet = seeded.dialog();
+    QTest::keyClick(posted, Qt::Key_Return);
+    QCOMPARE_EQ(seeded.dialog(), sheet);
+    QVERIFY(seeded.desk.firms()[0].records.empty());
+    QVERIFY(seeded.row("postedProblem"));
+    QCOMPARE_EQ(posted->findChild<QLineEdit*>()->text(), QStringLiteral("Mai 14, 2026"));
+    amount->setFocus();
+    QTRY_VERIFY(amount->hasFocus());
+    QVERIFY(seeded.row("postedProblem"));
+    QCOMPARE_EQ(seeded.find<QLabel>("postedProblem")->text(),
+                QStringLiteral("Enter a date like May 14, 2026."));
+    posted->setFocus();
+    posted->findChild<QLineEdit*>()->selectAll();
+    QTest::keyClick(posted, Qt::Key_Delete);
+    QTest::keyClicks(posted, QStringLiteral("May 14, 2026"));
+    amount->setFocus();
+    QTRY_VERIFY(amount->hasFocus());
+    QVERIFY(!seeded.row("postedProblem"));
+    seeded.find<QPushButton>("confirm")->click();
+    QVERIFY(!seeded.desk.state().issue);
+    QCOMPARE_EQ(seeded.desk.firms()[0].records.size(), std::size_t(1));
+    const Record& saved = seeded.desk.firms()[0].records[0];
+    QCOMPARE_EQ(saved.cents, 125050);
+    const auto day = *dates::local(*saved.posted);
+    QCOMPARE_EQ(day.year, 2026);
+    QCOMPARE_EQ(day.month, 5);
+    QCOMPARE_EQ(day.day, 14);
 }
 
 void SheetsEditorsTest::singleLineFieldsTakeNoLineBreaks() {

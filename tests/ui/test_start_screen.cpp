@@ -1,6 +1,7 @@
 // The start screen: shown while no business exists, and its three ways to begin.
 
 #include "shell_support.h"
+#include "ui/help_window.h"
 #include "ui_test.h"
 
 #include <QFile>
@@ -19,6 +20,7 @@ private slots:
     void addBusinessOpensTheBusinessSheet();
     void starterPlanChoosesOneFileAndPrefills();
     void cancelledChoosersChangeNothing();
+    void aFailedStartOffersTheWaysOn();
 };
 
 void StartScreenTest::showsTheIntroductionAndNoSidebar() {
@@ -101,6 +103,39 @@ void StartScreenTest::cancelledChoosersChangeNothing() {
         QVERIFY(shell.desk->firms().empty());
         QVERIFY(shell.find<QWidget>(QStringLiteral("addBusiness"))->isVisible());
     }
+}
+
+void StartScreenTest::aFailedStartOffersTheWaysOn() {
+    Shell shell;
+    std::filesystem::create_directories(shell.root());
+    {
+        QFile index(QString::fromStdString((shell.root() / "library.json").string()));
+        QVERIFY(index.open(QIODevice::WriteOnly));
+        index.write("[{");
+    }
+    shell.open();
+    QCOMPARE(shell.find<QLabel>(QStringLiteral("trouble"))->text(),
+             QString::fromUtf8("Could not open the library. “library.json” is not valid JSON "
+                               "(byte 2). Your existing files were left untouched."));
+    const struct {
+        const char* name;
+        const char* text;
+    } buttons[] = {{"troubleReveal", "Show library folder"},
+                   {"troubleHelp", "Quillbox Help"},
+                   {"troubleQuit", "Quit"}};
+    for (const auto& button : buttons) {
+        auto* shown = shell.find<QPushButton>(QString::fromLatin1(button.name));
+        QVERIFY2(shown && shown->isVisible() && shown->isEnabled(), button.name);
+        QCOMPARE(shown->text(), QString::fromUtf8(button.text));
+    }
+    shell.find<QPushButton>(QStringLiteral("troubleReveal"))->click();
+    QCOMPARE(shell.platform.revealed, std::vector<std::filesystem::path>{shell.root()});
+    shell.find<QPushButton>(QStringLiteral("troubleHelp"))->click();
+    auto* help = shell.window->findChild<ui::HelpWindow*>();
+    QVERIFY(help && help->isVisible());
+    help->close();
+    shell.find<QPushButton>(QStringLiteral("troubleQuit"))->click();
+    QVERIFY(!shell.window->isVisible());
 }
 
 QUILLBOX_UI_TEST(start_screen, StartScreenTest)

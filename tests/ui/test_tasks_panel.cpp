@@ -10,12 +10,14 @@
 #include "ui/task_panel.h"
 
 #include <QAbstractItemModelTester>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QListView>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QToolButton>
+#include <QToolTip>
 
 #include "list_keys.h"
 #include "ui_test.h"
@@ -28,8 +30,11 @@ namespace {
 
 class FakePlatform final : public Platform {
 public:
-    std::vector<Path> choose(bool, bool) override { return {}; }
-    std::optional<Path> chooseSave(const std::string&, const std::string&) override { return {}; }
+    std::vector<Path> choose(const Panel&) override { return {}; }
+    std::optional<Path> chooseSave(const std::string&, const std::string&,
+                                   const std::string&) override {
+        return {};
+    }
     void reveal(const Path&) override {}
 };
 
@@ -101,6 +106,7 @@ private slots:
     void emptyAndCalendarSection();
     void longChecklistIsAConsistentModel();
     void longChecklistKeysAndButtons();
+    void aLongTitleEndsInAnEllipsisWithTheWholeAsTooltip();
 };
 
 void TasksPanelTest::rowsFollowTheDisplayOrder() {
@@ -203,7 +209,7 @@ void TasksPanelTest::removeOffersUndoAndSeeAllKeepsIt() {
     QVERIFY(undo->isHidden());
     auto* first = full.findChild<QWidget*>(QStringLiteral("task-0"));
     QCOMPARE_EQ(first->findChild<QToolButton*>(QStringLiteral("removeTask"))->accessibleName(),
-                QStringLiteral("Remove task"));
+                QString::fromUtf8("Remove task “File R&D report”"));
     first->findChild<QToolButton*>(QStringLiteral("removeTask"))->click();
     QCOMPARE_EQ(rows(full), QStringList{"Pay rent"});
     QVERIFY(!undo->isHidden());
@@ -220,7 +226,8 @@ void TasksPanelTest::removeOffersUndoAndSeeAllKeepsIt() {
     full.findChild<QWidget*>(QStringLiteral("task-1"))
         ->findChild<QToolButton*>(QStringLiteral("toggleTask"))
         ->click();
-    QVERIFY(seeded.desk.firms()[0].steps[0].done);
+    // The undone removal put the task back where it was, before "Pay rent".
+    QVERIFY(seeded.desk.firms()[0].steps[1].done);
     QCOMPARE_EQ(rows(card), QStringList{"File R&D report | March 1, 2025"});
 }
 
@@ -338,6 +345,37 @@ void TasksPanelTest::longChecklistKeysAndButtons() {
     QTRY_VERIFY(seeded.desk.state().modal == Sheet::task);
     QCOMPARE_EQ(QString::fromStdString(seeded.desk.state().task.title),
                 row.data(ui::TaskModel::TitleRole).toString());
+}
+
+void TasksPanelTest::aLongTitleEndsInAnEllipsisWithTheWholeAsTooltip() {
+    std::vector<Step> steps;
+    for (int i = 0; i < 70; ++i) {
+        steps.push_back(task("Task " + std::to_string(i), std::nullopt));
+    }
+    const std::string whole = "Send the signed engagement letter and the prior year's return, "
+                              "both pages, to the new preparer before the first meeting";
+    steps[0].title = whole;
+    Seeded seeded(business(steps));
+    ui::TaskPanel full(seeded.desk, false);
+    full.resize(500, 600);
+    full.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&full));
+    auto* list = full.findChild<QListView*>(QStringLiteral("taskList"));
+    auto* delegate = qobject_cast<ui::TaskDelegate*>(list->itemDelegate());
+    // The tooltip the row gives, or nothing when it offers none.
+    const auto tipAt = [&](int row) {
+        const QModelIndex index = list->model()->index(row, 0);
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = list->visualRect(index);
+        option.font = list->font();
+        const QPoint at = option.rect.center();
+        QHelpEvent help(QEvent::ToolTip, at, list->viewport()->mapToGlobal(at));
+        return delegate->helpEvent(&help, list, option, index) ? QToolTip::text() : QString();
+    };
+    list->viewport()->repaint();
+    QCOMPARE(tipAt(0), QString::fromStdString(whole));
+    QCOMPARE(tipAt(1), QString()); // a title that fits has none
 }
 
 QUILLBOX_UI_TEST(tasks_panel, TasksPanelTest)

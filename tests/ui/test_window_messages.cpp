@@ -58,9 +58,9 @@ void WindowMessagesTest::newerLibraryShowsOnlyTheFailureText() {
     shell.open();
     auto* trouble = shell.find<QLabel>(QStringLiteral("trouble"));
     QVERIFY(trouble->isVisible());
+    // One statement of what happened and what was kept.
     QCOMPARE(trouble->text(),
-             QStringLiteral("Could not open the library. Your existing files were left untouched. "
-                            "Invalid or newer library. Your existing data has not been replaced."));
+             QStringLiteral("Invalid or newer library. Your existing data has not been replaced."));
     QVERIFY(trouble->wordWrap());
     QVERIFY(trouble->textInteractionFlags() & Qt::TextSelectableByMouse);
     for (const char* hidden : {"addBusiness", "firmPicker", "yearPicker"}) {

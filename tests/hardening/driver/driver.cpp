@@ -7,11 +7,13 @@
 #include "exchange/packet.h"
 #include "exchange/restore.h"
 #include "model/firm.h"
+#include "storage/attach.h"
 #include "storage/check.h"
 #include "storage/files.h"
 #include "storage/library.h"
 #include "storage/sys.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -181,6 +183,28 @@ int run(int argc, char** argv) {
             lib.save({.firms = Library::parts(firms), .attached = &attached});
         } catch (...) {
             // As the desk does: copies of a batch whose commit failed go.
+            Library::discard(attached);
+            throw;
+        }
+    } else if (command == "attach") {
+        // The first entry without a document takes the file, as the desk's
+        // "Attach document…" does.
+        if (argc < 4) {
+            return 2;
+        }
+        Firm firm = firms.at(0);
+        const auto entry = std::find_if(firm.records.begin(), firm.records.end(),
+                                        [](const Record& r) { return r.filename.empty(); });
+        if (entry == firm.records.end()) {
+            return 2;
+        }
+        const Uuid id = entry->id;
+        arm();
+        Library::Attached attached = attachTo(lib, argv[3], id, firm);
+        firms.at(0) = firm;
+        try {
+            lib.save({.firms = Library::parts(firms), .attached = &attached});
+        } catch (...) {
             Library::discard(attached);
             throw;
         }
