@@ -29,6 +29,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace quillbox::ui {
 
 namespace {
@@ -153,9 +155,10 @@ RecordsView::RecordsView(Desk& desk, QWidget* parent)
     categoryLabel->setObjectName(QStringLiteral("categoryLabel"));
     p.category = new ElidingPicker(this);
     p.category->setObjectName(QStringLiteral("category"));
-    p.category->setMaximumWidth(185);
+    // Wide enough for "All categories" in the user's language and font; a
+    // longer category is elided.
     p.category->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    p.category->setMinimumContentsLength(12);
+    p.category->setMinimumContentsLength(std::max(12, int(said(allCategoriesShown).size()) + 1));
     categoryLabel->setBuddy(p.category);
     categoryLabel->hide();
     bar->addWidget(categoryLabel);

@@ -312,16 +312,19 @@ void RecordsListTest::categoryPickerOffersTheTableAndAStoredValue() {
         expected << ui::qs(shown(category));
     }
     QCOMPARE_EQ(items(), expected);
-    QCOMPARE_LE(picker->maximumWidth(), 185);
+    // A long stored category is elided: it never widens the filter bar.
+    const int width = picker->sizeHint().width();
     auto* label = view.findChild<QLabel*>(QStringLiteral("categoryLabel"));
     QCOMPARE_EQ(label->buddy(), picker);
     QVERIFY(label->isHidden());
 
-    seeded.desk.setCategory(CategoryTerm::fromToken("Misc"));
+    const std::string stored = "Miscellaneous supplies and other small purchases";
+    seeded.desk.setCategory(CategoryTerm::fromToken(stored));
     view.refresh();
-    QCOMPARE_EQ(items(), expected + QStringList{"Misc"});
-    QCOMPARE_EQ(picker->currentText(), QStringLiteral("Misc"));
-    QCOMPARE_EQ(seeded.desk.state().cat, std::optional(CategoryTerm::fromToken("Misc")));
+    QCOMPARE_EQ(items(), expected + QStringList{ui::qs(stored)});
+    QCOMPARE_EQ(picker->currentText(), ui::qs(stored));
+    QCOMPARE_EQ(picker->sizeHint().width(), width);
+    QCOMPARE_EQ(seeded.desk.state().cat, std::optional(CategoryTerm::fromToken(stored)));
     picker->setCurrentIndex(4);
     QCOMPARE_EQ(seeded.desk.state().cat, std::optional(CategoryTerm(Category::bankStatements)));
     picker->setCurrentIndex(0);
