@@ -40,6 +40,7 @@ Finding about(const Record& record, Kind kind, std::string reason = {}) {
     finding.record = record.id;
     finding.name = record.leaf();
     finding.reason = std::move(reason);
+    finding.title = record.title;
     return finding;
 }
 
@@ -51,6 +52,7 @@ void survey(int root, const Firm& firm, std::size_t index, Audit& audit, std::ve
             std::vector<std::pair<std::size_t, Finding>>& found) {
     const std::string name = firm.id.text();
     audit.firm = firm.id;
+    audit.name = firm.name;
     for (const auto& record : firm.records) {
         audit.copies += record.filename.empty() ? 0 : 1;
     }

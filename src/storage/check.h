@@ -27,6 +27,7 @@ struct Finding {
     std::string name; // the entry's name in the business folder (a leaf, or the folder's id),
                       // or in the library folder (unnamed)
     std::string reason;
+    std::string title; // the record's title, as the index or the earlier version holding it has it
 };
 
 // What checking one business found: how many of its stored copies verified,
@@ -35,6 +36,7 @@ struct Finding {
 // the folders no business names, by name.
 struct Audit {
     Uuid firm;
+    std::string name; // the business's name, as the index or the earlier version holding it has it
     bool library = false;
     std::size_t copies = 0; // records that name a stored copy
     std::size_t verified = 0;

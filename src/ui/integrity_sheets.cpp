@@ -185,7 +185,7 @@ public:
             setText(row++, audit.library
                                ? QCoreApplication::translate(
                                      "CheckSheet", "Library folder — folders no business uses")
-                               : (firm ? qs(firm->name) : QString()) + QStringLiteral(" — ") +
+                               : qs(firm ? firm->name : audit.name) + QStringLiteral(" — ") +
                                      counted(audit.verified + fixedIn(audit), audit.copies));
             for (const auto& finding : audit.findings) {
                 setText(row++, rowText(firm, finding), !fixed(finding));
@@ -227,7 +227,7 @@ private:
         const QString about = record ? qs(record->title) + QStringLiteral(" — ") +
                                            said(record->category.shown()) + QStringLiteral(", ") +
                                            yearText(record->year)
-                                     : qs(finding.name);
+                                     : qs(finding.title.empty() ? finding.name : finding.title);
         return about + QLatin1Char('\n') + problem;
     }
 

@@ -172,6 +172,14 @@ TEST(Versions, WhatAVersionNamesStaysAndIsChecked) {
     ASSERT_EQ(audits[0].findings.size(), 1u);
     EXPECT_EQ(audits[0].findings[0].kind, Kind::changed);
     EXPECT_EQ(audits[0].findings[0].record, gone.id);
+    EXPECT_EQ(audits[0].findings[0].title, gone.title);
+
+    // A business only earlier versions hold is told by the name they give it.
+    lib.save({Library::parts({})});
+    audits = check(lib, {});
+    ASSERT_FALSE(audits.empty());
+    EXPECT_EQ(audits[0].firm, firm.id);
+    EXPECT_EQ(audits[0].name, firm.name);
 }
 
 // A kill between the two forms of one version leaves both: the plain one is
