@@ -4,6 +4,7 @@
 #include "model/amounts.h"
 #include "model/dates.h"
 #include "model/tables.h"
+#include "model/zone.h"
 #include "storage/sys.h"
 
 #include <cerrno>
@@ -113,6 +114,9 @@ constexpr Instant newYearsEveInNewYork = 1735700400.0 - dates::unixOffset;
 class Save : public DeskTest {
 protected:
     void SetUp() override { startWith({business("Harbor Bakery")}); }
+
+    // The local year of the instants below is New York's, wherever the test runs.
+    quillbox::testing::Zone zone{"America/New_York"};
 
     // An open entry sheet for a new manual entry.
     void entrySheet(const std::string& title, Mode mode, std::int64_t year, std::string amount = "",
