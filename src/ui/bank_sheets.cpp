@@ -136,15 +136,22 @@ public:
         if (orientation != Qt::Horizontal || role != Qt::DisplayRole) {
             return {};
         }
-        static const QString names[] = {QCoreApplication::translate("BankSheets", "Date"),
-                                        QCoreApplication::translate("BankSheets", "Description"),
-                                        QCoreApplication::translate("BankSheets", "Amount"),
-                                        QCoreApplication::translate("BankSheets", "Note")};
+        // Translated when asked, so that the headers follow the language loaded.
         if (section == categoryColumn()) {
             return QCoreApplication::translate("BankSheets", "Category");
         }
-        const int at = section == noteColumn() ? 3 : section - first();
-        return at >= 0 && at < 4 ? names[at] : QString();
+        switch (section == noteColumn() ? 3 : section - first()) {
+        case 0:
+            return QCoreApplication::translate("BankSheets", "Date");
+        case 1:
+            return QCoreApplication::translate("BankSheets", "Description");
+        case 2:
+            return QCoreApplication::translate("BankSheets", "Amount");
+        case 3:
+            return QCoreApplication::translate("BankSheets", "Note");
+        default:
+            return QString();
+        }
     }
 
     Qt::ItemFlags flags(const QModelIndex& index) const override {

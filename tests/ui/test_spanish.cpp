@@ -213,6 +213,22 @@ void SpanishTest::initTestCase() {
     // As a user whose LANG is es_US.UTF-8 runs it: the language and the
     // locale's month names, digits and dates.
     previous_ = QLocale();
+    // Every screen once in English first: a text kept from the language
+    // shown first would stay English in the Spanish walk.
+    {
+        const walk::Walk walk;
+        Shell shell;
+        shell.open({walk::seeded()});
+        for (const auto& screen : walk.screens()) {
+            shell.desk->dismiss();
+            shell.desk->select(0);
+            screen.show(shell);
+            walk::settle();
+            if (screen.after) {
+                screen.after(shell);
+            }
+        }
+    }
     QLocale::setDefault(QLocale(QStringLiteral("es_US")));
     QCOMPARE(ui::loadLanguage(QLocale(QStringLiteral("es_US"))), QStringLiteral("es"));
     // The detector knows English when it sees it.
