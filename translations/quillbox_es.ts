@@ -1302,6 +1302,10 @@ Software libre bajo la Licencia Pública General de GNU, versión 3 o posterior 
             <numerusform> %n archivos de más.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>No stored copies.</source>
+        <translation>No hay copias guardadas.</translation>
+    </message>
 </context>
 <context>
     <name>Menus</name>

@@ -31,6 +31,9 @@ constexpr int kindRole = Qt::UserRole + 2;
 constexpr int nameRole = Qt::UserRole + 3;
 
 QString counted(std::size_t verified, std::size_t copies) {
+    if (copies == 0) {
+        return QCoreApplication::translate("IntegritySheets", "No stored copies.");
+    }
     if (verified == copies) {
         return QCoreApplication::translate("IntegritySheets", "All %n copies verified.", nullptr,
                                            int(copies));

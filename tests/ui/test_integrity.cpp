@@ -89,7 +89,8 @@ void IntegrityTest::initTestCase() {
 
 void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
     Shell shell;
-    shell.open({Firm::init("Harbor Bakery", Structure::partnership, "Maine")});
+    shell.open({Firm::init("Harbor Bakery", Structure::partnership, "Maine"),
+                Firm::init("Maple Lane Design", Structure::partnership, "Maine")});
     const std::filesystem::path in = pathOf(shell.folder.path()) / "in";
     put(in / "Lease.pdf", "lease");
     put(in / "Deed.pdf", "deed");
@@ -116,13 +117,14 @@ void IntegrityTest::checkSheetListsProblemsAndReplacesFromTheOriginal() {
             QStringLiteral("Harbor Bakery — 1 of 2 copies verified."),
             QStringLiteral("Lease — Other, %1\nChanged since import").arg(shell.desk->state().year),
             QStringLiteral("stray.txt\nNot part of any entry"),
+            QStringLiteral("Maple Lane Design — No stored copies."),
             QStringLiteral("Library folder — folders no business uses"),
             QStringLiteral("Old papers\nNo business uses this folder. It was left as it is.")}));
     shot(sheet, "check-sheet");
 
     auto* replace = sheet->findChild<QPushButton*>(QStringLiteral("replaceCopy"));
     auto* reveal = sheet->findChild<QPushButton*>(QStringLiteral("showStray"));
-    list->setCurrentRow(4);
+    list->setCurrentRow(5);
     QVERIFY(!replace->isEnabled());
     QVERIFY(!reveal->isEnabled());
     list->setCurrentRow(2);
