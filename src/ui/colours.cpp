@@ -1,11 +1,14 @@
 #include "ui/colours.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QLabel>
+#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 namespace quillbox::ui {
 
@@ -57,7 +60,98 @@ QColor secondaryColour(const QPalette& palette, QPalette::ColorGroup group) {
     return textMix(palette, 0.62, group);
 }
 
-void makeSecondary(QLabel* label) {
+namespace {
+
+// Runs its function after a change of its widget's own colours, once the
+// change is through (queued).
+class ColourFollower final : public QObject {
+public:
+    ColourFollower(QWidget* widget, std::function<void()> apply)
+        : QObject(widget)
+        , apply_(std::move(apply)) {
+        widget->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::PaletteChange && !queued_) {
+            queued_ = true;
+            QMetaObject::invokeMethod(
+                this,
+                [this] {
+                    queued_ = false;
+                    apply_();
+                },
+                Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> apply_;
+    bool queued_ = false;
+};
+
+// One function that follows the application's palette, alive as long as its
+// widget.
+class PaletteFollower final : public QObject {
+public:
+    PaletteFollower(QWidget* widget, std::function<void()> function)
+        : QObject(widget)
+        , apply(std::move(function)) {}
+    const std::function<void()> apply;
+};
+
+// The one filter on the application that sees its palette change. Once the
+// change is through (queued), it runs the program-wide followers (the
+// window's accent and style sheet, which sets the palettes of the widgets
+// under it), then every other follower in the order they came.
+class PaletteWatcher final : public QObject {
+public:
+    static void follow(PaletteFollower* follower, bool first) {
+        static QPointer<PaletteWatcher> watcher;
+        if (!watcher) {
+            watcher = new PaletteWatcher;
+        }
+        (first ? watcher->first_ : watcher->rest_).emplace_back(follower);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp && !queued_) {
+            queued_ = true;
+            QMetaObject::invokeMethod(
+                this, [this] { pass(); }, Qt::QueuedConnection);
+        }
+        return false;
+    }
+
+private:
+    PaletteWatcher()
+        : QObject(qApp) {
+        qApp->installEventFilter(this);
+    }
+
+    void pass() {
+        queued_ = false;
+        for (auto* list : {&first_, &rest_}) {
+            std::erase_if(*list, [](const QPointer<PaletteFollower>& f) { return !f; });
+            // A follower may add others: run over a copy.
+            const auto followers = *list;
+            for (const auto& follower : followers) {
+                if (follower) {
+                    follower->apply();
+                }
+            }
+        }
+    }
+
+    std::vector<QPointer<PaletteFollower>> first_;
+    std::vector<QPointer<PaletteFollower>> rest_;
+    bool queued_ = false;
+};
+
+void setSecondary(QLabel* label) {
     const QPalette base = QApplication::palette(label);
     QPalette palette = label->palette();
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
@@ -65,6 +159,33 @@ void makeSecondary(QLabel* label) {
         palette.setColor(group, QPalette::Text, secondaryColour(base, group));
     }
     label->setPalette(palette);
+    qWarning("secondary %s %s now %s", qPrintable(label->text().left(20)),
+             qPrintable(base.color(QPalette::Window).name()),
+             qPrintable(label->palette().color(QPalette::WindowText).name()));
+}
+
+} // namespace
+
+void followPalette(QWidget* widget, std::function<void()> apply, PaletteOrder order) {
+    apply();
+    PaletteWatcher::follow(new PaletteFollower(widget, std::move(apply)),
+                           order == PaletteOrder::first);
+}
+
+void followColours(QWidget* widget, std::function<void()> apply) {
+    apply();
+    new ColourFollower(widget, std::move(apply));
+}
+
+void makeSecondary(QLabel* label) {
+    // One follower per label, however often it is made secondary.
+    static const char* const followed = "quillboxSecondaryFollowed";
+    if (label->property(followed).toBool()) {
+        setSecondary(label);
+        return;
+    }
+    label->setProperty(followed, true);
+    followPalette(label, [label] { setSecondary(label); });
 }
 
 void makeProminent(QPushButton* button) {

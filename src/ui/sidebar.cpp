@@ -47,7 +47,11 @@ QWidget* iconRow(std::string_view symbol, QLabel* text, QWidget* parent) {
     layout->setSpacing(7);
     auto* image = new QLabel(row);
     const int side = text->fontMetrics().height();
-    image->setPixmap(icon(symbol, text->palette().color(QPalette::WindowText)).pixmap(side, side));
+    // Drawn in the text's colour, again whenever that changes.
+    followColours(text, [image, text, name = std::string(symbol), side] {
+        image->setPixmap(
+            icon(name, text->palette().color(QPalette::WindowText)).pixmap(side, side));
+    });
     image->setFixedSize(side, side);
     text->setParent(row);
     layout->addWidget(image);

@@ -23,7 +23,10 @@ namespace {
 
 QLabel* iconLabel(std::string_view symbol, int side, const QColor& tint, QWidget* parent) {
     auto* label = new QLabel(parent);
-    label->setPixmap(icon(symbol, tint).pixmap(side, side));
+    // Drawn again when the palette changes: without a tint, in its text colour.
+    followPalette(label, [label, name = std::string(symbol), side, tint] {
+        label->setPixmap(icon(name, tint).pixmap(side, side));
+    });
     label->setFixedSize(side, side);
     return label;
 }

@@ -31,11 +31,13 @@ QFrame* divider(QWidget* parent) {
     line->setFrameShape(QFrame::HLine);
     line->setFrameShadow(QFrame::Plain);
     line->setFixedHeight(1);
-    QPalette palette = line->palette();
-    QColor faint = palette.color(QPalette::WindowText);
-    faint.setAlphaF(0.14f);
-    palette.setColor(QPalette::WindowText, faint);
-    line->setPalette(palette);
+    followPalette(line, [line] {
+        QPalette palette = line->palette();
+        QColor faint = QApplication::palette(line).color(QPalette::WindowText);
+        faint.setAlphaF(0.14f);
+        palette.setColor(QPalette::WindowText, faint);
+        line->setPalette(palette);
+    });
     return line;
 }
 
@@ -70,9 +72,10 @@ public:
         due = new QLabel(this);
         due->setObjectName(QStringLiteral("taskDue"));
         due->setTextFormat(Qt::PlainText);
+        followPalette(due, [this] { colourDue(); });
         repeat = new QLabel(this);
         repeat->setObjectName(QStringLiteral("taskRepeat"));
-        repeat->setPixmap(icon("repeat").pixmap(16, 16));
+        followPalette(repeat, [this] { repeat->setPixmap(icon("repeat").pixmap(16, 16)); });
         repeat->setToolTip(
             QCoreApplication::translate("TaskPanel", "Reappears next year when checked off"));
         repeat->setAccessibleName(
@@ -136,17 +139,8 @@ public:
         due->setVisible(task.due.has_value());
         if (task.due) {
             due->setText(dueText(*task.due));
-            // Derived from the application's palette each time: the label's
-            // own palette already holds the colour of the last refresh.
-            const QPalette base = QApplication::palette(due);
-            QPalette palette = base;
-            for (const auto group : {QPalette::Active, QPalette::Inactive}) {
-                palette.setColor(group, QPalette::WindowText,
-                                 overdue(task, now) ? overdueColour()
-                                                    : secondaryColour(base, group));
-            }
-            due->setPalette(palette);
             due->setProperty("overdue", overdue(task, now));
+            colourDue();
         }
         repeat->setVisible(task.repeatYearly);
         setVisible(true);
@@ -159,6 +153,19 @@ public:
             all.push_back(remove);
         }
         return all;
+    }
+
+    // Derived from the application's palette each time: the label's own
+    // palette already holds the colour of the last refresh.
+    void colourDue() {
+        const QPalette base = QApplication::palette(due);
+        QPalette palette = base;
+        for (const auto group : {QPalette::Active, QPalette::Inactive}) {
+            palette.setColor(group, QPalette::WindowText,
+                             due->property("overdue").toBool() ? overdueColour()
+                                                               : secondaryColour(base, group));
+        }
+        due->setPalette(palette);
     }
 
     Step step;

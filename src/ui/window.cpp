@@ -41,9 +41,11 @@ struct Window::Parts {
 
 namespace {
 
-// The accent colour on every control of the program, dialogs included.
+// The accent colour on every control of the program, dialogs included. Only
+// set when it changes anything: setting the palette tells every widget again.
 void applyAccent() {
-    QPalette palette = QApplication::palette();
+    const QPalette current = QApplication::palette();
+    QPalette palette = current;
     for (const auto group : {QPalette::Active, QPalette::Inactive}) {
         palette.setColor(group, QPalette::Highlight, accent());
         palette.setColor(group, QPalette::HighlightedText, Qt::white);
@@ -52,7 +54,9 @@ void applyAccent() {
         palette.setColor(group, QPalette::Accent, accent());
 #endif
     }
-    QApplication::setPalette(palette);
+    if (palette != current) {
+        QApplication::setPalette(palette);
+    }
 }
 
 } // namespace
@@ -61,7 +65,6 @@ Window::Window(Desk& desk, QWidget* parent)
     : QMainWindow(parent)
     , desk_(desk)
     , parts_(std::make_unique<Parts>(desk)) {
-    applyAccent();
     setWindowTitle(QStringLiteral("Quillbox"));
     setObjectName(QStringLiteral("main"));
     setMinimumSize(940, 630);
@@ -70,7 +73,16 @@ Window::Window(Desk& desk, QWidget* parent)
     // the style's own bevel is kept.
     // The style's own focus frame is the one focus ring: no dotted rectangle
     // inside it.
-    setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; outline: none; }"));
+    // When the desktop's theme changes while the window is open, the accent
+    // and the link colour are set on the new palette, and the style sheet is
+    // set again so that every widget under it takes the new colours.
+    followPalette(
+        this,
+        [this] {
+            applyAccent();
+            setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; outline: none; }"));
+        },
+        PaletteOrder::first);
 
     parts_->layouts = new QStackedWidget(this);
     parts_->layouts->setObjectName(QStringLiteral("content"));
@@ -88,9 +100,11 @@ Window::Window(Desk& desk, QWidget* parent)
     divider->setFrameShape(QFrame::VLine);
     divider->setFrameShadow(QFrame::Plain);
     divider->setFixedWidth(1);
-    QPalette line = divider->palette();
-    line.setColor(QPalette::WindowText, line.color(QPalette::Mid));
-    divider->setPalette(line);
+    followPalette(divider, [divider] {
+        QPalette line = divider->palette();
+        line.setColor(QPalette::WindowText, QApplication::palette(divider).color(QPalette::Mid));
+        divider->setPalette(line);
+    });
     parts_->area = new BusinessArea(desk, parts_->business);
     row->addWidget(parts_->sidebar);
     row->addWidget(divider);

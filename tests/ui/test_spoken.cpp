@@ -236,6 +236,7 @@ class SpokenTest final : public QObject {
     Q_OBJECT
 private slots:
     void everyScreenSpeaksAndReads();
+    void aPaletteChangedWhileOpenStillReads();
 };
 
 void SpokenTest::everyScreenSpeaksAndReads() {
@@ -365,6 +366,35 @@ void SpokenTest::everyScreenSpeaksAndReads() {
         qWarning().noquote() << fault;
     }
     QVERIFY2(faults.isEmpty(), qPrintable(QStringLiteral("%1 faults").arg(faults.size())));
+}
+
+// The desktop's theme changes while the window is open, light to dark and
+// back: every page reads as well as one opened in that palette.
+void SpokenTest::aPaletteChangedWhileOpenStillReads() {
+    const QPalette original = QApplication::palette();
+    Shell shell;
+    Firm firm = Firm::init("Harbor Books", Structure::singleMemberLlc, "Austin, Texas");
+    firm.steps = {task("File quarterly estimate")};
+    shell.open({firm});
+    QStringList faults;
+    for (const bool dark : {true, false}) {
+        QApplication::setPalette(dark ? darkPalette() : original);
+        if (qEnvironmentVariableIsSet("RESTYLE"))
+            shell.window->setStyleSheet(shell.window->styleSheet() + QStringLiteral(" "));
+        for (const Page page : {Page::home, Page::files, Page::tasks, Page::tax, Page::trash}) {
+            shell.desk->show(page);
+            for (int i = 0; i < 3; ++i) {
+                QApplication::processEvents();
+            }
+            for (const QString& fault : faint(shell.window.get())) {
+                faults << QStringLiteral("%1, %2: %3")
+                              .arg(dark ? QStringLiteral("dark") : QStringLiteral("light"))
+                              .arg(QString::fromUtf8(name(page)), fault);
+            }
+        }
+    }
+    QApplication::setPalette(original);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
 QUILLBOX_UI_TEST(spoken, SpokenTest)
