@@ -159,9 +159,6 @@ void setSecondary(QLabel* label) {
         palette.setColor(group, QPalette::Text, secondaryColour(base, group));
     }
     label->setPalette(palette);
-    qWarning("secondary %s %s now %s", qPrintable(label->text().left(20)),
-             qPrintable(base.color(QPalette::Window).name()),
-             qPrintable(label->palette().color(QPalette::WindowText).name()));
 }
 
 } // namespace

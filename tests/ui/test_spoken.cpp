@@ -379,8 +379,6 @@ void SpokenTest::aPaletteChangedWhileOpenStillReads() {
     QStringList faults;
     for (const bool dark : {true, false}) {
         QApplication::setPalette(dark ? darkPalette() : original);
-        if (qEnvironmentVariableIsSet("RESTYLE"))
-            shell.window->setStyleSheet(shell.window->styleSheet() + QStringLiteral(" "));
         for (const Page page : {Page::home, Page::files, Page::tasks, Page::tax, Page::trash}) {
             shell.desk->show(page);
             for (int i = 0; i < 3; ++i) {
