@@ -247,21 +247,28 @@ void Desk::saveStatement() {
     // The statement's copy, the entries and the index are one job and one
     // save: a failure or a stop before the index is replaced takes the copy
     // out again and leaves the library as it was.
-    Firm changed = *selected;
     // The business remembers each saved row's category for its description;
     // one that has never saved any stays without the key.
+    std::optional<std::vector<Choice>> remembered = selected->remembered;
     if (!made.empty()) {
-        changed.remembered = bank::remember(changed.remembered.value_or(std::vector<Choice>()),
-                                            import.rows, import.checked);
+        remembered =
+            bank::remember(remembered.value_or(std::vector<Choice>()), import.rows, import.checked);
     }
-    auto next = std::make_shared<std::vector<Firm>>(committed(changed, false));
+    mayCommit(false);
+    // Filled by the job: the business with its new entries (and the kept
+    // statement) in front, and how many it gained. The business is copied
+    // there, not here: at 99,999 records the copy would hold the window.
+    auto changed = std::make_shared<Firm>();
+    auto added = std::make_shared<std::size_t>(0);
     const Library* library = &*lib;
     const std::size_t count = made.size();
     run(
         QCoreApplication::translate("Desk", "Importing bank statement").toStdString(),
-        [library, next, at = static_cast<std::size_t>(pos), keep, document, file = import.file,
-         digest = import.digest, made = std::move(made)](Progress& progress) mutable {
-            Firm& business = (*next)[at];
+        [library, all = snapshot(), changed, added, at = static_cast<std::size_t>(pos), keep,
+         document, file = import.file, digest = import.digest, made = std::move(made),
+         remembered = std::move(remembered)](Progress& progress) mutable {
+            Firm business = (*all)[at];
+            business.remembered = std::move(remembered);
             Library::Attached attached;
             if (keep) {
                 attached = library->attach({file}, document, business, &progress);
@@ -279,16 +286,19 @@ void Desk::saveStatement() {
                     }
                 }
                 business.records.insert(business.records.begin(), made.begin(), made.end());
-                library->save(
-                    {.firms = Library::parts(*next), .attached = &attached, .progress = &progress});
+                *added = made.size() + (keep ? 1 : 0);
+                *changed = std::move(business);
+                std::vector<codec::Part> next = Library::parts(*all);
+                next[at] = {changed.get()};
+                library->save({.firms = next, .attached = &attached, .progress = &progress});
             } catch (...) {
                 Library::discard(attached);
                 throw;
             }
         },
-        [this, next, count, keep, last,
+        [this, changed, added, at = static_cast<std::size_t>(pos), count, keep, last,
          step = bankImportName(text::toValidUtf8(import.file.filename().native()))] {
-            adopt(std::move(*next), false, step);
+            adoptFront(std::move(*changed), at, *added, step);
             reset();
             if (last) {
                 year = *last;

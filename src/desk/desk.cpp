@@ -309,11 +309,15 @@ void Desk::importFiles(const Record& entry) {
             }
         },
         [this, changed, added, at, entry] {
-            revisions_.splice(changed->id, 0, 0, changed->records, *added);
-            remember(frontStep(firms()[at], *changed, at, *added));
-            letGo(std::exchange(firmsToChange()[at], std::move(*changed)));
+            adoptFront(std::move(*changed), at, *added);
             savedRecord(entry);
         });
+}
+
+void Desk::adoptFront(Firm business, std::size_t at, std::size_t added, const std::string& step) {
+    revisions_.splice(business.id, 0, 0, business.records, added);
+    remember(frontStep(firms()[at], business, at, added, step));
+    letGo(std::exchange(firmsToChange()[at], std::move(business)));
 }
 
 void Desk::commitSteps(std::vector<Step> steps, std::function<void()> then) {

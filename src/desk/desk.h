@@ -352,6 +352,10 @@ private:
     // `step` names the change in the history when given (else it is named
     // by what changed).
     void adopt(std::vector<Firm> next, bool isNew, const std::string& step = {});
+    // Applies a saved business at `at` that gained `added` new records in
+    // front of its own, which stayed as they were: nothing is compared, so
+    // it costs the same at 99,999 records as at ten.
+    void adoptFront(Firm business, std::size_t at, std::size_t added, const std::string& step = {});
     // A committed change goes into the history (and the removed task's offer
     // ends: it is no longer the last change).
     void remember(HistoryStep step);

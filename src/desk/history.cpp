@@ -170,7 +170,8 @@ HistoryStep businessStep(const Firm& before, const Firm& after, std::size_t at,
     return step;
 }
 
-HistoryStep frontStep(const Firm& before, const Firm& after, std::size_t at, std::size_t added) {
+HistoryStep frontStep(const Firm& before, const Firm& after, std::size_t at, std::size_t added,
+                      const std::string& name) {
     HistoryStep step;
     step.kind = HistoryStep::Kind::business;
     step.at = at;
@@ -180,7 +181,7 @@ HistoryStep frontStep(const Firm& before, const Firm& after, std::size_t at, std
     step.head = 0;
     step.tail = before.records.size();
     step.is.assign(after.records.begin(), after.records.begin() + std::ptrdiff_t(added));
-    step.name = nameOf(step);
+    step.name = name.empty() ? nameOf(step) : name;
     return step;
 }
 

@@ -41,8 +41,10 @@ struct HistoryStep {
 HistoryStep businessStep(const Firm& before, const Firm& after, std::size_t at,
                          const std::string& name = {});
 // The change of the business at `at` that put `added` new records in front
-// of its own, which stay as they were: the business is not compared.
-HistoryStep frontStep(const Firm& before, const Firm& after, std::size_t at, std::size_t added);
+// of its own, which stay as they were: the records are not compared. Named
+// `name`, or by what changed.
+HistoryStep frontStep(const Firm& before, const Firm& after, std::size_t at, std::size_t added,
+                      const std::string& name = {});
 // The change of the checklist alone of the business at `at`: its records
 // are not compared.
 HistoryStep checklistStep(const Firm& before, const std::vector<Step>& after, std::size_t at);

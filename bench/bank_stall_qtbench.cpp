@@ -1,0 +1,148 @@
+// Importing a bank statement of 200 transactions through the real window
+// (offscreen) into a business of 99,000 records, statement kept: from
+// Import until the banner shows, the index is saved and the window has drawn
+// the new entries. The longest turn of the event loop meanwhile (the worst
+// of every round) and the whole time (their median). Each round starts a
+// library, a desk and a window of its own.
+// Prints `name: value` lines.
+
+#include "desk/desk.h"
+#include "index_gen.h"
+#include "model/codec.h"
+#include "stall.h"
+#include "ui/window.h"
+#include "work.h"
+
+#include <QApplication>
+
+#include <algorithm>
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+using namespace quillbox;
+using namespace quillbox::bench;
+
+namespace {
+
+constexpr int rounds = 5;
+constexpr int transactions = 200;
+
+std::string statement(int count) {
+    std::string out =
+        "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
+        "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
+        "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20251231"
+        "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
+        "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>121000248<ACCTID>1234"
+        "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20250101<DTEND>20251231\r\n";
+    char line[320];
+    for (int i = 0; i < count; ++i) {
+        const bool credit = i % 7 == 0;
+        std::snprintf(line, sizeof line,
+                      "<STMTTRN>\r\n<TRNTYPE>%s\r\n<DTPOSTED>2025%02d%02d120000[-5:EST]\r\n"
+                      "<TRNAMT>%s%d.%02d\r\n<FITID>%d\r\n<NAME>Bench merchant %d\r\n"
+                      "</STMTTRN>\r\n",
+                      credit ? "CREDIT" : "DEBIT", i % 12 + 1, i % 28 + 1, credit ? "" : "-",
+                      i % 900 + 1, i % 100, i, i);
+        out += line;
+    }
+    out += "</BANKTRANLIST><LEDGERBAL><BALAMT>1000.00<DTASOF>20251231</LEDGERBAL></STMTRS>"
+           "</STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
+    return out;
+}
+
+void waitIdle(Desk& desk) {
+    while (desk.working()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
+struct Run {
+    double worst = 0; // ms
+    double whole = 0; // ms
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    QApplication app(argc, argv);
+    try {
+        Work work;
+        const fs::path file = work.path / "Checking 2025.ofx";
+        {
+            std::ofstream out(file, std::ios::binary);
+            out << statement(transactions);
+        }
+        const std::string index = codec::encode(std::vector<Firm>{largeBusiness(99'000)});
+        std::vector<Run> runs;
+        for (int round = 0; round < rounds; ++round) {
+            const fs::path root = work.path / ("library-" + std::to_string(round));
+            fs::create_directories(root);
+            {
+                std::ofstream out(root / "library.json", std::ios::binary);
+                out << index;
+            }
+            Scripted platform;
+            Desk desk(platform);
+            desk.start(root);
+            waitIdle(desk);
+            ui::Window window(desk);
+            window.resize(1100, 760);
+            window.show();
+            QCoreApplication::processEvents();
+            if (!desk.state().trouble.empty()) {
+                throw std::runtime_error(desk.state().trouble);
+            }
+            desk.select(0);
+            desk.show(Page::files);
+            QCoreApplication::processEvents();
+            platform.answers.push_back({file});
+            desk.importStatement();
+            waitIdle(desk);
+            QCoreApplication::processEvents();
+            if (desk.state().modal != Sheet::bankPreview) {
+                throw std::runtime_error(desk.state().issue.value_or("the preview did not open"));
+            }
+            desk.clearBanner();
+            const std::size_t before = desk.current()->records.size();
+            const Clock::time_point start = Clock::now();
+            Run run;
+            run.worst = longestTurn([&] { desk.save(); }, [&] {
+                return !desk.working() && (!desk.state().banner.empty() || desk.state().issue);
+            });
+            const Clock::time_point drawn = Clock::now();
+            QCoreApplication::processEvents();
+            run.worst = std::max(run.worst, ms(Clock::now() - drawn));
+            run.whole = ms(Clock::now() - start);
+            if (desk.state().issue) {
+                throw std::runtime_error(*desk.state().issue);
+            }
+            // The kept statement and at least most of its rows (a few may
+            // start unchecked as possibly entered already).
+            if (desk.current()->records.size() < before + transactions / 2) {
+                throw std::runtime_error("the statement's entries were not all saved");
+            }
+            runs.push_back(run);
+            window.close();
+            fs::remove_all(root);
+        }
+        double worst = 0;
+        std::vector<double> wholes;
+        for (const Run& run : runs) {
+            worst = std::max(worst, run.worst);
+            wholes.push_back(run.whole);
+        }
+        std::sort(wholes.begin(), wholes.end());
+        std::cout << "ui-stall-bank-import-into-99k-ms: " << worst << "\n"
+                  << "ui-bank-import-200-into-99k-ms: " << wholes[wholes.size() / 2] << "\n";
+        return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "bank_stall_qtbench: " << e.what() << "\n";
+        return 1;
+    }
+}
