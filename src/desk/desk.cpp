@@ -178,27 +178,6 @@ void Desk::mayCommit(bool isNew) const {
     }
 }
 
-std::vector<Firm> Desk::committed(const Firm& business, bool isNew) const {
-    if (!lib) {
-        throw Problem(QB_SENTENCE("Core", "Library unavailable."));
-    }
-    if (working()) {
-        // The job may be writing the index: nothing else may meanwhile.
-        throw Problem(QB_SENTENCE("Core", "Wait for the current action to finish."));
-    }
-    std::vector<Firm> next = *firms_;
-    if (isNew) {
-        next.push_back(business);
-    } else {
-        // Callers replace only a selected business; never write past the list.
-        if (!current()) {
-            throw Problem(QB_SENTENCE("Core", "Choose a business first."));
-        }
-        next[static_cast<std::size_t>(pos)] = business;
-    }
-    return next;
-}
-
 void Desk::adopt(std::vector<Firm> next, bool isNew, const std::string& step) {
     const std::size_t at = isNew ? next.size() - 1 : std::size_t(pos);
     remember(isNew ? addedStep(next[at], at, step) : businessStep(firms()[at], next[at], at, step));

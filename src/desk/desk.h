@@ -345,8 +345,6 @@ private:
     // `then` follows. A failed save applies nothing.
     void saveThen(std::function<void(Progress*)> save, std::function<void()> apply,
                   std::function<void()> then);
-    // The list `firms` becomes when `business` is committed.
-    std::vector<Firm> committed(const Firm& business, bool isNew) const;
     // Applies a list that was saved: `firms` becomes it; a new business is
     // selected as `commit` says.
     // `step` names the change in the history when given (else it is named

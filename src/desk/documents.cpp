@@ -110,29 +110,33 @@ void Desk::attachFile(const Uuid& entry, const Path& file) {
         // The copy and the save are one job, as an import's: the copy is made
         // and proved under a temporary name, then the index names it; a
         // failure or a stop before the index is replaced takes it out again.
-        auto next = std::make_shared<std::vector<Firm>>(committed(*selected, false));
+        mayCommit(false);
+        // The business is copied on the job thread, the others read in the
+        // snapshot: at 99,999 records a copy here would hold the window.
+        auto changed = std::make_shared<Firm>();
         auto attachedAs = std::make_shared<Record>();
         const Library* library = &*lib;
+        const auto at = static_cast<std::size_t>(pos);
         run(
             QCoreApplication::translate("Desk", "Attaching document").toStdString(),
-            [library, next, at = static_cast<std::size_t>(pos), entry, file,
-             attachedAs](Progress& progress) {
-                Firm& business = (*next)[at];
+            [library, all = snapshot(), changed, at, entry, file, attachedAs](Progress& progress) {
+                Firm business = (*all)[at];
                 Library::Attached attached = attachTo(*library, file, entry, business, &progress);
                 try {
                     *attachedAs =
                         *std::find_if(business.records.begin(), business.records.end(),
                                       [&](const Record& each) { return each.id == entry; });
-                    library->save({.firms = Library::parts(*next),
-                                   .attached = &attached,
-                                   .progress = &progress});
+                    *changed = std::move(business);
+                    std::vector<codec::Part> next = Library::parts(*all);
+                    next[at] = {changed.get()};
+                    library->save({.firms = next, .attached = &attached, .progress = &progress});
                 } catch (...) {
                     Library::discard(attached);
                     throw;
                 }
             },
-            [this, next, attachedAs, title] {
-                adopt(std::move(*next), false);
+            [this, changed, at, attachedAs, title] {
+                install(std::move(*changed), false, at, Changed{{attachedAs->id}});
                 // An open entry sheet on this entry keeps its edits and takes the file.
                 if (modal == Sheet::record && editing && rec.id == attachedAs->id) {
                     rec.filename = attachedAs->filename;
