@@ -12,6 +12,7 @@
 #include "index_gen.h"
 #include "model/codec.h"
 #include "stall.h"
+#include "statement_gen.h"
 #include "ui/window.h"
 #include "work.h"
 
@@ -34,36 +35,6 @@ namespace {
 constexpr int rounds = 5;
 constexpr int transactions = 200;
 
-std::string statement(int count) {
-    std::string out =
-        "OFXHEADER:100\r\nDATA:OFXSGML\r\nVERSION:102\r\nSECURITY:NONE\r\nENCODING:USASCII\r\n"
-        "CHARSET:1252\r\nCOMPRESSION:NONE\r\nOLDFILEUID:NONE\r\nNEWFILEUID:NONE\r\n\r\n"
-        "<OFX><SIGNONMSGSRSV1><SONRS><STATUS><CODE>0<SEVERITY>INFO</STATUS><DTSERVER>20251231"
-        "<LANGUAGE>ENG</SONRS></SIGNONMSGSRSV1><BANKMSGSRSV1><STMTTRNRS><TRNUID>1<STATUS><CODE>0"
-        "<SEVERITY>INFO</STATUS><STMTRS><CURDEF>USD<BANKACCTFROM><BANKID>121000248<ACCTID>1234"
-        "<ACCTTYPE>CHECKING</BANKACCTFROM><BANKTRANLIST><DTSTART>20250101<DTEND>20251231\r\n";
-    char line[320];
-    for (int i = 0; i < count; ++i) {
-        const bool credit = i % 7 == 0;
-        std::snprintf(line, sizeof line,
-                      "<STMTTRN>\r\n<TRNTYPE>%s\r\n<DTPOSTED>2025%02d%02d120000[-5:EST]\r\n"
-                      "<TRNAMT>%s%d.%02d\r\n<FITID>%d\r\n<NAME>Bench merchant %d\r\n"
-                      "</STMTTRN>\r\n",
-                      credit ? "CREDIT" : "DEBIT", i % 12 + 1, i % 28 + 1, credit ? "" : "-",
-                      i % 900 + 1, i % 100, i, i);
-        out += line;
-    }
-    out += "</BANKTRANLIST><LEDGERBAL><BALAMT>1000.00<DTASOF>20251231</LEDGERBAL></STMTRS>"
-           "</STMTTRNRS></BANKMSGSRSV1></OFX>\r\n";
-    return out;
-}
-
-void waitIdle(Desk& desk) {
-    while (desk.working()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-}
-
 struct Run {
     double worst = 0; // ms
     double whole = 0; // ms
@@ -85,24 +56,11 @@ int main(int argc, char** argv) {
         const std::string index = codec::encode(std::vector<Firm>{largeBusiness(99'000)});
         std::vector<Run> runs;
         std::vector<Run> attaches;
-        for (int round = 0; round < rounds; ++round) {
-            const fs::path root = work.path / ("library-" + std::to_string(round));
-            fs::create_directories(root);
-            {
-                std::ofstream out(root / "library.json", std::ios::binary);
-                out << index;
-            }
-            Scripted platform;
-            Desk desk(platform);
-            desk.start(root);
-            waitIdle(desk);
-            ui::Window window(desk);
-            window.resize(1100, 760);
-            window.show();
-            QCoreApplication::processEvents();
-            if (!desk.state().trouble.empty()) {
-                throw std::runtime_error(desk.state().trouble);
-            }
+        // One round in a library of its own at `root`, closed when it ends.
+        const auto measure = [&](const fs::path& root) {
+            Opened opened(root, index);
+            Desk& desk = opened.desk;
+            Scripted& platform = opened.platform;
             desk.select(0);
             desk.show(Page::files);
             QCoreApplication::processEvents();
@@ -162,7 +120,10 @@ int main(int argc, char** argv) {
                 throw std::runtime_error(*desk.state().issue);
             }
             attaches.push_back(attach);
-            window.close();
+        };
+        for (int round = 0; round < rounds; ++round) {
+            const fs::path root = work.path / ("library-" + std::to_string(round));
+            measure(root);
             fs::remove_all(root);
         }
         const auto worst = [](const std::vector<Run>& all) {

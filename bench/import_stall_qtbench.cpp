@@ -54,12 +54,6 @@ QString firstShown(const QWidget& window) {
     return list->model()->index(0, 0).data(Qt::DisplayRole).toString();
 }
 
-void waitIdle(Desk& desk) {
-    while (desk.working()) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
-    }
-}
-
 // One import of `files` into the business at `position`, measured from Save
 // until `window` shows the newest of them first.
 Run importInto(Desk& desk, Scripted& platform, const QWidget& window, int position,
@@ -143,28 +137,16 @@ int main(int argc, char** argv) {
         std::vector<Run> edits;
         for (int round = 0; round < rounds; ++round) {
             const fs::path root = work.path / ("library-" + std::to_string(round));
-            fs::create_directories(root);
             {
-                std::ofstream out(root / "library.json", std::ios::binary);
-                out << index;
+                Opened opened(root, index);
+                Desk& desk = opened.desk;
+                const QWidget& window = *opened.window;
+                // The empty business first, so that the files' pages are
+                // cached for both.
+                intoEmpty.push_back(importInto(desk, opened.platform, window, 1, files));
+                intoCrowded.push_back(importInto(desk, opened.platform, window, 0, files));
+                edits.push_back(editFirst(desk, window, "Edited receipt " + std::to_string(round)));
             }
-            Scripted platform;
-            Desk desk(platform);
-            desk.start(root);
-            waitIdle(desk);
-            ui::Window window(desk);
-            window.resize(1100, 760);
-            window.show();
-            QCoreApplication::processEvents();
-            if (!desk.state().trouble.empty()) {
-                throw std::runtime_error(desk.state().trouble);
-            }
-            // The empty business first, so that the files' pages are cached
-            // for both.
-            intoEmpty.push_back(importInto(desk, platform, window, 1, files));
-            intoCrowded.push_back(importInto(desk, platform, window, 0, files));
-            edits.push_back(editFirst(desk, window, "Edited receipt " + std::to_string(round)));
-            window.close();
             fs::remove_all(root);
         }
         const auto worst = [](const std::vector<Run>& runs) {

@@ -6,6 +6,7 @@
 
 #include "desk/desk.h"
 #include "desk/platform.h"
+#include "ui/window.h"
 #include "work.h"
 
 #include <QCoreApplication>
@@ -19,6 +20,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -67,6 +69,41 @@ inline double longestTurn(const std::function<void()>& action, const std::functi
     }
     return worst;
 }
+
+// Turns the event loop until the desk's job has ended.
+inline void waitIdle(Desk& desk) {
+    while (desk.working()) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 20);
+    }
+}
+
+// A library made at `root` from the index text `index`, opened by a desk
+// with scripted dialogs and shown in a window of 1100×760 (offscreen).
+struct Opened {
+    Scripted platform;
+    Desk desk{platform};
+    std::unique_ptr<ui::Window> window;
+
+    Opened(const std::filesystem::path& root, const std::string& index) {
+        std::filesystem::create_directories(root);
+        {
+            std::ofstream out(root / "library.json", std::ios::binary);
+            out << index;
+        }
+        desk.start(root);
+        waitIdle(desk);
+        window = std::make_unique<ui::Window>(desk);
+        window->resize(1100, 760);
+        window->show();
+        QCoreApplication::processEvents();
+        if (!desk.state().trouble.empty()) {
+            throw std::runtime_error(desk.state().trouble);
+        }
+    }
+    ~Opened() { window->close(); }
+    Opened(const Opened&) = delete;
+    Opened& operator=(const Opened&) = delete;
+};
 
 // Adds a business named `name` through the desk and waits for its save.
 inline void addBusiness(Desk& desk, const std::string& name) {
