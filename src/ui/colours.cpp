@@ -113,7 +113,13 @@ public:
         if (!watcher) {
             watcher = new PaletteWatcher;
         }
-        (first ? watcher->first_ : watcher->rest_).emplace_back(follower);
+        Followers& list = first ? watcher->first_ : watcher->rest_;
+        // Sheets come and go with their followers: the dead are dropped
+        // whenever the list has doubled, so it never outgrows the living.
+        if (list.all.size() >= 2 * list.kept + 64) {
+            list.dropDead();
+        }
+        list.all.emplace_back(follower);
     }
 
 protected:
@@ -134,10 +140,10 @@ private:
 
     void pass() {
         queued_ = false;
-        for (auto* list : {&first_, &rest_}) {
-            std::erase_if(*list, [](const QPointer<PaletteFollower>& f) { return !f; });
+        for (Followers* list : {&first_, &rest_}) {
+            list->dropDead();
             // A follower may add others: run over a copy.
-            const auto followers = *list;
+            const auto followers = list->all;
             for (const auto& follower : followers) {
                 if (follower) {
                     follower->apply();
@@ -146,8 +152,18 @@ private:
         }
     }
 
-    std::vector<QPointer<PaletteFollower>> first_;
-    std::vector<QPointer<PaletteFollower>> rest_;
+    struct Followers {
+        std::vector<QPointer<PaletteFollower>> all;
+        std::size_t kept = 0; // how many the last drop of the dead left
+
+        void dropDead() {
+            std::erase_if(all, [](const QPointer<PaletteFollower>& f) { return !f; });
+            kept = all.size();
+        }
+    };
+
+    Followers first_;
+    Followers rest_;
     bool queued_ = false;
 };
 
