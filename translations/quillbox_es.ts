@@ -819,6 +819,10 @@ Software libre bajo la Licencia Pública General de GNU, versión 3 o posterior 
         <source>The stored copies of this business are missing, so it cannot be restored.</source>
         <translation>Faltan las copias guardadas de este negocio, así que no se puede restaurar.</translation>
     </message>
+    <message>
+        <source> (restored)</source>
+        <translation> (restaurado)</translation>
+    </message>
 </context>
 <context>
     <name>Desk</name>

@@ -3,6 +3,7 @@
 
 #include "desk/desk.h"
 
+#include "desk/sentence.h"
 #include "exchange/earlier.h"
 #include "model/codec.h"
 #include "model/problem.h"
@@ -251,13 +252,16 @@ void Desk::restoreVersionFirm(const Uuid& firmId) {
         if (found == earlierFirms->end()) {
             return;
         }
-        auto next = std::make_shared<std::vector<Firm>>(firms());
+        // The list is copied on the job thread, as a backup's restore does.
+        auto next = std::make_shared<std::vector<Firm>>();
         const Library* library = &*lib;
         run(
             QCoreApplication::translate("Versions", "Restoring a business").toStdString(),
-            [library, next, business = *found](Progress& progress) {
+            [library, all = snapshot(), next, business = *found,
+             mark = translated(restoredMark)](Progress& progress) {
+                *next = *all;
                 Library::Attached staged;
-                next->push_back(restoreEarlier(*library, business, staged, &progress));
+                next->push_back(restoreEarlier(*library, business, staged, &progress, mark));
                 try {
                     library->save({.firms = Library::parts(*next),
                                    .attached = &staged,

@@ -1,5 +1,6 @@
 #include "desk/desk.h"
 
+#include "desk/sentence.h"
 #include "exchange/packet.h"
 #include "exchange/restore.h"
 #include "exchange/starter.h"
@@ -95,13 +96,17 @@ void Desk::restore() {
         if (working()) {
             throw Problem(QB_SENTENCE("Core", "Wait for the current action to finish."));
         }
-        auto next = std::make_shared<std::vector<Firm>>(firms());
+        // The list is copied on the job thread: at 99,999 records a copy
+        // here would hold the window.
+        auto next = std::make_shared<std::vector<Firm>>();
         const Library* library = &*lib;
         run(
             QCoreApplication::translate("Desk", "Restoring a backup").toStdString(),
-            [library, next, folder = chosen.front()](Progress& progress) {
+            [library, all = snapshot(), next, folder = chosen.front(),
+             mark = translated(restoredMark)](Progress& progress) {
+                *next = *all;
                 Library::Attached staged;
-                next->push_back(restoreFirm(*library, folder, staged, &progress));
+                next->push_back(restoreFirm(*library, folder, staged, &progress, mark));
                 try {
                     library->save({.firms = Library::parts(*next),
                                    .attached = &staged,

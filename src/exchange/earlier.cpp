@@ -10,11 +10,12 @@
 
 namespace quillbox {
 
-Firm restoreEarlier(const Library& lib, Firm firm, Library::Attached& staged, Progress* progress) {
+Firm restoreEarlier(const Library& lib, Firm firm, Library::Attached& staged, Progress* progress,
+                    std::string_view mark) {
     Library::validate(firm);
     const std::string from = firm.id.text();
     firm.id = Uuid::random();
-    firm.name += " (restored)";
+    firm.name += mark;
     bool stored = false;
     for (const auto& record : firm.records) {
         stored = stored || !record.filename.empty();

@@ -129,7 +129,7 @@ Library::Attached stageCopies(const Library& lib, const Firm& firm, int source,
 }
 
 Firm restoreFirm(const Library& lib, const fs::path& folder, Library::Attached& staged,
-                 Progress* progress) {
+                 Progress* progress, std::string_view mark) {
     auto bytes = files::read(folder / "Business.json", jsonLimit);
     if (!bytes)
         throw Problem(QB_SENTENCE(
@@ -139,7 +139,7 @@ Firm restoreFirm(const Library& lib, const fs::path& folder, Library::Attached& 
     bytes.reset();
     Library::validate(firm);
     firm.id = Uuid::random();
-    firm.name += " (restored)";
+    firm.name += mark;
 
     const fs::path documents = folder / "Documents";
     const Folder seen = inspect(documents);

@@ -1,9 +1,11 @@
 #pragma once
 
 #include "model/firm.h"
+#include "model/sentence.h"
 #include "storage/library.h"
 
 #include <filesystem>
+#include <string_view>
 
 namespace quillbox {
 
@@ -18,7 +20,11 @@ Library::Attached stageCopies(const Library& lib, const Firm& firm, int source,
                               const std::filesystem::path& from, bool byFileName,
                               Progress* progress);
 
-// Reads the backup in `folder` as a new business (fresh id, name + " (restored)")
+// What the name of a business brought back as a new one gains, in English;
+// the window gives the translation of the user's language.
+inline constexpr std::string_view restoredMark = QB_SENTENCE("Core", " (restored)");
+
+// Reads the backup in `folder` as a new business (fresh id, name + `mark`)
 // and copies and proves its documents into a folder of the temporary pattern
 // in the library folder, which `staged` learns: Library::save(firms, staged)
 // gives it the new id as its name just before the index names the business
@@ -28,6 +34,6 @@ Library::Attached stageCopies(const Library& lib, const Firm& firm, int source,
 // passes over each document (copy, proof) and one file per document; a stop
 // unwinds as a failure.
 Firm restoreFirm(const Library& lib, const std::filesystem::path& folder, Library::Attached& staged,
-                 Progress* progress = nullptr);
+                 Progress* progress = nullptr, std::string_view mark = restoredMark);
 
 } // namespace quillbox

@@ -5,6 +5,7 @@
 // reasons are left out first.
 
 #include "desk/sentence.h"
+#include "exchange/packet.h"
 #include "model/codec.h"
 #include "shell_support.h"
 #include "ui/language.h"
@@ -204,6 +205,7 @@ private slots:
     void everyScreenAndMenuIsInSpanish();
     void alertsTellTheCoresSentencesInSpanish();
     void startupFailureIsInSpanish();
+    void aRestoredBusinessIsMarkedInSpanish();
 
 private:
     QLocale previous_;
@@ -359,6 +361,23 @@ void SpanishTest::startupFailureIsInSpanish() {
                                              "existentes no se reemplazaron."));
     const QStringList left = english(textsOf(shell.window.get()));
     QVERIFY2(left.isEmpty(), qPrintable(left.join(QLatin1Char('\n'))));
+}
+
+// The mark a restored business's name gains is the program's own text, in
+// the user's language; the backup's files stay as they are.
+void SpanishTest::aRestoredBusinessIsMarkedInSpanish() {
+    Shell shell;
+    shell.open({seededInSpanish()});
+    const std::filesystem::path out = pathOf(shell.folder.path()) / "out";
+    std::filesystem::create_directories(out);
+    shell.platform.answers.push_back(
+        {exportFirm(*shell.desk->state().lib, *shell.desk->current(), out, std::nullopt)});
+    shell.desk->restore();
+    shell.desk->wait();
+    walk::settle();
+    QVERIFY(!shell.desk->state().issue);
+    QCOMPARE(shell.desk->firms().size(), std::size_t(2));
+    QCOMPARE(shell.desk->firms().back().name, walk::seeded().name + " (restaurado)");
 }
 
 QUILLBOX_UI_TEST(spanish, SpanishTest)
