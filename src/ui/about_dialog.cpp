@@ -1,5 +1,6 @@
 #include "ui/about_dialog.h"
 
+#include "ui/fonts.h"
 #include "ui/resources.h"
 #include "version/version.h"
 
@@ -49,10 +50,7 @@ AboutDialog::AboutDialog(const QString& library, std::function<void()> reveal, Q
     auto* heading = new QVBoxLayout;
     heading->setSpacing(4);
     auto* name = new QLabel(QStringLiteral("Quillbox"), this);
-    QFont large = name->font();
-    large.setBold(true);
-    large.setPointSizeF(large.pointSizeF() * 1.6);
-    name->setFont(large);
+    setScaledFont(name, 13 * 1.6, true);
     heading->addWidget(name);
     auto* shownVersion = label(
         QCoreApplication::translate("AboutDialog", "Version %1").arg(QLatin1String(version)), this);

@@ -67,7 +67,7 @@ Metric::Metric(QWidget* parent)
     label_->setTextFormat(Qt::PlainText);
     makeSecondary(label_);
     value_->setTextFormat(Qt::PlainText);
-    value_->setFont(scaled(font(), 22, true));
+    setScaledFont(value_, 22, true);
     value_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
     value_->setMinimumHeight(QFontMetrics(value_->font()).height());
     value_->setObjectName(QStringLiteral("metricValue"));

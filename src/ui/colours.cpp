@@ -1,14 +1,13 @@
 #include "ui/colours.h"
 
+#include "ui/follow.h"
+
 #include <QApplication>
-#include <QEvent>
 #include <QLabel>
-#include <QPointer>
 #include <QPushButton>
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 namespace quillbox::ui {
 
@@ -62,111 +61,6 @@ QColor secondaryColour(const QPalette& palette, QPalette::ColorGroup group) {
 
 namespace {
 
-// Runs its function after a change of its widget's own colours, once the
-// change is through (queued).
-class ColourFollower final : public QObject {
-public:
-    ColourFollower(QWidget* widget, std::function<void()> apply)
-        : QObject(widget)
-        , apply_(std::move(apply)) {
-        widget->installEventFilter(this);
-    }
-
-protected:
-    bool eventFilter(QObject*, QEvent* event) override {
-        if (event->type() == QEvent::PaletteChange && !queued_) {
-            queued_ = true;
-            QMetaObject::invokeMethod(
-                this,
-                [this] {
-                    queued_ = false;
-                    apply_();
-                },
-                Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    std::function<void()> apply_;
-    bool queued_ = false;
-};
-
-// One function that follows the application's palette, alive as long as its
-// widget.
-class PaletteFollower final : public QObject {
-public:
-    PaletteFollower(QWidget* widget, std::function<void()> function)
-        : QObject(widget)
-        , apply(std::move(function)) {}
-    const std::function<void()> apply;
-};
-
-// The one filter on the application that sees its palette change. Once the
-// change is through (queued), it runs the program-wide followers (the
-// window's accent and style sheet, which sets the palettes of the widgets
-// under it), then every other follower in the order they came.
-class PaletteWatcher final : public QObject {
-public:
-    static void follow(PaletteFollower* follower, bool first) {
-        static QPointer<PaletteWatcher> watcher;
-        if (!watcher) {
-            watcher = new PaletteWatcher;
-        }
-        Followers& list = first ? watcher->first_ : watcher->rest_;
-        // Sheets come and go with their followers: the dead are dropped
-        // whenever the list has doubled, so it never outgrows the living.
-        if (list.all.size() >= 2 * list.kept + 64) {
-            list.dropDead();
-        }
-        list.all.emplace_back(follower);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::ApplicationPaletteChange && watched == qApp && !queued_) {
-            queued_ = true;
-            QMetaObject::invokeMethod(
-                this, [this] { pass(); }, Qt::QueuedConnection);
-        }
-        return false;
-    }
-
-private:
-    PaletteWatcher()
-        : QObject(qApp) {
-        qApp->installEventFilter(this);
-    }
-
-    void pass() {
-        queued_ = false;
-        for (Followers* list : {&first_, &rest_}) {
-            list->dropDead();
-            // A follower may add others: run over a copy.
-            const auto followers = list->all;
-            for (const auto& follower : followers) {
-                if (follower) {
-                    follower->apply();
-                }
-            }
-        }
-    }
-
-    struct Followers {
-        std::vector<QPointer<PaletteFollower>> all;
-        std::size_t kept = 0; // how many the last drop of the dead left
-
-        void dropDead() {
-            std::erase_if(all, [](const QPointer<PaletteFollower>& f) { return !f; });
-            kept = all.size();
-        }
-    };
-
-    Followers first_;
-    Followers rest_;
-    bool queued_ = false;
-};
-
 void setSecondary(QLabel* label) {
     const QPalette base = QApplication::palette(label);
     QPalette palette = label->palette();
@@ -178,17 +72,6 @@ void setSecondary(QLabel* label) {
 }
 
 } // namespace
-
-void followPalette(QWidget* widget, std::function<void()> apply, PaletteOrder order) {
-    apply();
-    PaletteWatcher::follow(new PaletteFollower(widget, std::move(apply)),
-                           order == PaletteOrder::first);
-}
-
-void followColours(QWidget* widget, std::function<void()> apply) {
-    apply();
-    new ColourFollower(widget, std::move(apply));
-}
 
 void makeSecondary(QLabel* label) {
     // One follower per label, however often it is made secondary.

@@ -3,11 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
-#include <functional>
-
 class QLabel;
 class QPushButton;
-class QWidget;
 
 // The colours of the screens: the accent, and text colours derived from a
 // palette.
@@ -28,17 +25,6 @@ QColor textMix(const QPalette& palette, double weight,
 // colour. Always derived from a base palette, never from a widget that may
 // already show a derived colour, so repeating it never fades the text.
 QColor secondaryColour(const QPalette& palette, QPalette::ColorGroup group = QPalette::Active);
-// Calls `apply` now and again after every change of the application's
-// palette (the desktop's theme switched while the program runs), for as long
-// as `widget` lives: colours set from the palette follow it. The `first`
-// followers run before the others (the window's, whose style sheet sets
-// the palettes of every widget under it).
-enum class PaletteOrder { first, after };
-void followPalette(QWidget* widget, std::function<void()> apply,
-                   PaletteOrder order = PaletteOrder::after);
-// Calls `apply` now and again after every change of `widget`'s own colours
-// (its palette set, or taken from its parent), which `apply` must not change.
-void followColours(QWidget* widget, std::function<void()> apply);
 // Secondary text colour on a label, derived from the application's palette
 // and following its changes; the same after any number of calls.
 void makeSecondary(QLabel* label);

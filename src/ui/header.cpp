@@ -30,7 +30,7 @@ Header::Header(QWidget* parent)
     stack->setSpacing(6);
     title_->setParent(texts_);
     subtitle_->setParent(texts_);
-    title_->setFont(scaled(font(), 28, true));
+    setScaledFont(title_, 28, true);
     title_->setTextFormat(Qt::PlainText);
     title_->setWordWrap(true);
     title_->setTextInteractionFlags(Qt::TextSelectableByMouse);

@@ -42,7 +42,7 @@ MissingCard::MissingCard(Desk& desk, QWidget* parent)
     setObjectName(QStringLiteral("missingCard"));
     auto* title =
         new QLabel(QCoreApplication::translate("MissingCard", "Before you send this packet"), this);
-    title->setFont(scaled(title->font(), 17, true));
+    setScaledFont(title, 17, true);
     body()->addWidget(title);
     makeSecondary(empty_);
     empty_->setObjectName(QStringLiteral("nothingMissing"));

@@ -3,6 +3,7 @@
 #include "desk/desk.h"
 #include "model/vocabulary.h"
 #include "ui/colours.h"
+#include "ui/fonts.h"
 #include "ui/shown.h"
 #include "ui/strings.h"
 #include "ui/summary_print.h"
@@ -27,10 +28,7 @@ PacketCard::PacketCard(Desk& desk, QWidget* parent)
     setObjectName(QStringLiteral("packetCard"));
     auto* title =
         new QLabel(QCoreApplication::translate("PacketCard", "What’s in the packet"), this);
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 22.0 / 13.0);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    setScaledFont(title, 22, true);
     body()->addWidget(title);
 
     text_->setWordWrap(true);

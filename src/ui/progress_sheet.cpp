@@ -68,7 +68,7 @@ public:
         stack->setSpacing(10);
         title = new QLabel(this);
         title->setObjectName(QStringLiteral("progressTitle"));
-        title->setFont(scaled(title->font(), 15, true));
+        setScaledFont(title, 15, true);
         stack->addWidget(title);
         bar = new QProgressBar(this);
         bar->setObjectName(QStringLiteral("progressBar"));

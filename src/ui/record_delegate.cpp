@@ -1,6 +1,7 @@
 #include "ui/record_delegate.h"
 
 #include "ui/colours.h"
+#include "ui/follow.h"
 #include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/painting.h"
@@ -101,9 +102,19 @@ QString actionText(RecordAction action, bool archived) {
 
 RecordDelegate::RecordDelegate(QAbstractItemView* view)
     : QStyledItemDelegate(view)
-    , view_(view)
-    , title_(scaled(view->font(), 13, true))
-    , icon_(scaled(view->font(), 22, false)) {}
+    , view_(view) {
+    // The fonts follow the desktop's while the program runs; the measured
+    // heights are then measured again.
+    followFont(view, [this] {
+        title_ = scaled(view_->font(), 13, true);
+        icon_ = scaled(view_->font(), 22, false);
+        heights_.width = -1;
+        before_.width = -1;
+        if (view_->model()) {
+            view_->doItemsLayout();
+        }
+    });
+}
 
 RecordDelegate::Geometry RecordDelegate::geometry(const QRect& row,
                                                   const QModelIndex& index) const {

@@ -4,6 +4,8 @@
 #include "ui/access.h"
 #include "ui/colours.h"
 #include "ui/eliding_picker.h"
+#include "ui/follow.h"
+#include "ui/fonts.h"
 #include "ui/icons.h"
 #include "ui/strings.h"
 
@@ -74,10 +76,7 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
     stack->setSpacing(12);
 
     auto* title = new QLabel(QStringLiteral("Quillbox"));
-    QFont titleFont = title->font();
-    titleFont.setPointSizeF(titleFont.pointSizeF() * 17.0 / 13.0);
-    titleFont.setBold(true);
-    title->setFont(titleFont);
+    setScaledFont(title, 17, true);
     stack->addWidget(iconRow("books.vertical.fill", title, this));
 
     // The picker's label is not shown, but names the picker for assistive tools.
@@ -169,9 +168,7 @@ Sidebar::Sidebar(Desk& desk, QWidget* parent)
     setFixedWidth(std::max(222, widest + 2 * 18));
 
     auto* stored = new QLabel(QCoreApplication::translate("Sidebar", "Stored on this computer"));
-    QFont callout = stored->font();
-    callout.setPointSizeF(callout.pointSizeF() * 12.0 / 13.0);
-    stored->setFont(callout);
+    setScaledFont(stored, 12, false);
     makeSecondary(stored);
     // Wraps under a large font rather than losing its end.
     stored->setWordWrap(true);

@@ -4,6 +4,7 @@
 #include "ui/card.h"
 #include "ui/colours.h"
 #include "ui/flow_row.h"
+#include "ui/follow.h"
 #include "ui/header.h"
 #include "ui/icons.h"
 #include "ui/strings.h"

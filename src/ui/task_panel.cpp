@@ -5,6 +5,7 @@
 #include "ui/access.h"
 #include "ui/action_list.h"
 #include "ui/colours.h"
+#include "ui/follow.h"
 #include "ui/icons.h"
 #include "ui/strings.h"
 #include "ui/task_delegate.h"

@@ -5,6 +5,7 @@
 #include "ui/business_area.h"
 #include "ui/card.h"
 #include "ui/colours.h"
+#include "ui/follow.h"
 #include "ui/menus.h"
 #include "ui/progress_sheet.h"
 #include "ui/sheets.h"
@@ -73,16 +74,21 @@ Window::Window(Desk& desk, QWidget* parent)
     // the style's own bevel is kept.
     // The style's own focus frame is the one focus ring: no dotted rectangle
     // inside it.
-    // When the desktop's theme changes while the window is open, the accent
-    // and the link colour are set on the new palette, and the style sheet is
-    // set again so that every widget under it takes the new colours.
+    // The style sheet sets the palette and the font of every widget under
+    // it: when the desktop's theme or font changes while the window is open,
+    // it is set again (after the accent and the link colour on the new
+    // palette), so that they take the new ones.
+    const auto restyle = [this] {
+        setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; outline: none; }"));
+    };
     followPalette(
         this,
-        [this] {
+        [restyle] {
             applyAccent();
-            setStyleSheet(QStringLiteral("QPushButton { padding: 5px 14px; outline: none; }"));
+            restyle();
         },
-        PaletteOrder::first);
+        FollowOrder::first);
+    followFont(this, restyle, FollowOrder::first);
 
     parts_->layouts = new QStackedWidget(this);
     parts_->layouts->setObjectName(QStringLiteral("content"));

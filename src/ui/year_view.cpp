@@ -40,7 +40,7 @@ private:
 
 QLabel* heading(const QString& text, QWidget* parent) {
     auto* label = new QLabel(text, parent);
-    label->setFont(scaled(label->font(), 17, true));
+    setScaledFont(label, 17, true);
     return label;
 }
 

@@ -24,6 +24,7 @@
 #include <QEvent>
 #include <QFile>
 #include <QLabel>
+#include <QListView>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QStyleOptionComboBox>
@@ -134,6 +135,7 @@ class FitTest final : public QObject {
     Q_OBJECT
 private slots:
     void everyTextFitsAtUsualSizes();
+    void aFontChangedWhileOpenResizesEveryText();
 };
 
 void FitTest::everyTextFitsAtUsualSizes() {
@@ -210,6 +212,57 @@ void FitTest::everyTextFitsAtUsualSizes() {
     }
     ui::unloadLanguage();
     QApplication::setFont(original);
+    QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+}
+
+// The desktop's font grows from 9 to 13 points while the window is open:
+// every text of every page and every card of the documents list takes the
+// size it has in a window opened at 13.
+void FitTest::aFontChangedWhileOpenResizesEveryText() {
+    const QFont original = QApplication::font();
+    const auto sizes = [](Shell& shell) {
+        std::map<QString, double> found;
+        for (const Page page : allPages) {
+            shell.desk->show(page);
+            walk::settle();
+            for (QLabel* label : shell.window->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->text().isEmpty()) {
+                    found[label->text()] = label->font().pointSizeF();
+                }
+            }
+            // The cards of the documents list, measured for their texts.
+            if (auto* list = shell.window->findChild<QListView*>(QStringLiteral("records"));
+                list && list->isVisible()) {
+                for (int row = 0; row < list->model()->rowCount(); ++row) {
+                    found[QStringLiteral("card %1 height").arg(row)] =
+                        list->visualRect(list->model()->index(row, 0)).height();
+                }
+            }
+        }
+        return found;
+    };
+    QFont body = original;
+    body.setPointSize(9);
+    QApplication::setFont(body);
+    Shell changed;
+    changed.open({walk::seeded()});
+    body.setPointSize(13);
+    QApplication::setFont(body);
+    walk::settle();
+    const auto after = sizes(changed);
+    Shell opened;
+    opened.open({walk::seeded()});
+    const auto expected = sizes(opened);
+    QApplication::setFont(original);
+    QStringList faults;
+    for (const auto& [text, size] : expected) {
+        if (const auto it = after.find(text); it != after.end() && it->second != size) {
+            faults << QStringLiteral("“%1”: %2 after the change, %3 in a window opened at 13")
+                          .arg(text.left(40))
+                          .arg(it->second)
+                          .arg(size);
+        }
+    }
     QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
 }
 
