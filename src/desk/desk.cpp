@@ -254,26 +254,18 @@ void Desk::importFiles(const Record& entry) {
         QCoreApplication::translate("Desk", "Importing files").toStdString(),
         [library, all = snapshot(), changed, added, at, sources = inputs,
          entry](Progress& progress) {
-            // The business is copied beside the import, which reads of it
-            // only its id and its documents' digests.
+            // The business is copied beside the import, which takes of it
+            // only its id, and its documents' digests from the business as
+            // it is kept: the new entries are made in an empty business.
             const Firm& before = (*all)[at];
             std::future<Firm> copy = copying(before, sources.size());
             Firm probe;
             probe.id = before.id;
-            probe.records.reserve(before.records.size() + sources.size());
-            const Record blank; // copied, not made: a new record draws an id
-            for (const Record& record : before.records) {
-                if (!record.hash.empty()) {
-                    probe.records.push_back(blank);
-                    probe.records.back().hash = record.hash;
-                }
-            }
-            const std::size_t held = probe.records.size();
-            Library::Attached attached = library->attach(sources, entry, probe, &progress);
+            Library::Attached attached = library->attach(sources, entry, probe, &progress, &before);
             try {
                 // The new entries, in the room in front of the business's own.
                 *changed = copy.get();
-                *added = probe.records.size() - held;
+                *added = probe.records.size();
                 auto& records = changed->records;
                 const auto fresh = probe.records.begin();
                 std::move(fresh, fresh + std::ptrdiff_t(*added), records.begin());

@@ -536,7 +536,7 @@ void Library::copy(const Path& source, const Path& dest, const std::string& expe
 }
 
 Library::Attached Library::attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm,
-                                  Progress* progress) const {
+                                  Progress* progress, const Firm* known) const {
     Attached attached;
     if (sources.empty()) {
         return attached;
@@ -556,7 +556,7 @@ Library::Attached Library::attach(const std::vector<Path>& sources, const Record
         }
         // The digests of the business, and of the sources as they are taken.
         // `added` never grows past its reserve, so the views stay valid.
-        documents::Digests sums(firm, sources.size());
+        documents::Digests sums(known ? *known : firm, sources.size());
         std::vector<Record> added;
         added.reserve(sources.size());
         // The business folder is made if need be (its parent is synced with

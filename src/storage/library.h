@@ -157,16 +157,17 @@ public:
     // when its name is not an accepted type, copied under a temporary name
     // into the business folder (opened once, a link refused) while its digest
     // is made from the bytes copied (storage/copy.h: copyHashed), and refused
-    // when a record of `firm` (or an earlier source) has that digest; the
-    // copies are proved and synced, and the sources found unchanged, before
-    // the records are placed. The copies take
+    // when a record of `known` (the business as it is kept, when `firm`
+    // holds only the records being made; `firm` itself by default) or an
+    // earlier source has that digest; the copies are proved and synced, and
+    // the sources found unchanged, before the records are placed. The copies take
     // their final names with `finish` (which save(firms, attached) does last).
     // On failure every copy this call created is removed and `firm` is
     // unchanged. With `progress`: three passes over each source's bytes
     // (hash, copy, proof) and one file per source, each 1 MiB block a
     // progress point.
     [[nodiscard]] Attached attach(const std::vector<Path>& sources, const Record& tmpl, Firm& firm,
-                                  Progress* progress = nullptr) const;
+                                  Progress* progress = nullptr, const Firm* known = nullptr) const;
     // Gives what `attached` wrote its final names (a name that exists is
     // never replaced) and fsyncs the folder that holds them. Raises
     // SystemError; what was renamed before a failure is recorded, so
