@@ -133,10 +133,20 @@ private:
             if (end == 0) {
                 other();
             }
-            // The value is read; skipping it costs nothing more.
+            consume(value);
             return token.substr(1, end - 1);
         }
         return take(value.get_string());
+    }
+
+    // Steps past a text whose bytes were read from its token. A text left
+    // unread would be skipped by the parser, which takes a text followed by
+    // a colon for a key and skips on past it: "a":"b":"c",… would read.
+    static void consume(od::value& value) {
+        od::raw_json_string text;
+        if (value.get_raw_json_string().get(text) != simdjson::SUCCESS) {
+            other();
+        }
     }
 
     static std::string read(od::value& value, fields::Text) { return std::string(view(value)); }
@@ -161,6 +171,7 @@ private:
         if (!parsed) {
             other();
         }
+        consume(value);
         return *parsed;
     }
 

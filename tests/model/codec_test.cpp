@@ -566,6 +566,29 @@ TEST(Codec, KeepsUnknownCategoriesAndStructures) {
     EXPECT_EQ(codec::encode(known), index(record));
 }
 
+// A text followed by a colon is no field: the parser, skipping a text left
+// unread, would take it for a key and skip on past the value after it. Both
+// readers refuse it, whichever kind of text it is.
+TEST(Codec, ATextFollowedByAColonIsRefused) {
+    const auto replaced = [](std::string text, const std::string& part, const std::string& with) {
+        text.replace(text.find(part), part.size(), with);
+        return text;
+    };
+    const std::string stepId = R"("id":"2C3D4E5F-6071-4283-A495-A6B7C8D9EAFB")";
+    // The parser would skip `:0}` with the text, and read on in the object.
+    const std::string cases[] = {
+        index(replaced(record, R"("hash":"")", R"("hash":"":0})")),
+        index(replaced(record, R"("category":"Receipts")", R"("category":"Receipts":0})")),
+        index(record, replaced(step, stepId, stepId + ":0}")),
+        index(record, step, replaced(firmKeys, R"("location":"")", R"("location":"":0})")),
+    };
+    for (const std::string& json : cases) {
+        SCOPED_TRACE(json);
+        EXPECT_THROW(codec::decodeFirms(json, "library.json"), DecodeError);
+        EXPECT_FALSE(codec::decodeWritten(padded(json), nullptr));
+    }
+}
+
 TEST(Codec, ReadsTheWrittenFormDirectly) {
     const std::string one = codec::encode(sample());
     const std::string two =
