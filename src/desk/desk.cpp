@@ -178,24 +178,40 @@ void Desk::mayCommit(bool isNew) const {
     }
 }
 
-void Desk::adopt(std::vector<Firm> next, bool isNew, const std::string& step) {
-    const std::size_t at = isNew ? next.size() - 1 : std::size_t(pos);
-    remember(isNew ? addedStep(next[at], at, step) : businessStep(firms()[at], next[at], at, step));
-    revisions_.note(next[at].id, isNew ? std::vector<Record>() : firms()[at].records,
-                    next[at].records);
-    firms_ = std::make_shared<std::vector<Firm>>(std::move(next));
-    if (isNew) {
-        pos = static_cast<int>(firms_->size()) - 1;
-        reset();
-        page = Page::home;
-    }
+void Desk::restoreAsNew(const std::string& title, MakeFirm make, std::function<void()> then,
+                        std::function<std::string(const Firm&)> step) {
+    // The new business is saved beside the others, read in the snapshot:
+    // nothing of the list is copied, here or on the job thread.
+    auto made = std::make_shared<Firm>();
+    const Library* library = &*lib;
+    run(
+        title,
+        [library, all = snapshot(), made, make = std::move(make)](Progress& progress) {
+            Library::Attached staged;
+            *made = make(*library, staged, progress);
+            try {
+                std::vector<codec::Part> next = Library::parts(*all);
+                next.push_back({made.get()});
+                library->save({.firms = next, .attached = &staged, .progress = &progress});
+            } catch (...) {
+                // No business of the index names these copies.
+                Library::discard(staged);
+                throw;
+            }
+        },
+        [this, made, then = std::move(then), step = std::move(step)] {
+            const std::string name = step ? step(*made) : std::string();
+            install(std::move(*made), true, firms_->size(), std::nullopt, name);
+            then();
+        });
 }
 
 bool Desk::largeLibrary() const {
     return files::sizeOf(lib->index()).value_or(0) > largeIndex;
 }
 
-void Desk::install(Firm business, bool isNew, std::size_t at, const Changed& records) {
+void Desk::install(Firm business, bool isNew, std::size_t at, const Changed& records,
+                   const std::string& step) {
     if (records && !isNew) {
         if (const auto run = runOf(firms()[at].records, business.records, *records)) {
             revisions_.splice(business.id, run->first, run->second, business.records,
@@ -207,7 +223,8 @@ void Desk::install(Firm business, bool isNew, std::size_t at, const Changed& rec
         revisions_.note(business.id, isNew ? std::vector<Record>() : firms()[at].records,
                         business.records);
     }
-    remember(isNew ? addedStep(business, firms_->size()) : businessStep(firms()[at], business, at));
+    remember(isNew ? addedStep(business, firms_->size(), step)
+                   : businessStep(firms()[at], business, at, step));
     std::vector<Firm>& list = firmsToChange();
     if (isNew) {
         list.push_back(std::move(business));

@@ -345,11 +345,14 @@ private:
     // `then` follows. A failed save applies nothing.
     void saveThen(std::function<void(Progress*)> save, std::function<void()> apply,
                   std::function<void()> then);
-    // Applies a list that was saved: `firms` becomes it; a new business is
-    // selected as `commit` says.
-    // `step` names the change in the history when given (else it is named
-    // by what changed).
-    void adopt(std::vector<Firm> next, bool isNew, const std::string& step = {});
+    // Brings a business back as a new one beside the others, as one job:
+    // `make` reads it and stages its copies (a backup's restore, an earlier
+    // version's), the save names it, and `then` follows with it added and
+    // selected. A failure or a stop before the save takes the copies out
+    // again. `step` names it in the history when given.
+    using MakeFirm = std::function<Firm(const Library&, Library::Attached&, Progress&)>;
+    void restoreAsNew(const std::string& title, MakeFirm make, std::function<void()> then,
+                      std::function<std::string(const Firm&)> step = nullptr);
     // Applies a saved business at `at` that gained `added` new records in
     // front of its own, which stayed as they were: nothing is compared, so
     // it costs the same at 99,999 records as at ten.
@@ -365,8 +368,10 @@ private:
     // Reads the selected version and the one before it as a job.
     void readVersion();
     // Applies a business that was saved: appended and selected when new, as
-    // `commit` says, else put at position `at` of `firms`.
-    void install(Firm business, bool isNew, std::size_t at, const Changed& records);
+    // `commit` says, else put at position `at` of `firms`. `step` names the
+    // change in the history when given (else it is named by what changed).
+    void install(Firm business, bool isNew, std::size_t at, const Changed& records,
+                 const std::string& step = {});
     void previewStatement(); // the column sheet's confirm
     void saveStatement();    // the preview's confirm: entries (and the file) in one save
     // The part of the export that runs after the sheet has closed.

@@ -252,33 +252,18 @@ void Desk::restoreVersionFirm(const Uuid& firmId) {
         if (found == earlierFirms->end()) {
             return;
         }
-        // The list is copied on the job thread, as a backup's restore does.
-        auto next = std::make_shared<std::vector<Firm>>();
-        const Library* library = &*lib;
-        run(
+        restoreAsNew(
             QCoreApplication::translate("Versions", "Restoring a business").toStdString(),
-            [library, all = snapshot(), next, business = *found,
-             mark = translated(restoredMark)](Progress& progress) {
-                *next = *all;
-                Library::Attached staged;
-                next->push_back(restoreEarlier(*library, business, staged, &progress, mark));
-                try {
-                    library->save({.firms = Library::parts(*next),
-                                   .attached = &staged,
-                                   .progress = &progress});
-                } catch (...) {
-                    Library::discard(staged);
-                    throw;
-                }
+            [business = *found, mark = translated(restoredMark)](
+                const Library& library, Library::Attached& staged, Progress& progress) {
+                return restoreEarlier(library, business, staged, &progress, mark);
             },
-            [this, next] {
-                const std::string name = next->back().name;
-                adopt(std::move(*next), true);
+            [this] {
                 modal.reset();
                 earlierFirms.reset();
                 banner =
                     QCoreApplication::translate("Versions", "“%1” is back as a separate business.")
-                        .arg(QString::fromStdString(name))
+                        .arg(QString::fromStdString(current()->name))
                         .toStdString();
             });
     });

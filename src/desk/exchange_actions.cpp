@@ -96,33 +96,18 @@ void Desk::restore() {
         if (working()) {
             throw Problem(QB_SENTENCE("Core", "Wait for the current action to finish."));
         }
-        // The list is copied on the job thread: at 99,999 records a copy
-        // here would hold the window.
-        auto next = std::make_shared<std::vector<Firm>>();
-        const Library* library = &*lib;
-        run(
+        restoreAsNew(
             QCoreApplication::translate("Desk", "Restoring a backup").toStdString(),
-            [library, all = snapshot(), next, folder = chosen.front(),
-             mark = translated(restoredMark)](Progress& progress) {
-                *next = *all;
-                Library::Attached staged;
-                next->push_back(restoreFirm(*library, folder, staged, &progress, mark));
-                try {
-                    library->save({.firms = Library::parts(*next),
-                                   .attached = &staged,
-                                   .progress = &progress});
-                } catch (...) {
-                    // No business of the index names these copies.
-                    Library::discard(staged);
-                    throw;
-                }
+            [folder = chosen.front(), mark = translated(restoredMark)](
+                const Library& library, Library::Attached& staged, Progress& progress) {
+                return restoreFirm(library, folder, staged, &progress, mark);
             },
-            [this, next] {
-                adopt(std::move(*next), true, backupRestoreName(next->back().name));
+            [this] {
                 banner = QCoreApplication::translate(
                              "Desk", "Backup verified and restored as a separate business.")
                              .toStdString();
-            });
+            },
+            [](const Firm& made) { return backupRestoreName(made.name); });
     });
 }
 
