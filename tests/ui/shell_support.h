@@ -13,12 +13,33 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <condition_variable>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
 namespace quillbox::test {
+
+// Work held until released: a job cannot end, and its progress sheet stays
+// up, until the test says so.
+struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    void release() {
+        {
+            const std::lock_guard lock(mutex);
+            open = true;
+        }
+        opened.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [this] { return open; });
+    }
+};
 
 // Answers the desk's dialogs from a script and records what was asked.
 class ScriptedPlatform final : public Platform {

@@ -13,8 +13,6 @@
 #include <QPushButton>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <thread>
 
 namespace test_progress_sheet {
@@ -23,24 +21,6 @@ using namespace quillbox;
 using namespace quillbox::test;
 
 namespace {
-
-// Work held until released: the job cannot end before the test says so.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    void release() {
-        {
-            const std::lock_guard lock(mutex);
-            open = true;
-        }
-        opened.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return open; });
-    }
-};
 
 class Painted final : public QWidget {
 public:

@@ -21,11 +21,9 @@
 #include <QPalette>
 #include <QPushButton>
 
-#include <condition_variable>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <vector>
 
 namespace quillbox::test::walk {
@@ -33,24 +31,6 @@ namespace quillbox::test::walk {
 inline std::filesystem::path statement(const char* name) {
     return std::filesystem::path(QUILLBOX_FIXTURES) / "exchange" / "bank" / name;
 }
-
-// Work held until released, so that the progress sheet stays up.
-struct Gate {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    void release() {
-        {
-            const std::lock_guard lock(mutex);
-            open = true;
-        }
-        opened.notify_all();
-    }
-    void pass() {
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return open; });
-    }
-};
 
 template <typename T> void closeAll() {
     for (auto* window : QApplication::allWidgets()) {
